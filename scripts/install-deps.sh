@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing TAVRO need.
+# As root the missing ones are installed with apt-get; otherwise the command
+# to run is printed and the script fails, so `make` stops before building.
+set -euo pipefail
+
+packages=(
+  g++ cmake ninja-build pkg-config
+  libncurses-dev zlib1g-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  tmux zip unzip p7zip-full python3
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+  echo "Installing missing packages: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq "${missing[@]}"
+else
+  echo "TAVRO needs these Debian packages: ${missing[*]}" >&2
+  echo "Install them with:  sudo apt-get install ${missing[*]}" >&2
+  exit 1
+fi

@@ -1,0 +1,81 @@
+#pragma once
+// The console: the one seam between the program and the outside world's
+// screen, keyboard, mouse, speaker and clock. The toolkit draws into a Grid
+// and asks the console to show it; the console delivers key codes and mouse
+// events in grid coordinates.
+//
+// Two implementations: the terminal console (ncursesw) used by the program,
+// and the scripted console used by the tests.
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "platform/grid.h"
+
+namespace tavro::platform {
+
+enum class CursorShape {
+  kOff,
+  kNormal,  // the underline cursor
+  kInsert,  // the block cursor of the text control's insert mode
+};
+
+enum class EventKind {
+  kKey,           // `key` holds a key code (platform/key_codes.h)
+  kMousePress,    // left button pressed on (column, row)
+  kMouseDrag,     // pointer moved to (column, row) with the left button held
+  kMouseRelease,  // left button released on (column, row)
+};
+
+struct InputEvent {
+  EventKind kind = EventKind::kKey;
+  int key = 0;
+  int column = 0;  // grid cell, 1-based; mouse events only
+  int row = 0;
+  friend bool operator==(const InputEvent&, const InputEvent&) = default;
+};
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  // Shows the grid. Only cells that differ from what is shown cost output.
+  virtual void Present(const Grid& grid) = 0;
+  // Text cursor shape and the cell it stands on (ignored while kOff).
+  virtual void SetCursor(CursorShape shape, int column, int row) = 0;
+
+  // Waits for the next key or mouse event. Shows the last presented grid
+  // first. Never returns while the terminal is too small for the grid.
+  virtual InputEvent ReadEvent() = 0;
+
+  // A tone of the PC speaker. On a terminal it is silent but takes its time.
+  virtual void Tone(int frequency_hz, int duration_ms) = 0;
+  // The two-tone beep (800 Hz for 150 ms, then 600 Hz for 100 ms): rings the terminal bell.
+  virtual void Beep() = 0;
+  virtual void Sleep(int milliseconds) = 0;
+  // Milliseconds from an arbitrary start; only differences mean anything.
+  virtual std::uint64_t NowMs() = 0;
+
+  // The mouse pointer. Without mouse reporting these do nothing visible.
+  virtual bool MousePresent() const = 0;
+  virtual void ShowPointer() = 0;
+  virtual void HidePointer() = 0;
+  virtual void PlacePointer(int column, int row) = 0;
+
+  // The fastest keyboard auto-repeat (no terminal equivalent; recorded only).
+  virtual void SetFastKeyRepeat() = 0;
+
+  // The text attribute the user's screen had at start-up (light grey on black).
+  virtual std::uint8_t NormalAttribute() const = 0;
+
+  // Hands the terminal to `body` in the user's ordinary modes (full-screen
+  // mode left, normal screen showing, default signal dispositions) and takes
+  // it back when `body` returns, repainting the grid. With `clear_first` the
+  // normal screen is cleared before `body` runs. Returns what `body` returns.
+  virtual int HandOver(bool clear_first, const std::function<int()>& body) = 0;
+  // Only inside HandOver: writes `prompt` and waits for one key press.
+  virtual void WaitForKeyHandedOver(std::string_view prompt) = 0;
+};
+
+}  // namespace tavro::platform

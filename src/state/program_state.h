@@ -1,0 +1,45 @@
+#pragma once
+// The program-wide variables. One object of this type lives for the whole
+// run; every screen receives it by reference, so a test can build a fresh
+// state and drive any screen with it. Everything starts at zero: empty
+// texts, flags and numbers 0.
+
+#include <array>
+#include <cstdint>
+
+#include "state/bounded_text.h"
+
+namespace tavro {
+
+inline constexpr int kDescriptionLineCount = 10;
+inline constexpr std::size_t kDescriptionLineLength = 45;
+
+// One description line: 0 to 45 single-byte characters carrying its own
+// length, so any byte (NUL included) is an ordinary character.
+using DescriptionLine = BoundedText<kDescriptionLineLength>;
+// Index 0 holds line 1, the top line of the description.
+using DescriptionLineArray = std::array<DescriptionLine, kDescriptionLineCount>;
+
+// Paths, titles and command tails are at most 255 characters.
+using PathText = BoundedText<255>;
+
+struct ProcessOptionFlags {
+  std::uint8_t UseDizFormat = 0;
+  std::uint8_t UseSdiFormat = 0;
+  std::uint8_t UseAuthenticity = 0;
+  std::uint8_t UseZipComment = 0;
+};
+
+struct ProgramState {
+  DescriptionLineArray DescriptionLines{};
+  PathText ZipFileName;
+  ProcessOptionFlags ProcessOptions;
+  // 0 go on, 1 the user has aborted the processing loop; always tested against 1.
+  std::uint8_t ProcessAborted = 0;
+  // 1 Start, 2 Instructions, 3 Exit; 0 before the first menu.
+  std::uint8_t MainMenuChoice = 0;
+  PathText VersionText;
+  PathText ReleaseDateText;
+};
+
+}  // namespace tavro
