@@ -76,6 +76,13 @@ class Console {
   virtual int HandOver(bool clear_first, const std::function<int()>& body) = 0;
   // Only inside HandOver: writes `prompt` and waits for one key press.
   virtual void WaitForKeyHandedOver(std::string_view prompt) = 0;
+
+  // The last screen, which stays after the program ends: leaves full-screen
+  // mode for good (the start-up size and cursor given back), writes rows 1
+  // to `last_row` of the grid on the user's normal screen from its top-left
+  // corner, and leaves the text cursor at column 1 of `cursor_row`, where
+  // the shell's prompt continues. Nothing may be presented afterwards.
+  virtual void ShowFinalScreen(const Grid& grid, int last_row, int cursor_row) = 0;
 };
 
 }  // namespace tavro::platform

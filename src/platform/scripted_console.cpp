@@ -119,4 +119,10 @@ void ScriptedConsole::WaitForKeyHandedOver(std::string_view prompt) {
   (void)NextEvent();
 }
 
+void ScriptedConsole::ShowFinalScreen(const Grid& grid, int last_row, int cursor_row) {
+  Record(ConsoleOp::Kind::kFinalScreen, last_row, cursor_row);
+  shown_ = grid;
+  finished_ = true;
+}
+
 }  // namespace tavro::platform

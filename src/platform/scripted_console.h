@@ -23,12 +23,13 @@ class ScriptExhausted : public std::runtime_error {
 struct ConsoleOp {
   enum class Kind {
     kTone, kBeep, kSleep, kCursor, kShowPointer, kHidePointer, kPlacePointer,
-    kFastKeyRepeat, kHandOverBegin, kHandOverEnd, kWaitKeyHandedOver, kPresent,
+    kFastKeyRepeat, kHandOverBegin, kHandOverEnd, kWaitKeyHandedOver, kFinalScreen,
   };
   Kind kind;
   std::uint64_t at_ms = 0;  // fake clock when the operation began
   // tone: a Hz, b ms; sleep: a ms; cursor: a shape, b column, c row;
-  // place pointer: a column, b row; hand-over begin: a clear_first; end: a result.
+  // place pointer: a column, b row; hand-over begin: a clear_first; end: a result;
+  // final screen: a last_row, b cursor_row.
   int a = 0;
   int b = 0;
   int c = 0;
@@ -83,6 +84,8 @@ class ScriptedConsole : public Console {
   std::uint8_t NormalAttribute() const override { return 0x07; }
   int HandOver(bool clear_first, const std::function<int()>& body) override;
   void WaitForKeyHandedOver(std::string_view prompt) override;
+  void ShowFinalScreen(const Grid& grid, int last_row, int cursor_row) override;
+  bool finished() const { return finished_; }
 
  private:
   struct Scripted {
@@ -102,6 +105,7 @@ class ScriptedConsole : public Console {
   int present_count_ = 0;
   bool mouse_present_ = true;
   bool handed_over_ = false;
+  bool finished_ = false;
 };
 
 }  // namespace tavro::platform
