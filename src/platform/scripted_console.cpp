@@ -52,8 +52,10 @@ void ScriptedConsole::Record(ConsoleOp::Kind kind, int a, int b, int c, std::str
 }
 
 void ScriptedConsole::Present(const Grid& grid) {
+  if (finished_) throw std::logic_error("scripted console: presented after the final screen");
   shown_ = grid;
   ++present_count_;
+  if (on_present) on_present(grid);
 }
 
 void ScriptedConsole::SetCursor(CursorShape shape, int column, int row) {

@@ -67,6 +67,8 @@ class ScriptedConsole : public Console {
   bool HandedOver() const { return handed_over_; }
   // Called by ReadEvent before each event is delivered (for assertions mid-script).
   std::function<void(const ScriptedConsole&)> on_read;
+  // Called with every presented grid (to follow animations frame by frame).
+  std::function<void(const Grid&)> on_present;
 
   // --- Console ---
   void Present(const Grid& grid) override;

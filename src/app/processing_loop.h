@@ -1,0 +1,13 @@
+#pragma once
+
+#include "state/program_state.h"
+#include "ui/toolkit.h"
+
+namespace tavro {
+
+// One pass per archive until the user aborts: choose the archive, edit the
+// description, write the description files and run the archiver. Returns
+// when ProcessAborted is 1 at the test before a pass.
+void RunProcessingLoop(ui::Toolkit& toolkit, ProgramState& state);
+
+}  // namespace tavro

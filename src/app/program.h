@@ -1,0 +1,12 @@
+#pragma once
+
+#include "state/program_state.h"
+#include "ui/toolkit.h"
+
+namespace tavro {
+
+// Start-up and the outer loop: the main screen and menu again and again
+// until the user chooses Exit. Returns the exit code, 0.
+int RunProgram(ui::Toolkit& toolkit, ProgramState& state);
+
+}  // namespace tavro
