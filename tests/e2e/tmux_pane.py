@@ -1,0 +1,156 @@
+"""A real terminal for end-to-end tests: one tmux server per test on its
+own socket, one pane of a given size running the program, keys sent with
+send-keys and the screen read back with capture-pane, cell by cell."""
+
+import os
+import re
+import shlex
+import subprocess
+import time
+
+SGR = re.compile(r"\x1b\[([0-9;]*)m")
+
+
+class Cell:
+    __slots__ = ("char", "fg", "bg", "bold")
+
+    def __init__(self, char, fg, bg, bold):
+        self.char, self.fg, self.bg, self.bold = char, fg, bg, bold
+
+    def __repr__(self):
+        return f"Cell({self.char!r}, fg={self.fg}, bg={self.bg}, bold={self.bold})"
+
+
+class Pane:
+    def __init__(self, command, width=80, height=25, env=None, cwd=None):
+        self.socket = f"tavro-e2e-{os.getpid()}-{time.monotonic_ns()}"
+        self.width, self.height = width, height
+        full_env = {"TERM": "tmux-256color", "LANG": "C.UTF-8"}
+        full_env.update(env or {})
+        exports = " ".join(f"{k}={shlex.quote(v)}" for k, v in full_env.items())
+        shell = f"cd {shlex.quote(cwd or os.getcwd())} && exec env {exports} {command}"
+        self._tmux("-f", "/dev/null", "new-session", "-d", "-s", "t", "-x", str(width), "-y", str(height), shell)
+        self._tmux("set-option", "-g", "remain-on-exit", "on")
+        self._tmux("set-option", "-sg", "escape-time", "10")
+        self._tmux("set-window-option", "-g", "aggressive-resize", "off")
+
+    def _tmux(self, *args, check=True):
+        return subprocess.run(["tmux", "-L", self.socket, *args], check=check, capture_output=True, text=True)
+
+    def close(self):
+        self._tmux("kill-server", check=False)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    # --- input ---
+    def keys(self, *keys):
+        self._tmux("send-keys", "-t", "t", *keys)
+
+    def literal(self, text):
+        self._tmux("send-keys", "-t", "t", "-l", text)
+
+    def raw(self, data: bytes):
+        self._tmux("send-keys", "-t", "t", "-H", *[f"{b:02x}" for b in data])
+
+    def click(self, column, row):
+        """A left click on a 1-based cell, in the SGR mouse encoding."""
+        self.raw(f"\x1b[<0;{column};{row}M".encode())
+        self.raw(f"\x1b[<0;{column};{row}m".encode())
+
+    def resize(self, width, height):
+        self._tmux("resize-window", "-t", "t", "-x", str(width), "-y", str(height))
+
+    # --- output ---
+    def text(self):
+        out = self._tmux("capture-pane", "-p", "-t", "t").stdout
+        rows = out.split("\n")[: self.height]
+        return rows + [""] * (self.height - len(rows))
+
+    def row(self, row):
+        """Row `row` (1-based) as text, padded to the pane's width."""
+        return self.text()[row - 1].ljust(self.width)
+
+    def cells(self):
+        """The pane as rows of Cell, colours as SGR colour numbers (None = default)."""
+        out = self._tmux("capture-pane", "-p", "-e", "-t", "t").stdout
+        grid = []
+        fg = bg = None
+        bold = False
+        for line in out.split("\n")[: self.height]:
+            row = []
+            pos = 0
+            while pos < len(line):
+                m = SGR.match(line, pos)
+                if m:
+                    fg, bg, bold = _apply_sgr(m.group(1), fg, bg, bold)
+                    pos = m.end()
+                    continue
+                row.append(Cell(line[pos], fg, bg, bold))
+                pos += 1
+            while len(row) < self.width:
+                row.append(Cell(" ", fg, bg, bold))
+            grid.append(row)
+        return grid
+
+    def cell(self, column, row):
+        return self.cells()[row - 1][column - 1]
+
+    def query(self, fmt):
+        return self._tmux("display-message", "-p", "-t", "t", fmt).stdout.strip()
+
+    def dead(self):
+        return self.query("#{pane_dead}") == "1"
+
+    def exit_status(self):
+        return int(self.query("#{pane_dead_status}"))
+
+    def wait_for(self, predicate, timeout=10.0, what="condition"):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if predicate():
+                return
+            time.sleep(0.05)
+        raise AssertionError(f"timed out waiting for {what}; screen:\n" + "\n".join(self.text()))
+
+    def wait_for_text(self, needle, row=None, timeout=10.0):
+        def seen():
+            return needle in (self.row(row) if row else "\n".join(self.text()))
+        self.wait_for(seen, timeout, f"{needle!r}" + (f" on row {row}" if row else ""))
+
+
+def _apply_sgr(params, fg, bg, bold):
+    codes = [int(p) if p else 0 for p in params.split(";")] if params else [0]
+    i = 0
+    while i < len(codes):
+        c = codes[i]
+        if c == 0:
+            fg = bg = None
+            bold = False
+        elif c == 1:
+            bold = True
+        elif c == 22:
+            bold = False
+        elif 30 <= c <= 37:
+            fg = c - 30
+        elif 90 <= c <= 97:
+            fg = c - 90 + 8
+        elif c == 39:
+            fg = None
+        elif 40 <= c <= 47:
+            bg = c - 40
+        elif 100 <= c <= 107:
+            bg = c - 100 + 8
+        elif c == 49:
+            bg = None
+        elif c in (38, 48) and i + 2 < len(codes) and codes[i + 1] == 5:
+            if c == 38:
+                fg = codes[i + 2]
+            else:
+                bg = codes[i + 2]
+            i += 2
+        i += 1
+    return fg, bg, bold
