@@ -1,0 +1,37 @@
+#pragma once
+// Child programs: start one with the program's own environment, wait for it
+// to end, and say how it ended.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavro::platform {
+
+struct ChildOutcome {
+  enum class Kind {
+    kExited,      // `value` is the exit code
+    kSignalled,   // `value` is the signal that ended it
+    kNotStarted,  // `value` is the errno of the failed start
+  };
+  Kind kind = Kind::kExited;
+  int value = 0;
+
+  bool Succeeded() const { return kind == Kind::kExited && value == 0; }
+};
+
+// Starts the program at `path` (no search of PATH, no shell) with the
+// argument vector `argv` (argv[0] first) and the environment unchanged, and
+// waits until it ends. While it runs, this process ignores the terminal's
+// interrupt and quit signals, as a shell does; the child gets their default
+// dispositions and the caller's signal mask.
+ChildOutcome RunProgram(const std::string& path, const std::vector<std::string>& argv);
+
+// One line of what ended the child, for the user: "exit code 3",
+// "signal 9 (Killed)", "No such file or directory".
+std::string DescribeOutcome(const ChildOutcome& outcome);
+
+// Writes raw bytes on standard output (the terminal while it is handed over).
+void WriteToStandardOutput(std::string_view text);
+
+}  // namespace tavro::platform

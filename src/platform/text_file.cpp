@@ -1,0 +1,205 @@
+#include "platform/text_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "platform/runtime_error.h"
+
+namespace tavro::platform {
+namespace {
+
+char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool SameWithoutCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+  }
+  return true;
+}
+
+[[noreturn]] void Fail(int errno_value, std::string_view operation, std::string_view name) {
+  std::string place(operation);
+  place += ' ';
+  place += name;
+  throw RuntimeError::FromErrno(errno_value, std::move(place));
+}
+
+[[noreturn]] void FailWith(int dos_number, std::string_view operation, std::string_view name) {
+  std::string place(operation);
+  place += ' ';
+  place += name;
+  throw RuntimeError(dos_number, std::move(place));
+}
+
+mode_t CurrentUmask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+// The directory part of `path` with its trailing "/", or "" for a bare name.
+std::string DirectoryPrefix(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string BaseName(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Writes all of `data`; a write that stores nothing counts as a full disk.
+int WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return ENOSPC;
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+void FlushDirectory(const std::string& prefix) {
+  const std::string dir = prefix.empty() ? std::string(".") : prefix;
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  // The file is in place once the rename has succeeded; flushing the
+  // directory only makes that survive a crash sooner, so a failure here
+  // (some file systems refuse it) changes nothing the user could act on.
+  if (::fsync(fd) != 0) errno = 0;
+  ::close(fd);
+}
+
+}  // namespace
+
+std::optional<std::string> FindDirectoryEntry(std::string_view name) {
+  const std::string exact(name);
+  struct stat st {};
+  if (::lstat(exact.c_str(), &st) == 0) return exact;
+
+  DIR* dir = ::opendir(".");
+  if (dir == nullptr) return std::nullopt;
+  std::optional<std::string> found;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view candidate(entry->d_name);
+    if (!SameWithoutCase(candidate, name)) continue;
+    if (!found || candidate < std::string_view(*found)) found = std::string(candidate);
+  }
+  ::closedir(dir);
+  return found;
+}
+
+ReadOnlyFile::ReadOnlyFile(std::string name) : name_(std::move(name)) {
+  // Opened without waiting, so that a FIFO of that name reads as empty
+  // instead of hanging the program; reads block as usual afterwards.
+  fd_ = ::open(name_.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (fd_ < 0) Fail(errno, "opening", name_);
+  struct stat st {};
+  int failure = 0;
+  if (::fstat(fd_, &st) != 0) {
+    failure = errno;
+  } else if (S_ISDIR(st.st_mode)) {
+    failure = EISDIR;
+  } else {
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) < 0) failure = errno;
+  }
+  if (failure != 0) {
+    ::close(fd_);
+    fd_ = -1;
+    Fail(failure, "opening", name_);
+  }
+}
+
+ReadOnlyFile::~ReadOnlyFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::size_t ReadOnlyFile::Read(char* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t n = ::read(fd_, buffer, size);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) Fail(errno, "reading", name_);
+  }
+}
+
+void ReadOnlyFile::Close() {
+  const int fd = std::exchange(fd_, -1);
+  if (fd >= 0 && ::close(fd) != 0) Fail(errno, "closing", name_);
+}
+
+void ReplaceFileContents(const std::string& name, std::string_view contents) {
+  std::string target = name;
+  mode_t mode = 0666 & ~CurrentUmask();
+  bool keep_owner = false;
+  uid_t owner = 0;
+  gid_t group = 0;
+
+  struct stat entry {};
+  if (::lstat(name.c_str(), &entry) == 0) {
+    // Opening for writing (without cutting) asks the system whether the
+    // existing entry may be written: a directory gives EISDIR, a file
+    // without permission EACCES, a read-only file system EROFS.
+    const int fd = ::open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) Fail(errno, "writing", name);
+    struct stat st {};
+    const int stat_result = ::fstat(fd, &st);
+    const int stat_errno = errno;
+    ::close(fd);
+    if (stat_result != 0) Fail(stat_errno, "writing", name);
+    if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0) FailWith(kDosAccessDenied, "writing", name);
+    mode = st.st_mode & 07777;
+    keep_owner = true;
+    owner = st.st_uid;
+    group = st.st_gid;
+    if (S_ISLNK(entry.st_mode)) {
+      char resolved[PATH_MAX];
+      if (::realpath(name.c_str(), resolved) == nullptr) Fail(errno, "writing", name);
+      target = resolved;
+    }
+  }
+
+  const std::string prefix = DirectoryPrefix(target);
+  std::string temp_name = prefix + "." + BaseName(target) + ".XXXXXX";
+  const int fd = ::mkostemp(temp_name.data(), O_CLOEXEC);
+  if (fd < 0) Fail(errno, "creating", name);
+
+  int failure = WriteAll(fd, contents);
+  if (failure == 0 && keep_owner) {
+    struct stat temp {};
+    // Only the superuser may give a file away; for anyone else the new
+    // file stays theirs, as a file they write anew would be. (Before the
+    // mode is set, since a change of owner may clear mode bits.)
+    if (::fstat(fd, &temp) == 0 && (temp.st_uid != owner || temp.st_gid != group) &&
+        ::fchown(fd, owner, group) != 0) {
+      errno = 0;
+    }
+  }
+  if (failure == 0 && ::fchmod(fd, mode) != 0) failure = errno;
+  if (failure == 0 && ::fsync(fd) != 0) failure = errno;
+  if (::close(fd) != 0 && failure == 0) failure = errno;
+  if (failure != 0) {
+    ::unlink(temp_name.c_str());
+    Fail(failure, "writing", name);
+  }
+  if (::rename(temp_name.c_str(), target.c_str()) != 0) {
+    failure = errno;
+    ::unlink(temp_name.c_str());
+    Fail(failure, "replacing", name);
+  }
+  FlushDirectory(prefix);
+}
+
+}  // namespace tavro::platform

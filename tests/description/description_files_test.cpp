@@ -1,0 +1,275 @@
+// Description files on disk: the reading and writing rules byte by byte,
+// which file is read and which are written, and atomic replacement.
+
+#include "description/description_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "description/scratch_directory.h"
+
+namespace tavro {
+namespace {
+
+using namespace std::string_literals;
+using testing::ScratchDirectory;
+
+std::vector<std::string> Lines(const ProgramState& state) {
+  std::vector<std::string> lines;
+  for (const DescriptionLine& line : state.DescriptionLines) lines.push_back(line.str());
+  return lines;
+}
+
+// Ten lines: the given ones first, the rest empty.
+std::vector<std::string> Ten(std::vector<std::string> given) {
+  given.resize(kDescriptionLineCount);
+  return given;
+}
+
+void FillWith(ProgramState& state, std::string_view text) {
+  for (DescriptionLine& line : state.DescriptionLines) line.Assign(text);
+}
+
+struct ReadCase {
+  const char* what;
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.what; }
+
+class ReadingRules : public ::testing::TestWithParam<ReadCase> {};
+
+// Each file is loaded over a description whose ten lines all hold old
+// text, so a line the file does not reach must come back empty.
+TEST_P(ReadingRules, LoadGivesTheseLines) {
+  const ReadCase& c = GetParam();
+  ScratchDirectory dir;
+  ScratchDirectory::Put("FILE_ID.DIZ", c.bytes);
+  ProgramState state;
+  FillWith(state, "old text");
+  LoadDescriptionFile(state);
+  EXPECT_EQ(Lines(state), Ten(c.lines)) << c.what;
+}
+
+const std::string k60 = "123456789012345678901234567890123456789012345678901234567890";
+const std::string k45 = k60.substr(0, 45);
+const std::string k511(511, 'x');
+const std::string kLfOnly = "one\ntwo\nthree\nfour\nfive\nsix\nseven\neight\nnine\nten\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadingRules,
+    ::testing::Values(
+        ReadCase{"12 lines: the 11th and 12th are ignored",
+                 "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n",
+                 {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}},
+        ReadCase{"a 60-character line gives its first 45", k60 + "\r\nnext\r\n", {k45, "next"}},
+        ReadCase{"3 lines leave lines 4 to 10 empty", "a\r\nb\r\nc\r\n", {"a", "b", "c"}},
+        ReadCase{"an empty file empties every line", "", {}},
+        ReadCase{"a leading 0x1A ends the text at once", "\x1a" "line\r\n", {}},
+        ReadCase{"the first text line empty makes line 1 empty", "\r\nsecond\r\n", {"", "second"}},
+        ReadCase{"LF-only line ends are characters of line 1, which takes the first 45 bytes",
+                 kLfOnly, {kLfOnly.substr(0, 45)}},
+        ReadCase{"LF-only file shorter than a line is line 1 whole", "one\ntwo\n", {"one\ntwo\n"}},
+        ReadCase{"0x1A inside line 3 ends it and the text",
+                 "first\r\nsecond\r\nthi\x1ard\r\nfourth\r\n", {"first", "second", "thi"}},
+        ReadCase{"a CR without LF ends a line by itself; an LF later is a character",
+                 "a\rb\r\r\nc\nd\r\n\n", {"a", "b", "", "c\nd", "\n"}},
+        ReadCase{"the last line needs no line end", "one\r\ntwo", {"one", "two"}},
+        ReadCase{"NUL, tabs, control bytes and trailing blanks stay as they are",
+                 "a\0b\tc  \r\n\x01\xb2\xff \r\n"s, {"a\0b\tc  "s, "\x01\xb2\xff "}},
+        ReadCase{"a line longer than a read block is cut and the rest skipped",
+                 std::string(600, 'y') + "\r\nafter\r\n", {std::string(45, 'y'), "after"}},
+        ReadCase{"a CR as the last byte of a read block, its LF first of the next",
+                 k511 + "\r\nnext\r\n", {std::string(45, 'x'), "next"}},
+        ReadCase{"a CR as the last byte of a read block, no LF after it",
+                 k511 + "\rnext\r\n", {std::string(45, 'x'), "next"}}));
+
+struct WriteCase {
+  const char* what;
+  std::vector<std::string> lines;
+  std::string bytes;
+};
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.what; }
+
+class WritingRules : public ::testing::TestWithParam<WriteCase> {};
+
+// Written over an older, longer file, which must be replaced whole.
+TEST_P(WritingRules, WriteGivesTheseBytes) {
+  const WriteCase& c = GetParam();
+  ScratchDirectory dir;
+  ScratchDirectory::Put("FILE_ID.DIZ", std::string(700, 'o') + "\r\nold old old\r\n\x1a");
+  ProgramState state;
+  for (std::size_t i = 0; i < c.lines.size(); ++i) state.DescriptionLines[i].Assign(c.lines[i]);
+  WriteDescriptionFile(state, "FILE_ID.DIZ");
+  EXPECT_EQ(ScratchDirectory::Get("FILE_ID.DIZ"), c.bytes) << c.what;
+  EXPECT_EQ(dir.Names(), (std::set<std::string>{"FILE_ID.DIZ"})) << c.what << ": a temporary file was left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WritingRules,
+    ::testing::Values(
+        WriteCase{"lines 1, 2 and 5 give three text lines", Ten({"one", "two", "", "", "five"}),
+                  "one\r\ntwo\r\nfive\r\n"},
+        WriteCase{"ten empty lines give 0 bytes", Ten({}), ""},
+        WriteCase{"a line of blanks is written blanks and all", {"   "}, "   \r\n"},
+        WriteCase{"bytes are written as held, NUL included, no 0x1A appended",
+                  {"a\0b"s, k45, "\xb0\xb1\xb2\x1b[0m"}, "a\0b\r\n"s + k45 + "\r\n\xb0\xb1\xb2\x1b[0m\r\n"},
+        WriteCase{"line 10 alone", Ten({"", "", "", "", "", "", "", "", "", "last"}), "last\r\n"}));
+
+TEST(DescriptionFiles, WrittenLinesMoveUpWhenReadBack) {
+  ScratchDirectory dir;
+  ProgramState state;
+  state.DescriptionLines[0] = "one";
+  state.DescriptionLines[1] = "two";
+  state.DescriptionLines[4] = "five";
+  WriteDescriptionFile(state, "DESC.SDI");
+  ProgramState loaded;
+  FillWith(loaded, "old");
+  LoadDescriptionFile(loaded);
+  EXPECT_EQ(Lines(loaded), Ten({"one", "two", "five"}));
+}
+
+TEST(DescriptionFiles, DefaultFirstLineReplacesLineOneOnly) {
+  ProgramState state;
+  FillWith(state, "kept");
+  SetDefaultFirstLine(state);
+  EXPECT_EQ(state.DescriptionLines[0], "Compose your FILE_ID.DIZ/DESC.SDI text here.");
+  EXPECT_EQ(state.DescriptionLines[0].size(), 44u);
+  for (std::size_t i = 1; i < state.DescriptionLines.size(); ++i) EXPECT_EQ(state.DescriptionLines[i], "kept");
+}
+
+TEST(DescriptionFiles, WhichFileIsLoaded) {
+  {
+    ScratchDirectory dir;
+    ScratchDirectory::Put("FILE_ID.DIZ", "from diz\r\n");
+    ScratchDirectory::Put("DESC.SDI", "from sdi\r\n");
+    ProgramState state;
+    LoadDescriptionFile(state);
+    EXPECT_EQ(state.DescriptionLines[0], "from diz") << "both present: FILE_ID.DIZ is read";
+  }
+  {
+    ScratchDirectory dir;
+    ScratchDirectory::Put("DESC.SDI", "from sdi\r\n");
+    ProgramState state;
+    LoadDescriptionFile(state);
+    EXPECT_EQ(state.DescriptionLines[0], "from sdi") << "only DESC.SDI present";
+  }
+  {
+    ScratchDirectory dir;
+    ScratchDirectory::Put("file_id.diz", "lower case\r\n");
+    ScratchDirectory::Put("DESC.SDI", "from sdi\r\n");
+    ProgramState state;
+    LoadDescriptionFile(state);
+    EXPECT_EQ(state.DescriptionLines[0], "lower case") << "file_id.diz counts as FILE_ID.DIZ";
+  }
+  {
+    ScratchDirectory dir;
+    ScratchDirectory::Put("FILE_ID.DIZX", "not it\r\n");
+    ScratchDirectory::Put("DESC.SD", "not it\r\n");
+    ProgramState state;
+    FillWith(state, "unchanged");
+    SetDefaultFirstLine(state);
+    const auto before = Lines(state);
+    LoadDescriptionFile(state);
+    EXPECT_EQ(Lines(state), before) << "neither present: nothing changes";
+  }
+}
+
+TEST(DescriptionFiles, AnExistingCaseVariantIsWrittenOver) {
+  ScratchDirectory dir;
+  ScratchDirectory::Put("file_id.diz", "old\r\n");
+  ScratchDirectory::Put("Desc.Sdi", "old\r\n");
+  ProgramState state;
+  state.DescriptionLines[0] = "new";
+  state.ProcessOptions.UseDizFormat = 1;
+  state.ProcessOptions.UseSdiFormat = 1;
+  WriteDescriptionFiles(state);
+  EXPECT_EQ(dir.Names(), (std::set<std::string>{"file_id.diz", "Desc.Sdi"}));
+  EXPECT_EQ(ScratchDirectory::Get("file_id.diz"), "new\r\n");
+  EXPECT_EQ(ScratchDirectory::Get("Desc.Sdi"), "new\r\n");
+}
+
+struct FlagCase {
+  std::uint8_t diz;
+  std::uint8_t sdi;
+  std::set<std::string> files;
+};
+
+TEST(DescriptionFiles, FormatFlagsChooseTheFiles) {
+  const FlagCase cases[] = {
+      {1, 0, {"FILE_ID.DIZ"}},
+      {0, 1, {"DESC.SDI"}},
+      {1, 1, {"FILE_ID.DIZ", "DESC.SDI"}},
+      {0, 0, {"FILE_ID.DIZ"}},
+  };
+  for (const FlagCase& c : cases) {
+    ScratchDirectory dir;
+    ProgramState state;
+    state.DescriptionLines[0] = "text";
+    state.ProcessOptions.UseDizFormat = c.diz;
+    state.ProcessOptions.UseSdiFormat = c.sdi;
+    state.ProcessOptions.UseAuthenticity = 1;
+    state.ProcessOptions.UseZipComment = 1;
+    WriteDescriptionFiles(state);
+    EXPECT_EQ(dir.Names(), c.files) << "diz " << int(c.diz) << " sdi " << int(c.sdi);
+    for (const std::string& name : c.files) EXPECT_EQ(ScratchDirectory::Get(name), "text\r\n") << name;
+  }
+}
+
+TEST(DescriptionFiles, NothingIsWrittenAfterAnAbort) {
+  ScratchDirectory dir;
+  ScratchDirectory::Put("FILE_ID.DIZ", "old\r\n");
+  ::chmod("FILE_ID.DIZ", 0640);
+  struct stat before {};
+  ASSERT_EQ(::stat("FILE_ID.DIZ", &before), 0);
+  ProgramState state;
+  state.DescriptionLines[0] = "new";
+  state.ProcessOptions.UseDizFormat = 1;
+  state.ProcessOptions.UseSdiFormat = 1;
+  state.ProcessAborted = 1;
+  WriteDescriptionFiles(state);
+  struct stat after {};
+  ASSERT_EQ(::stat("FILE_ID.DIZ", &after), 0);
+  EXPECT_EQ(dir.Names(), (std::set<std::string>{"FILE_ID.DIZ"}));
+  EXPECT_EQ(ScratchDirectory::Get("FILE_ID.DIZ"), "old\r\n");
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
+
+TEST(DescriptionFiles, ModesOfNewAndReplacedFiles) {
+  ScratchDirectory dir;
+  const mode_t old_mask = ::umask(027);
+  ProgramState state;
+  state.DescriptionLines[0] = "text";
+  WriteDescriptionFile(state, "FILE_ID.DIZ");
+  ScratchDirectory::Put("DESC.SDI", "old\r\n");
+  ::chmod("DESC.SDI", 0604);
+  WriteDescriptionFile(state, "DESC.SDI");
+  ::umask(old_mask);
+  struct stat diz {};
+  struct stat sdi {};
+  ASSERT_EQ(::stat("FILE_ID.DIZ", &diz), 0);
+  ASSERT_EQ(::stat("DESC.SDI", &sdi), 0);
+  EXPECT_EQ(diz.st_mode & 07777, 0640u) << "a new file: 0666 less the umask 027";
+  EXPECT_EQ(sdi.st_mode & 07777, 0604u) << "an existing file keeps its mode";
+  EXPECT_EQ(ScratchDirectory::Get("DESC.SDI"), "text\r\n");
+}
+
+TEST(DescriptionFiles, ASymbolicLinkIsWrittenThrough) {
+  ScratchDirectory dir;
+  std::filesystem::create_directory("elsewhere");
+  ScratchDirectory::Put("elsewhere/real.diz", "old\r\n");
+  std::filesystem::create_symlink("elsewhere/real.diz", "FILE_ID.DIZ");
+  ProgramState state;
+  state.DescriptionLines[0] = "through the link";
+  WriteDescriptionFile(state, "FILE_ID.DIZ");
+  EXPECT_TRUE(std::filesystem::is_symlink("FILE_ID.DIZ"));
+  EXPECT_EQ(ScratchDirectory::Get("elsewhere/real.diz"), "through the link\r\n");
+  EXPECT_EQ(dir.Names(), (std::set<std::string>{"FILE_ID.DIZ", "elsewhere"}));
+}
+
+}  // namespace
+}  // namespace tavro
