@@ -202,4 +202,36 @@ void ReplaceFileContents(const std::string& name, std::string_view contents) {
   FlushDirectory(prefix);
 }
 
+bool PathExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+int ReadFileUpTo(const std::string& path, std::size_t limit, std::string* bytes, bool* too_long) {
+  bytes->clear();
+  *too_long = false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  char buffer[8192];
+  int failure = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      failure = errno;
+      break;
+    }
+    if (n == 0) break;
+    const std::size_t room = limit - bytes->size();
+    const std::size_t got = static_cast<std::size_t>(n);
+    bytes->append(buffer, got < room ? got : room);
+    if (got > room) {
+      *too_long = true;
+      break;
+    }
+  }
+  ::close(fd);
+  return failure;
+}
+
 }  // namespace tavro::platform

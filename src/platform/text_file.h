@@ -51,4 +51,15 @@ class ReadOnlyFile {
 // "replacing NAME" (the rename).
 void ReplaceFileContents(const std::string& name, std::string_view contents);
 
+// Files the archiver reads, whose failures it reports in its own lines
+// rather than stopping the program.
+
+// Whether `path` names something (following symbolic links).
+bool PathExists(const std::string& path);
+
+// Reads the file at `path` into `bytes`, at most `limit` bytes of it.
+// Returns 0, or the errno of the failed open or read. `*too_long` tells
+// whether the file holds more than `limit` bytes.
+int ReadFileUpTo(const std::string& path, std::size_t limit, std::string* bytes, bool* too_long);
+
 }  // namespace tavro::platform

@@ -1,0 +1,29 @@
+#pragma once
+// The archiver the program carries in itself, used when no command
+// interpreter is named: it does what PKZIP.EXE would do for a run and
+// prints short archiver-style lines of it on the screen.
+//
+// Adding: the archive gets ".zip" when its name has no extension and is
+// created when it does not exist; the file is found in the current
+// directory as the DOS directory search finds it and stored under the name
+// the run gives, replacing any entry of that name in any case. The
+// authenticity switch cannot be honoured here: one line says so and the
+// file is added all the same.
+// Comment: the comment is the bytes of the file named by DIZCMT, stored as
+// they are; DIZCMT unset or empty, the file unreadable or too long, and a
+// missing archive are reported and change nothing.
+
+#include "archive/archive_updater.h"
+#include "archive/archiver_run.h"
+#include "ui/toolkit.h"
+
+namespace tavro {
+
+inline constexpr std::size_t kMaxCommentBytes = 65535;
+
+// Carries out `run`, writing its lines through the toolkit's teletype
+// writes. Returns false when the run failed, after saying why; the archive
+// is then as it was.
+bool RunBuiltInArchiver(ui::Toolkit& toolkit, const ArchiverRun& run, ArchiveUpdaterFactory& updaters);
+
+}  // namespace tavro

@@ -1,0 +1,82 @@
+#include "archive/run_archiver.h"
+
+#include <cstdlib>
+
+#include "archive/builtin_archiver.h"
+#include "platform/process.h"
+
+namespace tavro {
+namespace {
+
+// The pause after a failed run of the built-in archiver: any key or a
+// mouse click goes on.
+void WaitForKeyAfterFailure(ui::Toolkit& toolkit) {
+  toolkit.WriteTextLine(kPressAnyKey);
+  for (;;) {
+    const ui::Event event = toolkit.ReadEvent();
+    if (event.IsKey() || event.IsPress()) return;
+  }
+}
+
+std::string FailurePrompt(const platform::ChildOutcome& outcome, const std::string& interpreter) {
+  std::string prompt;
+  if (outcome.kind == platform::ChildOutcome::Kind::kNotStarted) {
+    prompt = "Cannot start " + interpreter + ": " + platform::DescribeOutcome(outcome) + ". ";
+  } else {
+    prompt = "The archiver run ended with " + platform::DescribeOutcome(outcome) + ". ";
+  }
+  prompt += kPressAnyKey;
+  return prompt;
+}
+
+}  // namespace
+
+void RunArchiverCommand(ui::Toolkit& toolkit, const ArchiverRun& run, ArchiveUpdaterFactory& updaters,
+                        const RunScreen& screen) {
+  const char* comspec = std::getenv(std::string(kInterpreterVariable).c_str());
+  if (comspec == nullptr || *comspec == '\0') {
+    if (!RunBuiltInArchiver(toolkit, run, updaters)) WaitForKeyAfterFailure(toolkit);
+    return;
+  }
+
+  std::string interpreter(comspec);
+  if (interpreter.size() > kDosProgramPathLength) interpreter.resize(kDosProgramPathLength);
+  const std::string command_line = DosCommandLine(run.Tail());
+  platform::Console& console = toolkit.console();
+  console.HandOver(screen.cleared, [&] {
+    if (!screen.top_line.empty()) platform::WriteToStandardOutput(screen.top_line + "\r\n");
+    const platform::ChildOutcome outcome = platform::RunProgram(interpreter, {interpreter, command_line});
+    if (outcome.Succeeded()) return 0;
+    console.WaitForKeyHandedOver(FailurePrompt(outcome, interpreter));
+    return 1;
+  });
+}
+
+void RunArchiver(ui::Toolkit& toolkit, ProgramState& state, ArchiveUpdaterFactory& updaters) {
+  if (state.ProcessAborted == 1) return;
+  const ProcessOptionFlags& options = state.ProcessOptions;
+
+  toolkit.HidePointer();
+  toolkit.ClearScreen();
+  toolkit.Present();
+  RunScreen screen{true, {}};
+  // Runs 1 and 2 share the cleared screen: the second's output follows the first's.
+  if (options.UseDizFormat != 0) {
+    RunArchiverCommand(toolkit, ArchiverRun::AddFile(state, kDizOperand), updaters, screen);
+    screen.cleared = false;
+  }
+  if (options.UseSdiFormat != 0) {
+    RunArchiverCommand(toolkit, ArchiverRun::AddFile(state, kSdiOperand), updaters, screen);
+    screen.cleared = false;
+  }
+  if (options.UseZipComment != 0) {
+    const ArchiverRun run = ArchiverRun::SetComment(state);
+    const ArchiverCommandTail tail = run.Tail();
+    toolkit.ClearScreen();
+    toolkit.WriteTextLine(tail.view());
+    RunArchiverCommand(toolkit, run, updaters, RunScreen{true, tail.str()});
+    toolkit.Beep();
+  }
+}
+
+}  // namespace tavro

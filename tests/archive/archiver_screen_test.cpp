@@ -1,0 +1,161 @@
+// RunArchiver on the scripted console with the built-in archiver over a
+// fake engine: which runs happen in which order, the clears, the comment
+// run's top line, the beep, nothing at all after an abort, and the pause
+// after a failed run.
+
+#include <gtest/gtest.h>
+
+#include "archive/archiver_fixture.h"
+
+namespace tavro {
+namespace {
+
+using platform::ConsoleOp;
+
+class ArchiverScreen : public testing::ArchiverFixture {
+ protected:
+  // Something on the screen that a clear must remove.
+  void PaintOldScreen() {
+    toolkit.FillScreen(0x1F, 'x');
+    toolkit.Present();
+    console.ClearLog();
+  }
+  // Records the shown rows and the beeps so far at each commit of the fake engine.
+  void WatchCommits() {
+    engine.on_commit = [this](const std::string&) {
+      rows_at_commit.push_back(Rows());
+      beeps_at_commit.push_back(Beeps());
+    };
+  }
+
+  std::vector<std::vector<std::string>> rows_at_commit;
+  std::vector<std::size_t> beeps_at_commit;
+};
+
+TEST_F(ArchiverScreen, AbortedPassTouchesNothing) {
+  PaintOldScreen();
+  const platform::Grid before = console.Screen();
+  const int presents = console.PresentCount();
+  SetFlags(1, 1, 1, 1);
+  state.ProcessAborted = 1;
+  RunArchiver(toolkit, state, engine);
+  EXPECT_EQ(console.Screen(), before);
+  EXPECT_EQ(console.PresentCount(), presents);
+  EXPECT_TRUE(console.Log().empty()) << "no pointer, beep or hand-over";
+  EXPECT_TRUE(engine.log.empty());
+}
+
+TEST_F(ArchiverScreen, OnlyDizClearsTheScreenRunsOnceAndDoesNotBeep) {
+  PaintOldScreen();
+  SetFlags(1, 0, 0, 0);
+  RunArchiver(toolkit, state, engine);
+  EXPECT_EQ(console.OpsOf(ConsoleOp::Kind::kHidePointer).size(), 1u);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"Creating ZIP: DEMO.ZIP", "  Adding: FILE_ID.DIZ"}));
+  ExpectPlainScreen();
+  EXPECT_EQ(Beeps(), 0u);
+  EXPECT_EQ(engine.log, (std::vector<std::string>{"create DEMO.ZIP", "put FILE_ID.DIZ FILE_ID.DIZ",
+                                                  "commit DEMO.ZIP"}));
+  ASSERT_EQ(engine.archives["DEMO.ZIP"].entries.size(), 1u);
+  EXPECT_EQ(engine.archives["DEMO.ZIP"].entries[0].second, testing::kDiz);
+}
+
+TEST_F(ArchiverScreen, AllFourFlagsRunThreeTimesClearingBeforeTheFirstAndTheThird) {
+  PaintOldScreen();
+  SetFlags(1, 1, 1, 1);
+  WatchCommits();
+  RunArchiver(toolkit, state, engine);
+
+  EXPECT_EQ(engine.log, (std::vector<std::string>{
+                            "create DEMO.ZIP", "put FILE_ID.DIZ FILE_ID.DIZ", "commit DEMO.ZIP",
+                            "create DEMO.ZIP", "put DESC.SDI DESC.SDI", "commit DEMO.ZIP",
+                            "create DEMO.ZIP", "comment 27", "commit DEMO.ZIP"}));
+  const std::string no_authenticity =
+      "  Authenticity verification (-!) is not available here; adding without it.";
+  ASSERT_EQ(rows_at_commit.size(), 3u);
+  // Run 2's output follows run 1's on the same screen.
+  EXPECT_EQ(rows_at_commit[1], (std::vector<std::string>{"Creating ZIP: DEMO.ZIP", no_authenticity,
+                                                            "  Adding: FILE_ID.DIZ", "Updating ZIP: DEMO.ZIP",
+                                                            no_authenticity}));
+  // Run 3 starts on a cleared screen with its tail on the top line, without "-!".
+  EXPECT_EQ(rows_at_commit[2],
+            (std::vector<std::string>{"DEMO.ZIP -z < %DIZCMT%", "Commenting ZIP: DEMO.ZIP"}));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"DEMO.ZIP -z < %DIZCMT%", "Commenting ZIP: DEMO.ZIP",
+                                              "  Comment set from comment.txt (27 bytes)."}));
+  ExpectPlainScreen();
+  EXPECT_EQ(beeps_at_commit, (std::vector<std::size_t>{0, 0, 0}));
+  EXPECT_EQ(Beeps(), 1u);
+  EXPECT_EQ(console.Log().back().kind, ConsoleOp::Kind::kBeep) << "the beep comes last";
+  EXPECT_EQ(engine.archives["DEMO.ZIP"].comment, testing::kComment);
+  EXPECT_EQ(engine.archives["DEMO.ZIP"].entries.size(), 2u);
+}
+
+TEST_F(ArchiverScreen, SdiAndCommentOnly) {
+  PaintOldScreen();
+  SetFlags(0, 1, 0, 1);
+  WatchCommits();
+  RunArchiver(toolkit, state, engine);
+  EXPECT_EQ(engine.log, (std::vector<std::string>{"create DEMO.ZIP", "put DESC.SDI DESC.SDI", "commit DEMO.ZIP",
+                                                  "create DEMO.ZIP", "comment 27", "commit DEMO.ZIP"}));
+  ASSERT_EQ(rows_at_commit.size(), 2u);
+  EXPECT_EQ(rows_at_commit[0], (std::vector<std::string>{"Creating ZIP: DEMO.ZIP"}));
+  EXPECT_EQ(rows_at_commit[1],
+            (std::vector<std::string>{"DEMO.ZIP -z < %DIZCMT%", "Commenting ZIP: DEMO.ZIP"}));
+  EXPECT_EQ(Beeps(), 1u);
+}
+
+TEST_F(ArchiverScreen, WithoutFormatFlagsNoDescriptionRunIsMade) {
+  PaintOldScreen();
+  SetFlags(0, 0, 1, 0);
+  RunArchiver(toolkit, state, engine);
+  EXPECT_TRUE(engine.log.empty());
+  EXPECT_TRUE(Rows().empty()) << "the screen is cleared all the same";
+  ExpectPlainScreen();
+  EXPECT_EQ(Beeps(), 0u);
+
+  SetFlags(0, 0, 0, 1);
+  testing::ScratchDirectory::Put("DEMO.ZIP", "an archive");
+  engine.archives["DEMO.ZIP"] = {};
+  RunArchiver(toolkit, state, engine);
+  EXPECT_EQ(engine.log, (std::vector<std::string>{"create DEMO.ZIP", "comment 27", "commit DEMO.ZIP"}));
+  EXPECT_EQ(Beeps(), 1u);
+}
+
+TEST_F(ArchiverScreen, AFailedRunWaitsForAKeyBeforeTheNextRun) {
+  SetFlags(1, 1, 0, 0);
+  engine.fail_commit[0] = "cannot write DEMO.ZIP: No space left on device";
+  std::vector<std::size_t> pending_at_create;
+  engine.on_commit = [&](const std::string&) { pending_at_create.push_back(console.PendingEvents()); };
+  // Mouse movement and a release do not end the pause; the key does.
+  console.QueueDrag(5, 5);
+  console.QueueRelease(5, 5);
+  console.QueueKey('x');
+  RunArchiver(toolkit, state, engine);
+
+  EXPECT_EQ(pending_at_create, (std::vector<std::size_t>{3, 0})) << "run 2 starts after the key";
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"Creating ZIP: DEMO.ZIP",
+                                              "  Error: cannot write DEMO.ZIP: No space left on device",
+                                              "  DEMO.ZIP was not created.", "Press any key to continue . . .",
+                                              "Creating ZIP: DEMO.ZIP", "  Adding: DESC.SDI"}));
+  ExpectPlainScreen();
+  EXPECT_TRUE(engine.archives["DEMO.ZIP"].entries.size() == 1 &&
+              engine.archives["DEMO.ZIP"].entries[0].first == "DESC.SDI");
+}
+
+TEST_F(ArchiverScreen, AMousePressEndsThePauseAndTheBeepFollowsIt) {
+  SetFlags(0, 0, 0, 1);
+  ::unsetenv("DIZCMT");
+  std::size_t beeps_when_key_read = 99;
+  console.on_read = [&](const platform::ScriptedConsole&) { beeps_when_key_read = Beeps(); };
+  console.QueuePress(40, 12);
+  RunArchiver(toolkit, state, engine);
+  EXPECT_EQ(console.PendingEvents(), 0u);
+  EXPECT_EQ(beeps_when_key_read, 0u);
+  EXPECT_EQ(Beeps(), 1u);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"DEMO.ZIP -z < %DIZCMT%", "Commenting ZIP: DEMO.ZIP",
+                                              "  Error: DIZCMT is not set, so there is no comment file to read.",
+                                              "Press any key to continue . . ."}));
+  EXPECT_TRUE(engine.log.empty());
+}
+
+}  // namespace
+}  // namespace tavro
