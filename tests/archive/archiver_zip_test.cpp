@@ -1,0 +1,191 @@
+// Whole passes against real archives: the description files written, then
+// the built-in archiver with the program's ZIP engine; the archives checked
+// with readers nobody here wrote (unzip -t / -p, zipinfo, Python's zipfile).
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#include "archive/archiver_fixture.h"
+#include "description/description_files.h"
+
+namespace tavro {
+namespace {
+
+using testing::ScratchDirectory;
+
+std::string Quoted(const std::string& arg) {
+  std::string quoted = "'";
+  for (const char c : arg) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+struct ToolRun {
+  std::string output;
+  int exit_code = -1;
+};
+
+ToolRun Tool(const std::vector<std::string>& argv) {
+  std::string command;
+  for (const std::string& arg : argv) command += Quoted(arg) + " ";
+  command += "2>/dev/null";
+  ToolRun run;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+  const int status = ::pclose(pipe);
+  if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
+  return run;
+}
+
+bool ArchiveTestsClean(const std::string& zip) { return Tool({"unzip", "-tqq", zip}).exit_code == 0; }
+std::string EntryBytes(const std::string& zip, const std::string& entry) {
+  return Tool({"unzip", "-p", zip, entry}).output;
+}
+std::string EntryNames(const std::string& zip) { return Tool({"zipinfo", "-1", zip}).output; }
+// The comment bytes as Python's zipfile reads them, in hex.
+std::string CommentHex(const std::string& zip) {
+  return Tool({"python3", "-c", "import sys, zipfile; print(zipfile.ZipFile(sys.argv[1]).comment.hex())", zip})
+      .output;
+}
+std::string Hex(std::string_view bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string hex;
+  for (const char c : bytes) {
+    hex += digits[static_cast<unsigned char>(c) >> 4];
+    hex += digits[static_cast<unsigned char>(c) & 0xF];
+  }
+  return hex + "\n";
+}
+
+class ArchiverZip : public testing::ArchiverFixture {
+ protected:
+  // One pass from the writing of the description files on.
+  void Pass(int diz, int sdi, int authenticity, int comment) {
+    SetFlags(diz, sdi, authenticity, comment);
+    WriteDescriptionFiles(state);
+    RunArchiver(toolkit, state);
+  }
+  // An archive made by Info-ZIP zip from the given files.
+  void ZipMade(const std::string& zip, const std::vector<std::string>& files) {
+    std::vector<std::string> argv{"zip", "-q", "-X", zip};
+    argv.insert(argv.end(), files.begin(), files.end());
+    ASSERT_EQ(Tool(argv).exit_code, 0);
+  }
+  void UseDescription(std::initializer_list<const char*> lines) {
+    std::size_t i = 0;
+    for (const char* line : lines) state.DescriptionLines[i++] = line;
+  }
+};
+
+TEST_F(ArchiverZip, APassAddsBothDescriptionFilesAndTheComment) {
+  UseDescription({"Demo 2.0", "", "A \xb2 demo"});
+  Pass(1, 1, 1, 1);
+  const std::string text = "Demo 2.0\r\nA \xb2 demo\r\n";
+  EXPECT_EQ(ScratchDirectory::Get("FILE_ID.DIZ"), text);
+  EXPECT_TRUE(ArchiveTestsClean("DEMO.ZIP"));
+  EXPECT_EQ(EntryNames("DEMO.ZIP"), "FILE_ID.DIZ\nDESC.SDI\n");
+  EXPECT_EQ(EntryBytes("DEMO.ZIP", "FILE_ID.DIZ"), text);
+  EXPECT_EQ(EntryBytes("DEMO.ZIP", "DESC.SDI"), text);
+  EXPECT_EQ(CommentHex("DEMO.ZIP"), Hex(testing::kComment)) << "ANSI, CP437 and 0x1A kept byte for byte";
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"DEMO.ZIP -z < %DIZCMT%", "Commenting ZIP: DEMO.ZIP",
+                                              "  Comment set from comment.txt (27 bytes)."}));
+  EXPECT_EQ(Beeps(), 1u);
+  EXPECT_EQ(dir.Names(), (std::set<std::string>{"FILE_ID.DIZ", "DESC.SDI", "comment.txt", "DEMO.ZIP"}));
+}
+
+TEST_F(ArchiverZip, AnExistingLowerCaseEntryIsReplacedAndOtherEntriesKept) {
+  ScratchDirectory::Put("README.TXT", std::string(5000, 'r') + "\n");
+  ScratchDirectory::Put("file_id.diz", "old description\r\n");
+  ZipMade("DEMO.ZIP", {"README.TXT", "file_id.diz"});
+  std::filesystem::remove("file_id.diz");
+  UseDescription({"New description"});
+  Pass(1, 0, 0, 0);
+  EXPECT_TRUE(ArchiveTestsClean("DEMO.ZIP"));
+  EXPECT_EQ(EntryNames("DEMO.ZIP"), "README.TXT\nFILE_ID.DIZ\n");
+  EXPECT_EQ(EntryBytes("DEMO.ZIP", "README.TXT"), std::string(5000, 'r') + "\n");
+  EXPECT_EQ(EntryBytes("DEMO.ZIP", "FILE_ID.DIZ"), "New description\r\n");
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"Updating ZIP: DEMO.ZIP", "  Replacing: FILE_ID.DIZ"}));
+}
+
+TEST_F(ArchiverZip, NamesWithoutExtensionAndWithBlanksAndShellCharacters) {
+  state.ZipFileName = "demo";
+  Pass(0, 1, 0, 0);
+  EXPECT_TRUE(ArchiveTestsClean("demo.zip"));
+  EXPECT_EQ(EntryNames("demo.zip"), "DESC.SDI\n");
+
+  const std::string odd = "my files;$(touch pwned) `touch pwned2` & 'q'.zip";
+  state.ZipFileName.Assign(odd);
+  Pass(1, 0, 0, 0);
+  EXPECT_TRUE(ArchiveTestsClean(odd));
+  EXPECT_EQ(EntryNames(odd), "FILE_ID.DIZ\n");
+  EXPECT_FALSE(std::filesystem::exists("pwned"));
+  EXPECT_FALSE(std::filesystem::exists("pwned2"));
+}
+
+struct Refusal {
+  const char* what;
+  std::function<void()> set_up;
+  int diz, sdi, comment;
+  std::string error_line;
+};
+void PrintTo(const Refusal& c, std::ostream* os) { *os << c.what; }
+
+class ArchiverZipRefusals : public ArchiverZip, public ::testing::WithParamInterface<Refusal> {};
+
+// Every failing run leaves the archive's bytes as they were, says why, and
+// waits for a key.
+TEST_P(ArchiverZipRefusals, LeaveTheArchiveAsItWasAndPause) {
+  const Refusal& c = GetParam();
+  ScratchDirectory::Put("README.TXT", "read me\n");
+  ZipMade("DEMO.ZIP", {"README.TXT"});
+  if (c.set_up) c.set_up();
+  const std::string before = ScratchDirectory::Get("DEMO.ZIP");
+  const std::set<std::string> names_before = dir.Names();
+  const int runs = c.diz + c.sdi + c.comment;
+  for (int i = 0; i < runs; ++i) console.QueueKey(13);
+  SetFlags(c.diz, c.sdi, 0, c.comment);
+  RunArchiver(toolkit, state);
+  EXPECT_EQ(ScratchDirectory::Get("DEMO.ZIP"), before) << c.what;
+  EXPECT_EQ(dir.Names(), names_before) << c.what << ": nothing left beside the archive";
+  EXPECT_EQ(console.PendingEvents(), 0u) << c.what << ": one pause per failed run";
+  const std::vector<std::string> rows = Rows();
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_EQ(rows[rows.size() - 1], "Press any key to continue . . .") << c.what;
+  EXPECT_EQ(rows[rows.size() - 2], "  DEMO.ZIP was left as it was.") << c.what;
+  const auto error = std::find_if(rows.begin(), rows.end(), [&](const std::string& row) {
+    return c.error_line.empty() ? row.rfind("  Error: ", 0) == 0 : row == c.error_line;
+  });
+  EXPECT_NE(error, rows.end()) << c.what << "\n" << ::testing::PrintToString(rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ArchiverZipRefusals,
+    ::testing::Values(
+        Refusal{"DIZCMT unset", [] { ::unsetenv("DIZCMT"); }, 0, 0, 1,
+                "  Error: DIZCMT is not set, so there is no comment file to read."},
+        Refusal{"DIZCMT names a missing file", [] { ::setenv("DIZCMT", "gone.txt", 1); }, 0, 0, 1,
+                "  Error: cannot read the comment file gone.txt: No such file or directory."},
+        Refusal{"a text file that is not a ZIP archive",
+                [] { ScratchDirectory::Put("DEMO.ZIP", "These are my notes, not an archive.\r\n"); }, 1, 1, 1, ""},
+        Refusal{"a truncated archive",
+                [] {
+                  const std::string bytes = ScratchDirectory::Get("DEMO.ZIP");
+                  ScratchDirectory::Put("DEMO.ZIP", bytes.substr(0, bytes.size() - 10));
+                },
+                1, 0, 0, ""}));
+
+}  // namespace
+}  // namespace tavro
