@@ -71,6 +71,15 @@ int WriteAll(int fd, std::string_view data) {
   return 0;
 }
 
+// Gives the new file the old one's owner and group where permitted. Only
+// the superuser may give a file away; for anyone else the new file stays
+// theirs, as a file they write anew would be, so a refusal is no failure.
+void KeepOwner(int fd, uid_t owner, gid_t group) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || (st.st_uid == owner && st.st_gid == group)) return;
+  if (::fchown(fd, owner, group) != 0) return;
+}
+
 void FlushDirectory(const std::string& prefix) {
   const std::string dir = prefix.empty() ? std::string(".") : prefix;
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -78,7 +87,8 @@ void FlushDirectory(const std::string& prefix) {
   // The file is in place once the rename has succeeded; flushing the
   // directory only makes that survive a crash sooner, so a failure here
   // (some file systems refuse it) changes nothing the user could act on.
-  if (::fsync(fd) != 0) errno = 0;
+  const int ignored = ::fsync(fd);
+  static_cast<void>(ignored);
   ::close(fd);
 }
 
@@ -177,16 +187,8 @@ void ReplaceFileContents(const std::string& name, std::string_view contents) {
   if (fd < 0) Fail(errno, "creating", name);
 
   int failure = WriteAll(fd, contents);
-  if (failure == 0 && keep_owner) {
-    struct stat temp {};
-    // Only the superuser may give a file away; for anyone else the new
-    // file stays theirs, as a file they write anew would be. (Before the
-    // mode is set, since a change of owner may clear mode bits.)
-    if (::fstat(fd, &temp) == 0 && (temp.st_uid != owner || temp.st_gid != group) &&
-        ::fchown(fd, owner, group) != 0) {
-      errno = 0;
-    }
-  }
+  // Before the mode is set, since a change of owner may clear mode bits.
+  if (failure == 0 && keep_owner) KeepOwner(fd, owner, group);
   if (failure == 0 && ::fchmod(fd, mode) != 0) failure = errno;
   if (failure == 0 && ::fsync(fd) != 0) failure = errno;
   if (::close(fd) != 0 && failure == 0) failure = errno;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -256,6 +257,21 @@ TEST(DescriptionFiles, ModesOfNewAndReplacedFiles) {
   EXPECT_EQ(diz.st_mode & 07777, 0640u) << "a new file: 0666 less the umask 027";
   EXPECT_EQ(sdi.st_mode & 07777, 0604u) << "an existing file keeps its mode";
   EXPECT_EQ(ScratchDirectory::Get("DESC.SDI"), "text\r\n");
+}
+
+TEST(DescriptionFiles, AReplacedFileKeepsItsOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give a file away";
+  ScratchDirectory dir;
+  ScratchDirectory::Put("FILE_ID.DIZ", "old\r\n");
+  ASSERT_EQ(::chown("FILE_ID.DIZ", 65534, 65534), 0);
+  ProgramState state;
+  state.DescriptionLines[0] = "new";
+  WriteDescriptionFile(state, "FILE_ID.DIZ");
+  struct stat st {};
+  ASSERT_EQ(::stat("FILE_ID.DIZ", &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(ScratchDirectory::Get("FILE_ID.DIZ"), "new\r\n");
 }
 
 TEST(DescriptionFiles, ASymbolicLinkIsWrittenThrough) {
