@@ -1,0 +1,193 @@
+#include "platform/key_decoder.h"
+
+#include <curses.h>
+
+#include "platform/cp437.h"
+#include "platform/grid.h"
+#include "platform/key_codes.h"
+
+namespace tavro::platform {
+namespace {
+
+// PC codes of the function keys by ncurses' numbering, which follows
+// xterm: F1-F12, then Shift+F1-F12 as F13-F24, Ctrl+F1-F12 as F25-F36,
+// and Alt+F1-F12 as F49-F60.
+int FunctionKey(int number) {
+  const auto pc = [](int n, int first_ten, int eleven) {
+    return n <= 10 ? first_ten + n - 1 : eleven + n - 11;
+  };
+  if (number >= 1 && number <= 12) return pc(number, key::kF1, 389);          // F11 389, F12 390
+  if (number >= 13 && number <= 24) return pc(number - 12, 340, 391);         // Shift
+  if (number >= 25 && number <= 36) return pc(number - 24, 350, 393);         // Ctrl
+  if (number >= 49 && number <= 60) return pc(number - 48, 360, 395);         // Alt
+  return 0;
+}
+
+int FixedKeyCode(int code) {
+  if (code >= KEY_F(1) && code <= KEY_F(63)) return FunctionKey(code - KEY_F0);
+  switch (code) {
+    case KEY_BACKSPACE: return key::kBackspace;
+    case KEY_ENTER: return key::kEnter;
+    case KEY_BTAB: return key::kShiftTab;
+    // VT220-style entries call ESC [ 1 ~ Find and ESC [ 4 ~ Select: the
+    // sequences tmux and most terminals send for Home and End.
+    case KEY_HOME: case KEY_A1: case KEY_FIND: return key::kHome;
+    case KEY_END: case KEY_C1: case KEY_SELECT: return key::kEnd;
+    case KEY_UP: return key::kUp;
+    case KEY_DOWN: return key::kDown;
+    case KEY_LEFT: return key::kLeft;
+    case KEY_RIGHT: return key::kRight;
+    case KEY_PPAGE: case KEY_A3: return key::kPgUp;
+    case KEY_NPAGE: case KEY_C3: return key::kPgDn;
+    case KEY_B2: return key::kExtended + 76;  // keypad 5
+    case KEY_IC: return key::kInsert;
+    case KEY_DC: return key::kDelete;
+    default: return 0;
+  }
+}
+
+constexpr KeySequence kXtermSequences[] = {
+    {"\033[1~", key::kHome},      {"\033[H", key::kHome},        {"\033OH", key::kHome},
+    {"\033[7~", key::kHome},      {"\033[4~", key::kEnd},        {"\033[F", key::kEnd},
+    {"\033OF", key::kEnd},        {"\033[8~", key::kEnd},        {"\033[A", key::kUp},
+    {"\033OA", key::kUp},         {"\033[B", key::kDown},        {"\033OB", key::kDown},
+    {"\033[C", key::kRight},      {"\033OC", key::kRight},       {"\033[D", key::kLeft},
+    {"\033OD", key::kLeft},       {"\033[2~", key::kInsert},     {"\033[3~", key::kDelete},
+    {"\033[5~", key::kPgUp},      {"\033[6~", key::kPgDn},       {"\033[Z", key::kShiftTab},
+    {"\033OP", key::kF1},         {"\033OQ", key::kF1 + 1},      {"\033OR", key::kF1 + 2},
+    {"\033OS", key::kF1 + 3},     {"\033[11~", key::kF1},        {"\033[12~", key::kF1 + 1},
+    {"\033[13~", key::kF1 + 2},   {"\033[14~", key::kF1 + 3},    {"\033[15~", key::kF1 + 4},
+    {"\033[17~", key::kF1 + 5},   {"\033[18~", key::kF1 + 6},    {"\033[19~", key::kF1 + 7},
+    {"\033[20~", key::kF1 + 8},   {"\033[21~", key::kF10},       {"\033[23~", 389},
+    {"\033[24~", 390},            {"\033[5;5~", key::kCtrlPgUp}, {"\033[6;5~", key::kCtrlPgDn},
+    {"\033[15;5~", key::kCtrlF5},
+};
+
+struct NamedKey {
+  const char* name;
+  int program_code;
+};
+constexpr NamedKey kExtendedKeys[] = {
+    {"kNXT5", key::kCtrlPgDn},
+    {"kPRV5", key::kCtrlPgUp},
+};
+
+bool IsLetter(std::uint32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+}  // namespace
+
+DecodedInput DecodeInput(CursesInput input, std::span<const RuntimeKey> runtime_keys) {
+  if (input.is_key_code) {
+    const int code = static_cast<int>(input.value);
+    for (const RuntimeKey& runtime : runtime_keys) {
+      if (runtime.curses_code == code) return {InputKind::kKey, runtime.program_code};
+    }
+    if (code == KEY_MOUSE) return {InputKind::kMouse, 0};
+    if (code == KEY_RESIZE) return {InputKind::kResize, 0};
+    const int program = FixedKeyCode(code);
+    if (program != 0) return {InputKind::kKey, program};
+    return {};
+  }
+  const std::uint32_t c = input.value;
+  if (c == key::kEscape) return {InputKind::kEscape, 0};
+  if (c == 127) return {InputKind::kKey, key::kBackspace};
+  if (c < 127) return {InputKind::kKey, static_cast<int>(c)};
+  // A typed character: its CP437 byte, when it has one above ASCII. The
+  // symbols of bytes 1-31 and 127 are not typed: those codes are control keys.
+  const std::optional<std::uint8_t> byte = cp437::FromUnicode(static_cast<char32_t>(c));
+  if (byte && *byte >= 0x80) return {InputKind::kKey, *byte};
+  return {};
+}
+
+std::span<const KeySequence> XtermKeySequences() { return kXtermSequences; }
+
+std::vector<RuntimeKey> BindRuntimeKeys(KeyTable& table) {
+  std::vector<RuntimeKey> keys;
+  for (const NamedKey& named : kExtendedKeys) {
+    const std::optional<std::string> sequence = table.Capability(named.name);
+    if (!sequence || sequence->empty()) continue;
+    const int code = table.Defined(*sequence);
+    if (code > 0) keys.push_back({code, named.program_code});
+  }
+  int next_private = kFirstPrivateKeyCode;
+  for (const KeySequence& binding : kXtermSequences) {
+    const int code = table.Defined(binding.sequence);
+    if (code == 0) {
+      table.Define(binding.sequence, next_private);
+      keys.push_back({next_private, binding.program_code});
+      ++next_private;
+    } else if (code > 0) {
+      const DecodedInput known = DecodeInput({static_cast<std::uint32_t>(code), true}, keys);
+      if (known.kind != InputKind::kKey || known.key != binding.program_code) {
+        keys.push_back({code, binding.program_code});
+      }
+    }
+  }
+  return keys;
+}
+
+bool EscapeFollower::Finish(std::optional<int> key, std::optional<CursesInput> replay) {
+  key_ = key;
+  replay_ = replay;
+  return true;
+}
+
+bool EscapeFollower::Feed(std::optional<CursesInput> next) {
+  switch (state_) {
+    case State::kStart:
+      if (!next) return Finish(key::kEscape);
+      if (!next->is_key_code && next->value == '[') {
+        state_ = State::kControlSequence;
+        return false;
+      }
+      if (!next->is_key_code && next->value == 'O') {
+        state_ = State::kSs3;
+        return false;
+      }
+      if (!next->is_key_code && IsLetter(next->value)) {
+        return Finish(key::AltLetter(static_cast<char>(next->value)));
+      }
+      return Finish(key::kEscape, next);
+    case State::kSs3:
+      if (!next) return Finish(key::AltLetter('O'));
+      if (next->is_key_code) return Finish(std::nullopt, next);
+      return Finish(std::nullopt);
+    case State::kControlSequence:
+      // Parameter and intermediate bytes (0x20-0x3F) until a final byte (0x40-0x7E).
+      if (!next) return Finish(std::nullopt);
+      if (next->is_key_code) return Finish(std::nullopt, next);
+      if (next->value >= 0x40 && next->value <= 0x7E) return Finish(std::nullopt);
+      if (next->value < 0x20 || next->value > 0x3F || ++sequence_length_ > 32) {
+        return Finish(std::nullopt, next);
+      }
+      return false;
+  }
+  return Finish(std::nullopt);
+}
+
+std::optional<InputEvent> MouseTracker::Feed(MouseAction action, int x, int y, int origin_x,
+                                             int origin_y) {
+  const int column = x - origin_x + 1;
+  const int row = y - origin_y + 1;
+  const bool inside = Grid::Contains(column, row);
+  switch (action) {
+    case MouseAction::kPress:
+      held_ = inside;
+      if (!inside) return std::nullopt;
+      return InputEvent{EventKind::kMousePress, 0, column, row};
+    case MouseAction::kMove:
+      if (!held_ || !inside) return std::nullopt;
+      return InputEvent{EventKind::kMouseDrag, 0, column, row};
+    case MouseAction::kRelease: {
+      const bool was_held = held_;
+      held_ = false;
+      if (!was_held || !inside) return std::nullopt;
+      return InputEvent{EventKind::kMouseRelease, 0, column, row};
+    }
+    case MouseAction::kOther:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+}  // namespace tavro::platform

@@ -1,0 +1,248 @@
+#include "platform/key_decoder.h"
+
+#include <curses.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/key_codes.h"
+
+namespace tavro::platform {
+namespace {
+
+CursesInput Char(std::uint32_t c) { return {c, false}; }
+CursesInput Code(int code) { return {static_cast<std::uint32_t>(code), true}; }
+
+struct DecodeCase {
+  const char* what;
+  CursesInput input;
+  DecodedInput expected;
+};
+
+TEST(KeyDecoder, MapsCharactersAndNcursesKeysToProgramCodes) {
+  using K = InputKind;
+  const DecodeCase cases[] = {
+      {"letter", Char('a'), {K::kKey, 'a'}},
+      {"capital", Char('Z'), {K::kKey, 'Z'}},
+      {"blank", Char(' '), {K::kKey, 32}},
+      {"Enter (CR with nonl)", Char(13), {K::kKey, key::kEnter}},
+      {"Tab", Char(9), {K::kKey, key::kTab}},
+      {"Backspace as DEL", Char(127), {K::kKey, key::kBackspace}},
+      {"Backspace as ^H", Char(8), {K::kKey, key::kBackspace}},
+      {"Ctrl+C in raw mode", Char(3), {K::kKey, 3}},
+      {"Escape waits for what follows", Char(27), {K::kEscape, 0}},
+      {"e acute", Char(0x00E9), {K::kKey, 0x82}},
+      {"light shade", Char(0x2591), {K::kKey, 0xB0}},
+      {"no-break space", Char(0x00A0), {K::kKey, 0xFF}},
+      {"Greek beta typed for sharp s", Char(0x03B2), {K::kKey, 0xE1}},
+      {"smiley is the symbol of a control code", Char(0x263A), {K::kIgnored, 0}},
+      {"house is the symbol of DEL", Char(0x2302), {K::kIgnored, 0}},
+      {"euro has no CP437 form", Char(0x20AC), {K::kIgnored, 0}},
+      {"KEY_BACKSPACE", Code(KEY_BACKSPACE), {K::kKey, key::kBackspace}},
+      {"keypad Enter", Code(KEY_ENTER), {K::kKey, key::kEnter}},
+      {"Shift+Tab", Code(KEY_BTAB), {K::kKey, key::kShiftTab}},
+      {"F1", Code(KEY_F(1)), {K::kKey, key::kF1}},
+      {"F5", Code(KEY_F(5)), {K::kKey, 319}},
+      {"F10", Code(KEY_F(10)), {K::kKey, key::kF10}},
+      {"F11", Code(KEY_F(11)), {K::kKey, 389}},
+      {"F12", Code(KEY_F(12)), {K::kKey, 390}},
+      {"Shift+F1 (F13)", Code(KEY_F(13)), {K::kKey, 340}},
+      {"Ctrl+F1 (F25)", Code(KEY_F(25)), {K::kKey, 350}},
+      {"Ctrl+F5 (F29)", Code(KEY_F(29)), {K::kKey, key::kCtrlF5}},
+      {"Alt+F1 (F49)", Code(KEY_F(49)), {K::kKey, 360}},
+      {"F40 means nothing here", Code(KEY_F(40)), {K::kIgnored, 0}},
+      {"Home", Code(KEY_HOME), {K::kKey, key::kHome}},
+      {"Up", Code(KEY_UP), {K::kKey, key::kUp}},
+      {"PgUp", Code(KEY_PPAGE), {K::kKey, key::kPgUp}},
+      {"Left", Code(KEY_LEFT), {K::kKey, key::kLeft}},
+      {"Right", Code(KEY_RIGHT), {K::kKey, key::kRight}},
+      {"End", Code(KEY_END), {K::kKey, key::kEnd}},
+      {"Down", Code(KEY_DOWN), {K::kKey, key::kDown}},
+      {"PgDn", Code(KEY_NPAGE), {K::kKey, key::kPgDn}},
+      {"Insert", Code(KEY_IC), {K::kKey, key::kInsert}},
+      {"Delete", Code(KEY_DC), {K::kKey, key::kDelete}},
+      {"Find is Home", Code(KEY_FIND), {K::kKey, key::kHome}},
+      {"Select is End", Code(KEY_SELECT), {K::kKey, key::kEnd}},
+      {"keypad upper left", Code(KEY_A1), {K::kKey, key::kHome}},
+      {"keypad lower right", Code(KEY_C3), {K::kKey, key::kPgDn}},
+      {"mouse", Code(KEY_MOUSE), {K::kMouse, 0}},
+      {"resize", Code(KEY_RESIZE), {K::kResize, 0}},
+      {"Print means nothing here", Code(KEY_PRINT), {K::kIgnored, 0}},
+      {"an extended code without a table entry", Code(555), {K::kIgnored, 0}},
+  };
+  for (const DecodeCase& c : cases) {
+    EXPECT_EQ(DecodeInput(c.input, {}), c.expected) << c.what;
+  }
+}
+
+TEST(KeyDecoder, RuntimeCodesComeFromTheTable) {
+  const std::vector<RuntimeKey> table = {{555, key::kCtrlPgDn}, {560, key::kCtrlPgUp},
+                                         {kFirstPrivateKeyCode, key::kHome}};
+  EXPECT_EQ(DecodeInput(Code(555), table), (DecodedInput{InputKind::kKey, key::kCtrlPgDn}));
+  EXPECT_EQ(DecodeInput(Code(560), table), (DecodedInput{InputKind::kKey, key::kCtrlPgUp}));
+  EXPECT_EQ(DecodeInput(Code(kFirstPrivateKeyCode), table), (DecodedInput{InputKind::kKey, key::kHome}));
+  // A character with the same number as a table code is still a character.
+  EXPECT_EQ(DecodeInput(Char(555), table), (DecodedInput{InputKind::kIgnored, 0}));
+}
+
+// The key table of a terminfo entry as ncurses holds it after keypad():
+// sequence -> code. Codes above KEY_MAX are extended names, numbered at run
+// time (the numbers here are those ncurses 6.4 gave).
+class FakeKeyTable final : public KeyTable {
+ public:
+  FakeKeyTable(std::map<std::string, std::string> capabilities, std::map<std::string, int> keys)
+      : capabilities_(std::move(capabilities)), keys_(std::move(keys)) {}
+  std::optional<std::string> Capability(const std::string& name) override {
+    const auto it = capabilities_.find(name);
+    if (it == capabilities_.end()) return std::nullopt;
+    return it->second;
+  }
+  int Defined(const std::string& sequence) override {
+    const auto it = keys_.find(sequence);
+    return it == keys_.end() ? 0 : it->second;
+  }
+  void Define(const std::string& sequence, int code) override {
+    EXPECT_EQ(keys_.count(sequence), 0u) << "redefined " << sequence.substr(1);
+    keys_[sequence] = code;
+    defined_.push_back(code);
+  }
+  std::vector<int> defined_;
+
+ private:
+  std::map<std::string, std::string> capabilities_;
+  std::map<std::string, int> keys_;
+};
+
+std::map<std::string, int> FunctionKeys(std::map<std::string, int> keys) {
+  const char* const high[] = {"\033[17~", "\033[18~", "\033[19~", "\033[20~", "\033[21~", "\033[23~", "\033[24~"};
+  int number = 6;
+  for (const char* sequence : high) keys[sequence] = KEY_F(number++);
+  keys["\033[15~"] = KEY_F(5);
+  return keys;
+}
+
+struct TermTable {
+  const char* term;
+  FakeKeyTable table;
+};
+
+TEST(KeyDecoder, EveryTermGivesTheSameKeysForTheXtermSequences) {
+  const int kNXT5 = 555, kPRV5 = 560;
+  TermTable terms[] = {
+      {"xterm-256color",
+       FakeKeyTable({{"kNXT5", "\033[6;5~"}, {"kPRV5", "\033[5;5~"}},
+                    FunctionKeys({{"\033OH", KEY_HOME}, {"\033OF", KEY_END}, {"\033OA", KEY_UP},
+                                  {"\033OB", KEY_DOWN}, {"\033OC", KEY_RIGHT}, {"\033OD", KEY_LEFT},
+                                  {"\033[2~", KEY_IC}, {"\033[3~", KEY_DC}, {"\033[5~", KEY_PPAGE},
+                                  {"\033[6~", KEY_NPAGE}, {"\033[Z", KEY_BTAB}, {"\033OP", KEY_F(1)},
+                                  {"\033OQ", KEY_F(2)}, {"\033OR", KEY_F(3)}, {"\033OS", KEY_F(4)},
+                                  {"\033[15;5~", KEY_F(29)}, {"\033[6;5~", kNXT5}, {"\033[5;5~", kPRV5}}))},
+      {"screen",
+       FakeKeyTable({}, FunctionKeys({{"\033[1~", KEY_HOME}, {"\033[4~", KEY_END}, {"\033OA", KEY_UP},
+                                      {"\033OB", KEY_DOWN}, {"\033OC", KEY_RIGHT}, {"\033OD", KEY_LEFT},
+                                      {"\033[2~", KEY_IC}, {"\033[3~", KEY_DC}, {"\033[5~", KEY_PPAGE},
+                                      {"\033[6~", KEY_NPAGE}, {"\033[Z", KEY_BTAB}, {"\033OP", KEY_F(1)},
+                                      {"\033OQ", KEY_F(2)}, {"\033OR", KEY_F(3)}, {"\033OS", KEY_F(4)}}))},
+      {"linux",
+       FakeKeyTable({}, FunctionKeys({{"\033[1~", KEY_HOME}, {"\033[4~", KEY_END}, {"\033[A", KEY_UP},
+                                      {"\033[B", KEY_DOWN}, {"\033[C", KEY_RIGHT}, {"\033[D", KEY_LEFT},
+                                      {"\033[2~", KEY_IC}, {"\033[3~", KEY_DC}, {"\033[5~", KEY_PPAGE},
+                                      {"\033[6~", KEY_NPAGE}, {"\033\t", KEY_BTAB}, {"\033[Z", 512},
+                                      {"\033[[A", KEY_F(1)}, {"\033[[B", KEY_F(2)}, {"\033[[C", KEY_F(3)},
+                                      {"\033[[D", KEY_F(4)}, {"\033[[E", KEY_F(5)},
+                                      {"\033[H", -1}}))},  // a binding in the way: left alone
+  };
+  for (TermTable& t : terms) {
+    const std::vector<RuntimeKey> keys = BindRuntimeKeys(t.table);
+    for (const KeySequence& s : XtermKeySequences()) {
+      const int code = t.table.Defined(s.sequence);
+      if (code == -1) continue;
+      EXPECT_EQ(DecodeInput(Code(code), keys), (DecodedInput{InputKind::kKey, s.program_code}))
+          << t.term << ": ESC" << (s.sequence + 1);
+    }
+    for (int code : t.table.defined_) EXPECT_GE(code, kFirstPrivateKeyCode) << t.term;
+    // The entry's own sequences keep working.
+    EXPECT_EQ(DecodeInput(Code(KEY_F(1)), keys), (DecodedInput{InputKind::kKey, key::kF1})) << t.term;
+  }
+}
+
+struct EscapeCase {
+  const char* what;
+  std::vector<std::optional<CursesInput>> following;  // fed in turn; the last one finishes
+  std::optional<int> key;
+  std::optional<CursesInput> replay;
+};
+
+TEST(KeyDecoder, WhatFollowsAnEscapeDecidesTheKey) {
+  const EscapeCase cases[] = {
+      {"Escape alone", {std::nullopt}, key::kEscape, std::nullopt},
+      {"Alt+O", {Char('o')}, key::AltLetter('O'), std::nullopt},
+      {"Alt+C", {Char('c')}, 302, std::nullopt},
+      {"Alt+H", {Char('h')}, 291, std::nullopt},
+      {"Alt+Shift+A", {Char('A')}, key::AltLetter('A'), std::nullopt},
+      {"ESC O alone is Alt+O", {Char('O'), std::nullopt}, key::AltLetter('O'), std::nullopt},
+      {"unknown SS3 sequence dropped", {Char('O'), Char('x')}, std::nullopt, std::nullopt},
+      {"unknown CSI sequence dropped", {Char('['), Char('1'), Char(';'), Char('3'), Char('A')}, std::nullopt, std::nullopt},
+      {"unfinished CSI dropped", {Char('['), Char('2'), std::nullopt}, std::nullopt, std::nullopt},
+      {"CSI cut short by a key", {Char('['), Code(KEY_UP)}, std::nullopt, Code(KEY_UP)},
+      {"Escape, then a digit", {Char('1')}, key::kEscape, Char('1')},
+      {"Escape, then Escape", {Char(27)}, key::kEscape, Char(27)},
+      {"Escape, then a function key", {Code(KEY_F(1))}, key::kEscape, Code(KEY_F(1))},
+  };
+  for (const EscapeCase& c : cases) {
+    EscapeFollower follower;
+    for (std::size_t i = 0; i < c.following.size(); ++i) {
+      const bool last = i + 1 == c.following.size();
+      ASSERT_EQ(follower.Feed(c.following[i]), last) << c.what << ", input " << i;
+    }
+    EXPECT_EQ(follower.key(), c.key) << c.what;
+    EXPECT_EQ(follower.replay(), c.replay) << c.what;
+  }
+}
+
+struct MouseStep {
+  MouseAction action;
+  int x, y;  // terminal cell, 0-based
+  std::optional<InputEvent> expected;
+};
+
+InputEvent Press(int c, int r) { return {EventKind::kMousePress, 0, c, r}; }
+InputEvent Drag(int c, int r) { return {EventKind::kMouseDrag, 0, c, r}; }
+InputEvent Release(int c, int r) { return {EventKind::kMouseRelease, 0, c, r}; }
+
+TEST(KeyDecoder, MouseReportsBecomeGridEvents) {
+  using A = MouseAction;
+  struct Script {
+    const char* what;
+    int origin_x, origin_y;
+    std::vector<MouseStep> steps;
+  };
+  const Script scripts[] = {
+      {"click and drag at the origin", 0, 0,
+       {{A::kPress, 4, 2, Press(5, 3)}, {A::kMove, 6, 2, Drag(7, 3)}, {A::kRelease, 6, 3, Release(7, 4)},
+        {A::kMove, 8, 3, std::nullopt}}},
+      {"motion without the button is not a drag", 0, 0, {{A::kMove, 1, 1, std::nullopt}}},
+      {"corners of the grid", 0, 0,
+       {{A::kPress, 79, 24, Press(80, 25)}, {A::kRelease, 79, 24, Release(80, 25)},
+        {A::kPress, 80, 24, std::nullopt}, {A::kPress, 0, 25, std::nullopt}}},
+      {"centred at (10, 2): offsets, and nothing outside", 10, 2,
+       {{A::kPress, 9, 5, std::nullopt}, {A::kMove, 12, 5, std::nullopt},
+        {A::kPress, 10, 2, Press(1, 1)}, {A::kMove, 95, 5, std::nullopt}, {A::kMove, 21, 6, Drag(12, 5)},
+        {A::kRelease, 95, 29, std::nullopt}, {A::kMove, 21, 6, std::nullopt},
+        {A::kRelease, 21, 6, std::nullopt}}},
+      {"other buttons", 0, 0, {{A::kOther, 3, 3, std::nullopt}}},
+  };
+  for (const Script& script : scripts) {
+    MouseTracker tracker;
+    for (std::size_t i = 0; i < script.steps.size(); ++i) {
+      const MouseStep& step = script.steps[i];
+      EXPECT_EQ(tracker.Feed(step.action, step.x, step.y, script.origin_x, script.origin_y), step.expected)
+          << script.what << ", step " << i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tavro::platform
