@@ -1,0 +1,593 @@
+// The terminal console in real terminals: tmux panes running the terminal
+// probe (tests/platform/terminal_probe.cpp), which shows a known grid and
+// logs every input event. Keys and mouse reports go in through tmux
+// send-keys; what the pane shows comes back through capture-pane.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted.push_back(c);
+    }
+  }
+  return quoted + "'";
+}
+
+std::string RunCommand(const std::string& command) {
+  std::string output;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[4096];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  ::pclose(pipe);
+  return output;
+}
+
+// UTF-8 text split into code points.
+std::u32string Decode(const std::string& text) {
+  std::u32string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    char32_t value = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
+    ++i;
+    for (; extra > 0 && i < text.size(); --extra, ++i) {
+      value = (value << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
+    }
+    out.push_back(value);
+  }
+  return out;
+}
+
+// One cell as a person sees it: the glyph (the alternate character set
+// already turned into the line it draws) and the colours and attributes.
+// Colours are numbers 0-15 (as in SGR 30-37 and 90-97), -1 for the
+// terminal's default.
+struct SeenCell {
+  char32_t glyph = U' ';
+  int foreground = -1;
+  int background = -1;
+  bool bold = false;
+  bool reverse = false;
+};
+
+// The VT100 line-drawing set, as terminals show it.
+char32_t LineDrawing(char32_t c) {
+  switch (c) {
+    case 'l': return U'┌';
+    case 'k': return U'┐';
+    case 'm': return U'└';
+    case 'j': return U'┘';
+    case 'q': return U'─';
+    case 'x': return U'│';
+    case 't': return U'├';
+    case 'u': return U'┤';
+    case 'a': return U'▒';
+    case '-': return U'↑';
+    case '.': return U'↓';
+    default: return c;
+  }
+}
+
+// Parses tmux's `capture-pane -p -e` output: SGR sequences, and shift-out /
+// shift-in for the line-drawing set; rows of cells, 1-based.
+std::vector<std::vector<SeenCell>> ParseCells(const std::u32string& text) {
+  std::vector<std::vector<SeenCell>> rows(1);
+  SeenCell pen;
+  bool line_drawing = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char32_t c = text[i];
+    if (c == U'\n') {
+      rows.emplace_back();
+    } else if (c == 0x0E) {
+      line_drawing = true;
+    } else if (c == 0x0F) {
+      line_drawing = false;
+    } else if (c == 0x1B && i + 1 < text.size() && text[i + 1] == U'[') {
+      std::vector<int> numbers(1, 0);
+      std::size_t j = i + 2;
+      for (; j < text.size() && ((text[j] >= U'0' && text[j] <= U'9') || text[j] == U';'); ++j) {
+        if (text[j] == U';') {
+          numbers.push_back(0);
+        } else {
+          numbers.back() = numbers.back() * 10 + static_cast<int>(text[j] - U'0');
+        }
+      }
+      i = j;
+      if (j >= text.size() || text[j] != U'm') continue;
+      for (std::size_t k = 0; k < numbers.size(); ++k) {
+        const int n = numbers[k];
+        if (n == 0) {
+          pen = SeenCell{};
+        } else if (n == 1) {
+          pen.bold = true;
+        } else if (n == 22) {
+          pen.bold = false;
+        } else if (n == 7) {
+          pen.reverse = true;
+        } else if (n == 27) {
+          pen.reverse = false;
+        } else if (n >= 30 && n <= 37) {
+          pen.foreground = n - 30;
+        } else if (n >= 90 && n <= 97) {
+          pen.foreground = n - 90 + 8;
+        } else if (n == 39) {
+          pen.foreground = -1;
+        } else if (n >= 40 && n <= 47) {
+          pen.background = n - 40;
+        } else if (n >= 100 && n <= 107) {
+          pen.background = n - 100 + 8;
+        } else if (n == 49) {
+          pen.background = -1;
+        } else if ((n == 38 || n == 48) && k + 2 < numbers.size() && numbers[k + 1] == 5) {
+          (n == 38 ? pen.foreground : pen.background) = numbers[k + 2];
+          k += 2;
+        }
+      }
+    } else {
+      SeenCell cell = pen;
+      cell.glyph = line_drawing ? LineDrawing(c) : c;
+      rows.back().push_back(cell);
+    }
+  }
+  rows.insert(rows.begin(), std::vector<SeenCell>{});  // rows from 1
+  return rows;
+}
+
+bool Eventually(const std::function<bool()>& condition, int timeout_ms = 5000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (std::chrono::steady_clock::now() < end) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return condition();
+}
+
+// One tmux server of its own with one pane.
+class Pane {
+ public:
+  struct Options {
+    std::string term = "tmux-256color";
+    int width = 80;
+    int height = 25;
+    std::string environment;   // extra NAME=value words for env
+    bool shell = false;        // an interactive shell in the pane; Start() runs the probe in it
+  };
+
+  explicit Pane(const Options& options) : options_(options) {
+    static std::atomic<int> counter{0};
+    socket_ = "tavro-term-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    char directory[] = "/tmp/tavro-term-XXXXXX";
+    directory_ = ::mkdtemp(directory);
+    log_ = directory_ + "/events.log";
+    std::string command = "exec env TERM=" + options.term + " LANG=C.UTF-8 " + options.environment + " ";
+    if (options.shell) {
+      command += "PS1='$ ' bash --norc --noprofile -i";
+    } else {
+      command += Quote(TAVRO_TERMINAL_PROBE) + " " + Quote(log_);
+    }
+    Tmux("new-session -d -x " + std::to_string(options.width) + " -y " + std::to_string(options.height) +
+         " " + Quote(command) + " \\; set -g remain-on-exit on \\; set -sg escape-time 10");
+  }
+
+  ~Pane() {
+    Tmux("kill-server");
+    std::remove(log_.c_str());
+    ::rmdir(directory_.c_str());
+  }
+
+  std::string Tmux(const std::string& arguments) const {
+    return RunCommand("tmux -L " + socket_ + " -f /dev/null " + arguments + " 2>&1");
+  }
+  void Keys(const std::string& keys) const { Tmux("send-keys " + keys); }
+  void Literal(const std::string& text) const { Tmux("send-keys -l " + Quote(text)); }
+  void Bytes(const std::string& hex) const { Tmux("send-keys -H " + hex); }
+  std::string Format(const std::string& format) const {
+    std::string value = Tmux("display -p " + Quote(format));
+    while (!value.empty() && value.back() == '\n') value.pop_back();
+    return value;
+  }
+  std::string Screen(bool escapes = false) const {
+    return Tmux(std::string("capture-pane -p") + (escapes ? " -e" : ""));
+  }
+  // The pane's rows, 1-based, as code points.
+  std::u32string Row(int row) const {
+    std::istringstream lines(Screen());
+    std::string line;
+    for (int i = 1; std::getline(lines, line); ++i) {
+      if (i == row) return Decode(line);
+    }
+    return {};
+  }
+  char32_t CellAt(int column, int row) const {
+    const std::u32string text = Row(row);
+    return column >= 1 && static_cast<std::size_t>(column) <= text.size() ? text[column - 1] : U' ';
+  }
+  bool Shows(const std::string& text) const { return Screen().find(text) != std::string::npos; }
+
+  std::vector<std::string> Log() const {
+    std::vector<std::string> lines;
+    std::ifstream in(log_);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  // The events logged after the "ready" line.
+  std::vector<std::string> Events() const {
+    std::vector<std::string> lines = Log();
+    if (!lines.empty()) lines.erase(lines.begin());
+    return lines;
+  }
+  bool WaitForEvents(std::size_t count) const {
+    return Eventually([&] { return Events().size() >= count; });
+  }
+
+  // Waits until the probe has shown its grid; in a shell pane, starts it first.
+  bool Start() {
+    if (options_.shell) {
+      Literal(std::string(TAVRO_TERMINAL_PROBE) + " " + log_ + "; echo \"exit $?\"");
+      Keys("Enter");
+    }
+    if (!Eventually([&] { return !Log().empty(); })) return false;
+    const std::string ready = Log().front();
+    if (ready.rfind("ready ", 0) != 0) return false;
+    pid_ = std::atoi(ready.c_str() + 6);
+    return true;
+  }
+  int pid() const { return pid_; }
+
+ private:
+  Options options_;
+  std::string socket_;
+  std::string directory_;
+  std::string log_;
+  int pid_ = 0;
+};
+
+Pane::Options Term(const std::string& term) {
+  Pane::Options options;
+  options.term = term;
+  return options;
+}
+
+Pane::Options Shell(const std::string& term = "tmux-256color") {
+  Pane::Options options;
+  options.term = term;
+  options.shell = true;
+  return options;
+}
+
+// --- keys ------------------------------------------------------------------------
+
+class KeysUnderEveryTerm : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(KeysUnderEveryTerm, ArriveAsTheProgramsCodes) {
+  Pane pane(Term(GetParam()));
+  ASSERT_TRUE(pane.Start());
+  pane.Keys("Up Down Left Right Home End PPage NPage IC DC BTab F1 F10 C-PPage C-NPage C-F5 BSpace Enter Tab");
+  ASSERT_TRUE(pane.WaitForEvents(19));
+  pane.Keys("Escape");  // alone: recognised after the short escape delay
+  ASSERT_TRUE(pane.WaitForEvents(20));
+  pane.Keys("M-o M-c M-h a Space C-c");
+  pane.Literal("é░€");  // the euro sign has no CP437 form and is not typed
+  pane.Keys("F5");
+  ASSERT_TRUE(pane.WaitForEvents(29));
+  const std::vector<std::string> expected = {
+      "key 328", "key 336", "key 331", "key 333", "key 327", "key 335", "key 329", "key 337",
+      "key 338", "key 339", "key 271", "key 315", "key 324", "key 388", "key 374", "key 354",
+      "key 8",   "key 13",  "key 9",   "key 27",  "key 280", "key 302", "key 291", "key 97",
+      "key 32",  "key 3",   "key 130", "key 176", "key 319",
+  };
+  EXPECT_EQ(pane.Events(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, KeysUnderEveryTerm,
+                         ::testing::Values("xterm-256color", "tmux-256color", "xterm", "screen", "linux"),
+                         [](const auto& param_info) {
+                           std::string name = param_info.param;
+                           for (char& c : name) {
+                             if (c == '-') c = '_';
+                           }
+                           return name;
+                         });
+
+// --- the grid ------------------------------------------------------------------------
+
+struct ExpectedCell {
+  int column, row;
+  char32_t glyph;
+  int foreground, background;  // SGR colour numbers; -1 the terminal's default
+  bool bold = false;
+  bool reverse = false;
+};
+
+void ExpectCells(const Pane& pane, std::initializer_list<ExpectedCell> cells) {
+  const auto rows = ParseCells(Decode(pane.Screen(true)));
+  for (const ExpectedCell& e : cells) {
+    SeenCell seen;
+    if (static_cast<std::size_t>(e.row) < rows.size() &&
+        static_cast<std::size_t>(e.column) <= rows[static_cast<std::size_t>(e.row)].size()) {
+      seen = rows[static_cast<std::size_t>(e.row)][static_cast<std::size_t>(e.column - 1)];
+    }
+    const std::string where = "cell (" + std::to_string(e.column) + ", " + std::to_string(e.row) + ")";
+    EXPECT_EQ(static_cast<std::uint32_t>(seen.glyph), static_cast<std::uint32_t>(e.glyph)) << where;
+    EXPECT_EQ(seen.foreground, e.foreground) << where;
+    EXPECT_EQ(seen.background, e.background) << where;
+    EXPECT_EQ(seen.bold, e.bold) << where;
+    EXPECT_EQ(seen.reverse, e.reverse) << where;
+  }
+}
+
+// The probe's grid: row 1 "PROBE é☺↑ grey" in 0x1F, row 2 "plain" in 0x07,
+// 0xB2 in 0x0F elsewhere, a single frame (10,5)-(30,8) in 0x1E, "╔═╗" in
+// 0x70 at (40,5), 'Z' in 0x4E at (80,25).
+
+TEST(TerminalConsole, ShowsCodePage437AsUnicodeInSixteenColours) {
+  Pane pane(Term("tmux-256color"));
+  ASSERT_TRUE(pane.Start());
+  EXPECT_EQ(pane.Row(1).substr(0, 15), U"PROBE é☺↑ grey▓");
+  ExpectCells(pane, {
+                        {1, 1, U'P', 15, 4},   // 0x1F: bright white as colour 15, on blue
+                        {7, 1, U'é', 15, 4},
+                        {1, 2, U'p', 7, 0},    // 0x07
+                        {1, 3, U'▓', 15, 0},   // 0x0F
+                        {10, 5, U'┌', 11, 4},  // 0x1E: yellow on blue
+                        {11, 5, U'─', 11, 4},
+                        {30, 5, U'┐', 11, 4},
+                        {10, 6, U'│', 11, 4},
+                        {30, 8, U'┘', 11, 4},
+                        {40, 5, U'╔', 0, 7},   // 0x70
+                        {41, 5, U'═', 0, 7},
+                        {80, 25, U'Z', 11, 1},  // 0x4E, the bottom-right cell
+                    });
+}
+
+TEST(TerminalConsole, EightColourTerminalsShowBrightColoursAsBold) {
+  Pane pane(Term("screen"));
+  ASSERT_TRUE(pane.Start());
+  ExpectCells(pane, {
+                        {1, 1, U'P', 7, 4, true},
+                        {1, 2, U'p', 7, 0},  // grey on black, colour pair 0
+                        {1, 3, U'▓', 7, 0, true},
+                        {10, 5, U'┌', 3, 4, true},
+                        {40, 5, U'╔', 0, 7},
+                        {80, 25, U'Z', 3, 1, true},
+                    });
+}
+
+TEST(TerminalConsole, WithoutUnicodeDrawsLinesAndFallsBackToAscii) {
+  Pane::Options options = Term("tmux-256color");
+  options.environment = "LC_ALL=C";
+  Pane pane(options);
+  ASSERT_TRUE(pane.Start());
+  ExpectCells(pane, {
+                        {7, 1, U'e', 15, 4},   // é as ASCII
+                        {8, 1, U'o', 15, 4},   // ☺ as ASCII
+                        {9, 1, U'↑', 15, 4},   // the line-drawing set's arrow
+                        {11, 1, U'g', 15, 4},  // nothing shifted
+                        {1, 3, U'▒', 15, 0},   // shades as the checker board
+                        {10, 5, U'┌', 11, 4},
+                        {11, 5, U'─', 11, 4},
+                        {10, 6, U'│', 11, 4},
+                        {12, 6, U'I', 11, 4},
+                        {40, 5, U'┌', 0, 7},   // double lines drawn single
+                        {80, 25, U'Z', 11, 1},
+                    });
+}
+
+TEST(TerminalConsole, NoColorGivesTheMonochromeMapping) {
+  Pane::Options options = Term("tmux-256color");
+  options.environment = "NO_COLOR=1";
+  Pane pane(options);
+  ASSERT_TRUE(pane.Start());
+  ExpectCells(pane, {
+                        {1, 1, U'P', -1, -1, true},          // white on blue: bold
+                        {1, 2, U'p', -1, -1},                // grey on black
+                        {1, 3, U'▓', -1, -1, true},          // white on black
+                        {10, 5, U'┌', -1, -1, true},         // yellow on blue
+                        {40, 5, U'╔', -1, -1, false, true},  // black on grey: reverse
+                        {80, 25, U'Z', -1, -1, true},
+                    });
+  for (const auto& row : ParseCells(Decode(pane.Screen(true)))) {
+    for (const SeenCell& cell : row) {
+      ASSERT_EQ(cell.foreground, -1);
+      ASSERT_EQ(cell.background, -1);
+    }
+  }
+}
+
+// --- size ----------------------------------------------------------------------------
+
+TEST(TerminalConsole, TooSmallShowsANoticeUntilLargeEnough) {
+  Pane::Options options = Term("tmux-256color");
+  options.height = 24;
+  Pane pane(options);
+  ASSERT_TRUE(pane.Start());
+  EXPECT_TRUE(pane.Shows("needs a terminal of at least 80 x 25."));
+  EXPECT_TRUE(pane.Shows("This one is 80 x 24."));
+  pane.Keys("a");  // not delivered while too small
+  pane.Tmux("resize-window -x 70 -y 20");
+  EXPECT_TRUE(Eventually([&] { return pane.Shows("This one is 70 x 20."); }));
+  pane.Bytes("1b 5b 4d 20 25 25");  // a click on the notice is ignored too
+  pane.Bytes("1b 5b 4d 23 25 25");
+  pane.Tmux("resize-window -x 80 -y 25");
+  EXPECT_TRUE(Eventually([&] { return pane.Row(1).substr(0, 5) == U"PROBE"; }));
+  EXPECT_EQ(pane.CellAt(80, 25), U'Z');
+  pane.Keys("b");
+  ASSERT_TRUE(pane.WaitForEvents(1));
+  EXPECT_EQ(pane.Events(), std::vector<std::string>{"key 98"});
+}
+
+TEST(TerminalConsole, CentresTheGridAndOffsetsTheMouse) {
+  Pane::Options options = Term("tmux-256color");
+  options.width = 100;
+  options.height = 30;
+  Pane pane(options);
+  ASSERT_TRUE(pane.Start());
+  // Origin (10, 2): grid cell (1, 1) is terminal cell (11, 3).
+  EXPECT_EQ(pane.Row(3).substr(10, 5), U"PROBE");
+  EXPECT_EQ(pane.CellAt(90, 27), U'Z');
+  EXPECT_EQ(pane.CellAt(5, 5), U' ');
+  EXPECT_EQ(pane.Format("#{mouse_button_flag}"), "1");  // drags are reported
+  // X10 reports: ESC [ M, then 32 + button, 32 + column, 32 + row (1-based terminal cells).
+  pane.Bytes("1b 5b 4d 20 25 25");  // press at terminal (5, 5): outside the grid
+  pane.Bytes("1b 5b 4d 23 25 25");
+  pane.Bytes("1b 5b 4d 20 36 27");  // press at terminal (22, 7): grid (12, 5)
+  pane.Bytes("1b 5b 4d 40 38 27");  // motion with the button held to (24, 7)
+  pane.Bytes("1b 5b 4d 23 38 28");  // release at (24, 8)
+  ASSERT_TRUE(pane.WaitForEvents(3));
+  EXPECT_EQ(pane.Events(), (std::vector<std::string>{"press 12 5", "drag 14 5", "release 14 6"}));
+}
+
+TEST(TerminalConsole, ClickThroughAnXtermPaneInSgrReports) {
+  Pane pane(Term("xterm-256color"));
+  ASSERT_TRUE(pane.Start());
+  EXPECT_EQ(pane.Format("#{mouse_button_flag} #{mouse_sgr_flag}"), "1 1");
+  pane.Bytes("1b 5b 3c 30 3b 38 30 3b 32 35 4d");  // ESC [ < 0 ; 80 ; 25 M: press at (80, 25)
+  pane.Bytes("1b 5b 3c 30 3b 38 30 3b 32 35 6d");  // ... m: release
+  pane.Bytes("1b 5b 3c 30 3b 31 3b 31 4d");        // press at (1, 1)
+  pane.Bytes("1b 5b 3c 30 3b 31 3b 31 6d");
+  ASSERT_TRUE(pane.WaitForEvents(4));
+  EXPECT_EQ(pane.Events(),
+            (std::vector<std::string>{"press 80 25", "release 80 25", "press 1 1", "release 1 1"}));
+}
+
+TEST(TerminalConsole, CursorFollowsTheGridAndCanBeHidden) {
+  Pane pane(Term("tmux-256color"));
+  ASSERT_TRUE(pane.Start());
+  EXPECT_EQ(pane.Format("#{cursor_flag}"), "0");
+  pane.Keys("c");  // underline cursor at grid (10, 3)
+  ASSERT_TRUE(pane.WaitForEvents(2));
+  EXPECT_EQ(pane.Format("#{cursor_flag} #{cursor_x} #{cursor_y}"), "1 9 2");
+  pane.Keys("o");
+  ASSERT_TRUE(pane.WaitForEvents(4));
+  EXPECT_EQ(pane.Format("#{cursor_flag}"), "0");
+}
+
+// --- giving the terminal back ----------------------------------------------------------
+
+// The pane is back to what the shell expects: normal screen, no mouse
+// reporting, visible cursor, cursor keys in normal mode.
+void ExpectTerminalRestored(const Pane& pane) {
+  EXPECT_EQ(pane.Format("#{alternate_on} #{mouse_any_flag} #{cursor_flag} #{keypad_cursor_flag}"), "0 0 1 0");
+}
+
+class EndingSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(EndingSignal, RestoresTheTerminalAndExits) {
+  Pane pane(Shell());
+  ASSERT_TRUE(pane.Start());
+  EXPECT_EQ(pane.Format("#{alternate_on} #{mouse_any_flag}"), "1 1");
+  ::kill(pane.pid(), GetParam());
+  const std::string status = "exit " + std::to_string(128 + GetParam());
+  ASSERT_TRUE(Eventually([&] { return pane.Shows(status); })) << pane.Screen();
+  ExpectTerminalRestored(pane);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const auto& param_info) { return std::string(sigabbrev_np(param_info.param)); });
+
+TEST(TerminalConsole, AnUncaughtExceptionRestoresTheTerminal) {
+  Pane pane(Shell());
+  ASSERT_TRUE(pane.Start());
+  pane.Keys("x");
+  ASSERT_TRUE(Eventually([&] { return pane.Shows("exit 134"); })) << pane.Screen();
+  EXPECT_TRUE(pane.Shows("probe: uncaught on purpose"));
+  ExpectTerminalRestored(pane);
+}
+
+TEST(TerminalConsole, SuspendAndResumeRepaint) {
+  Pane pane(Shell());
+  ASSERT_TRUE(pane.Start());
+  ::kill(pane.pid(), SIGTSTP);
+  ASSERT_TRUE(Eventually([&] { return pane.Shows("exit 148"); })) << pane.Screen();  // stopped
+  ExpectTerminalRestored(pane);
+  pane.Literal("clear; fg");
+  pane.Keys("Enter");
+  ASSERT_TRUE(Eventually([&] { return pane.Row(1).substr(0, 5) == U"PROBE"; })) << pane.Screen();
+  EXPECT_EQ(pane.CellAt(10, 5), U'┌');
+  EXPECT_EQ(pane.Format("#{alternate_on} #{mouse_any_flag}"), "1 1");
+  pane.Keys("Up");
+  pane.Bytes("1b 5b 4d 20 21 21");
+  ASSERT_TRUE(pane.WaitForEvents(2));
+  EXPECT_EQ(pane.Events(), (std::vector<std::string>{"key 328", "press 1 1"}));
+}
+
+TEST(TerminalConsole, HandsTheTerminalOverAndTakesItBack) {
+  Pane pane(Shell());
+  ASSERT_TRUE(pane.Start());
+  pane.Keys("h");
+  ASSERT_TRUE(Eventually([&] { return pane.Shows("press a key"); })) << pane.Screen();
+  EXPECT_TRUE(pane.Shows("child ran"));
+  EXPECT_EQ(pane.Format("#{alternate_on} #{mouse_any_flag} #{cursor_flag}"), "0 0 1");
+  EXPECT_EQ(pane.Row(1), U"child ran");  // the normal screen was cleared first
+  pane.Keys("F1");  // one key, even when it is a sequence
+  ASSERT_TRUE(pane.WaitForEvents(2));
+  EXPECT_EQ(pane.Events()[1], "handed back 7");
+  EXPECT_TRUE(Eventually([&] { return pane.Row(1).substr(0, 5) == U"PROBE"; })) << pane.Screen();
+  EXPECT_EQ(pane.Format("#{alternate_on} #{mouse_any_flag}"), "1 1");
+  pane.Keys("Down");
+  ASSERT_TRUE(pane.WaitForEvents(3));
+  EXPECT_EQ(pane.Events()[2], "key 336");  // nothing of F1 left over
+}
+
+TEST(TerminalConsole, TheFinalScreenStaysAfterTheProgramEnds) {
+  Pane pane(Shell());
+  ASSERT_TRUE(pane.Start());
+  pane.Keys("f");  // rows 1-10 of the grid, the cursor to row 12
+  ASSERT_TRUE(Eventually([&] { return pane.Shows("exit 0"); })) << pane.Screen();
+  ExpectTerminalRestored(pane);
+  EXPECT_EQ(pane.Row(1).substr(0, 15), U"PROBE é☺↑ grey▓");
+  EXPECT_EQ(pane.CellAt(10, 5), U'┌');
+  EXPECT_EQ(pane.CellAt(40, 5), U'╔');
+  EXPECT_EQ(pane.CellAt(80, 10), U'▓');
+  EXPECT_EQ(pane.Row(11), U"");
+  EXPECT_EQ(pane.Row(12), U"exit 0");  // the shell continues where the cursor was left
+  ExpectCells(pane, {{1, 1, U'P', 15, 4}, {1, 2, U'p', 7, 0}, {10, 5, U'┌', 11, 4},
+                     {40, 5, U'╔', 0, 7}, {80, 10, U'▓', 15, 0}});
+}
+
+// --- refusing to start -----------------------------------------------------------------
+
+TEST(TerminalConsole, OpenFailsCleanlyWithoutATerminal) {
+  const std::string command = std::string(TAVRO_TERMINAL_PROBE) + " /dev/null </dev/null 2>&1";
+  std::string output;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char buffer[512];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+  const int status = ::pclose(pipe);
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_EQ(output, "terminal_probe: standard input is not a terminal\n");
+}
+
+TEST(TerminalConsole, OpenFailsCleanlyForAnUnknownTerm) {
+  Pane::Options options = Term("no-such-terminal");
+  options.shell = true;
+  Pane pane(options);
+  pane.Literal(std::string(TAVRO_TERMINAL_PROBE) + " /dev/null; echo \"exit $?\"");
+  pane.Keys("Enter");
+  ASSERT_TRUE(Eventually([&] { return pane.Shows("exit 2"); })) << pane.Screen();
+  EXPECT_TRUE(pane.Shows("terminal_probe: terminal type \"no-such-terminal\" is not known to terminfo"));
+  EXPECT_EQ(pane.Format("#{alternate_on}"), "0");
+}
+
+}  // namespace
