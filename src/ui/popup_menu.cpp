@@ -103,6 +103,9 @@ int PopupMenu::Run() {
   settings.title = title_;
   settings.close_button = close_button_;
   Window window(toolkit_, settings);
+  // No text cursor while the menu runs; the shape it had comes back after.
+  const platform::CursorShape cursor = toolkit_.cursor_shape();
+  toolkit_.CursorOff();
   window.Draw();
   for (int item = 1; item <= static_cast<int>(items_.size()); ++item) DrawItem(item);
   ShowMessage();
@@ -133,10 +136,7 @@ int PopupMenu::Run() {
       case key::kEnd: Highlight(Step(1, -1)); break;
       case key::kF1: toolkit_.Tone(2000, 100); break;  // the menu has no help
       case key::kEscape:
-        if (escape_leaves_) {
-          BlankMessage();
-          return 0;
-        }
+        if (escape_leaves_) chosen = -1;
         break;
       default:
         for (std::size_t i = 0; i < items_.size(); ++i) {
@@ -151,7 +151,9 @@ int PopupMenu::Run() {
     }
   }
   BlankMessage();
-  return chosen;
+  if (cursor == platform::CursorShape::kNormal) toolkit_.NormalCursor();
+  if (cursor == platform::CursorShape::kInsert) toolkit_.InsertCursor();
+  return chosen < 0 ? 0 : chosen;
 }
 
 }  // namespace tavro::ui

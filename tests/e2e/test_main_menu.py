@@ -40,19 +40,22 @@ class MainMenuEndToEnd(unittest.TestCase):
         pane.wait_for(pane.dead, what="the program to end")
         self.assertEqual(pane.exit_status(), 0)
         self.assertEqual(pane.query("#{alternate_on}"), "0")
+        self.assertEqual(pane.query("#{cursor_x},#{cursor_y}"), "0,20")  # the prompt goes on at row 21
         self.assertEqual(pane.row(3)[2], "\u2554")   # double-line frame from (3,3)
         self.assertEqual(pane.row(20)[78], "\u255d")  # ... to (79,20)
         self.assertEqual(pane.row(18)[35:45], "Thank You!")
 
     def test_the_mouse_picks_a_menu_item_through_a_real_pane(self):
-        pane = self.start()
-        pane.wait_for(lambda: main_screen_shown(pane), what="the main screen")
-        pane.wait_for(lambda: pane.query("#{mouse_any_flag}#{mouse_button_flag}") != "00",
-                      what="mouse reporting")
-        pane.click(40, 15)  # the Exit item
-        pane.wait_for(pane.dead, what="the program to end after the click")
-        self.assertEqual(pane.exit_status(), 0)
-        self.assertIn("Thank You!", pane.row(18))
+        for term in ("tmux-256color", "xterm-256color", "screen"):
+            with self.subTest(term=term):
+                pane = self.start(env={"TERM": term})
+                pane.wait_for(lambda: main_screen_shown(pane), what="the main screen")
+                pane.wait_for(lambda: pane.query("#{mouse_any_flag}#{mouse_button_flag}") != "00",
+                              what="mouse reporting")
+                pane.click(40, 15)  # Exit
+                pane.wait_for(pane.dead, what="the program to end after the click")
+                self.assertEqual(pane.exit_status(), 0)
+                self.assertIn("Thank You!", pane.row(18))
 
     def test_keys_move_the_highlight_and_escape_is_ignored(self):
         pane = self.start()
@@ -89,7 +92,7 @@ class MainMenuEndToEnd(unittest.TestCase):
     def test_sigterm_restores_the_terminal(self):
         pane = self.start()
         pane.wait_for(lambda: main_screen_shown(pane), what="the main screen")
-        pid = int(pane.query("#{pane_pid}"))
+        pid = pane.program_pid()
         os.kill(pid, 15)
         pane.wait_for(pane.dead, what="the program to end")
         self.assertEqual(pane.query("#{alternate_on}"), "0")

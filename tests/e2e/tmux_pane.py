@@ -6,6 +6,7 @@ import os
 import re
 import shlex
 import subprocess
+import tempfile
 import time
 
 SGR = re.compile(r"\x1b\[([0-9;]*)m")
@@ -27,18 +28,26 @@ class Pane:
         self.width, self.height = width, height
         full_env = {"TERM": "tmux-256color", "LANG": "C.UTF-8"}
         full_env.update(env or {})
+        self.term = full_env["TERM"]
         exports = " ".join(f"{k}={shlex.quote(v)}" for k, v in full_env.items())
-        shell = f"cd {shlex.quote(cwd or os.getcwd())} && exec env {exports} {command}"
-        self._tmux("-f", "/dev/null", "new-session", "-d", "-s", "t", "-x", str(width), "-y", str(height), shell)
-        self._tmux("set-option", "-g", "remain-on-exit", "on")
-        self._tmux("set-option", "-sg", "escape-time", "10")
-        self._tmux("set-window-option", "-g", "aggressive-resize", "off")
+        self.status_file = tempfile.mktemp(prefix="tavro-status-")
+        # The shell stays after the program so that its last screen can be read
+        # as the user would see it, and records the exit status in a file.
+        shell = (f"cd {shlex.quote(cwd or os.getcwd())} && env {exports} {command}; "
+                 f"echo $? > {self.status_file}; exec sleep 100000")
+        self.config = tempfile.NamedTemporaryFile("w", prefix="tavro-tmux-", suffix=".conf", delete=False)
+        self.config.write("set -sg escape-time 10\nset -g status off\n")
+        self.config.close()
+        self._tmux("-f", self.config.name, "new-session", "-d", "-s", "t", "-x", str(width), "-y", str(height), shell)
 
     def _tmux(self, *args, check=True):
         return subprocess.run(["tmux", "-L", self.socket, *args], check=check, capture_output=True, text=True)
 
     def close(self):
         self._tmux("kill-server", check=False)
+        for path in (self.config.name, self.status_file):
+            if os.path.exists(path):
+                os.unlink(path)
 
     def __enter__(self):
         return self
@@ -57,9 +66,15 @@ class Pane:
         self._tmux("send-keys", "-t", "t", "-H", *[f"{b:02x}" for b in data])
 
     def click(self, column, row):
-        """A left click on a 1-based cell, in the SGR mouse encoding."""
-        self.raw(f"\x1b[<0;{column};{row}M".encode())
-        self.raw(f"\x1b[<0;{column};{row}m".encode())
+        """A left click on a 1-based cell, in the encoding the pane's TERM
+        entry tells the program to expect: SGR for xterm entries, the X10
+        form for tmux-256color and screen."""
+        if self.term.startswith("xterm"):
+            self.raw(f"\x1b[<0;{column};{row}M".encode())
+            self.raw(f"\x1b[<0;{column};{row}m".encode())
+        else:
+            self.raw(b"\x1b[M" + bytes([32 + 0, 32 + column, 32 + row]))
+            self.raw(b"\x1b[M" + bytes([32 + 3, 32 + column, 32 + row]))
 
     def resize(self, width, height):
         self._tmux("resize-window", "-t", "t", "-x", str(width), "-y", str(height))
@@ -103,10 +118,18 @@ class Pane:
         return self._tmux("display-message", "-p", "-t", "t", fmt).stdout.strip()
 
     def dead(self):
-        return self.query("#{pane_dead}") == "1"
+        """Whether the program has ended."""
+        return os.path.exists(self.status_file) and os.path.getsize(self.status_file) > 0
 
     def exit_status(self):
-        return int(self.query("#{pane_dead_status}"))
+        with open(self.status_file) as f:
+            return int(f.read().strip())
+
+    def program_pid(self):
+        """The program's process: the pane shell's child."""
+        shell = self.query("#{pane_pid}")
+        out = subprocess.run(["ps", "-o", "pid=", "--ppid", shell], capture_output=True, text=True).stdout
+        return int(out.split()[0])
 
     def wait_for(self, predicate, timeout=10.0, what="condition"):
         deadline = time.monotonic() + timeout
