@@ -262,6 +262,7 @@ class TerminalConsole::Impl {
   const char* cursor_style_ = nullptr;  // terminfo Ss
 
   Grid grid_;
+  bool have_grid_ = false;
   int origin_x_ = 0;
   int origin_y_ = 0;
   int laid_out_columns_ = -1;
@@ -363,18 +364,14 @@ bool TerminalConsole::Impl::Start(std::string* error) {
 
   start_columns_ = COLS;
   start_rows_ = LINES;
-  bkgdset(' ' | A_NORMAL);
-  erase();
-  refresh();
-  WriteAll(ModesOn());
-  if (COLS < kScreenColumns || LINES < kScreenRows) {
+  ApplySize(true);
+  WriteAll(ModesOn());  // after the first refresh, which switches ncurses' own mouse mode on
+  if (too_small_) {
     // Most terminals refuse this; those that honour it report the new size with SIGWINCH.
     WriteAll("\033[8;" + std::to_string(std::max(LINES, kScreenRows)) + ";" +
              std::to_string(std::max(COLS, kScreenColumns)) + "t");
     size_requested_ = true;
   }
-  grid_.Fill(Cell{' ', 0x07});
-  ApplySize(true);
   return true;
 }
 
@@ -601,7 +598,7 @@ void TerminalConsole::Impl::ApplySize(bool force) {
   if (too_small_) {
     DrawNotice();
   } else {
-    DrawGrid();
+    if (have_grid_) DrawGrid();  // before the first Present the screen stays clear
     cursor_pending_ = true;
     PlaceCursor();
   }
@@ -689,6 +686,7 @@ void TerminalConsole::Impl::FlushCursor() {
 void TerminalConsole::Impl::Present(const Grid& grid) {
   if (finished_) throw std::logic_error("terminal console: presented after the final screen");
   grid_ = grid;
+  have_grid_ = true;
   ServiceSignals();
   if (!active_ || handed_over_ || too_small_) return;
   DrawGrid();

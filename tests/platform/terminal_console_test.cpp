@@ -482,6 +482,25 @@ TEST(TerminalConsole, CursorFollowsTheGridAndCanBeHidden) {
   EXPECT_EQ(pane.Format("#{cursor_flag}"), "0");
 }
 
+TEST(TerminalConsole, BeepRingsTheBellAndTonesAreSilentButTakeTheirTime) {
+  Pane pane(Term("tmux-256color"));
+  ASSERT_TRUE(pane.Start());
+  pane.Tmux("new-window -d");  // tmux flags a bell in the first window
+  pane.Keys("-t :0 t");
+  ASSERT_TRUE(pane.WaitForEvents(2));
+  EXPECT_EQ(pane.Format("#{window_bell_flag}"), "0");
+  pane.Keys("-t :0 b");
+  ASSERT_TRUE(pane.WaitForEvents(4));
+  EXPECT_EQ(pane.Tmux("display -p -t :0 '#{window_bell_flag}'"), "1\n");
+  const std::vector<std::string> events = pane.Events();
+  const int tone_ms = std::atoi(events[1].c_str() + 5);  // "took N"
+  const int beep_ms = std::atoi(events[3].c_str() + 5);
+  EXPECT_GE(tone_ms, 120);
+  EXPECT_LT(tone_ms, 1000);
+  EXPECT_GE(beep_ms, 250);  // as long as the two tones of the PC speaker
+  EXPECT_LT(beep_ms, 1000);
+}
+
 // --- giving the terminal back ----------------------------------------------------------
 
 // The pane is back to what the shell expects: normal screen, no mouse
@@ -502,7 +521,8 @@ TEST_P(EndingSignal, RestoresTheTerminalAndExits) {
   ExpectTerminalRestored(pane);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+// SIGSEGV stands for a crash: the terminal modes and the normal screen come back.
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGSEGV),
                          [](const auto& param_info) { return std::string(sigabbrev_np(param_info.param)); });
 
 TEST(TerminalConsole, AnUncaughtExceptionRestoresTheTerminal) {

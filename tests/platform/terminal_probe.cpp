@@ -4,6 +4,7 @@
 //   q  end normally            h  hand the terminal over and take it back
 //   f  the final screen        x  end through an exception nobody catches
 //   c  underline cursor at (10, 3)   o  cursor off
+//   b  the beep                 t  a 120 ms tone (both log how long they took)
 #include <unistd.h>
 
 #include <cstdio>
@@ -118,6 +119,17 @@ int main(int argc, char** argv) {
         console->Present(grid);
         Log("cursor on");
         break;
+      case 'b':
+      case 't': {
+        const std::uint64_t start = console->NowMs();
+        if (event.key == 'b') {
+          console->Beep();
+        } else {
+          console->Tone(500, 120);
+        }
+        Log("took " + std::to_string(console->NowMs() - start));
+        break;
+      }
       case 'o':
         console->SetCursor(CursorShape::kOff, 10, 3);
         console->Present(grid);
