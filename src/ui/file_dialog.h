@@ -1,0 +1,162 @@
+#pragma once
+// The file-selection dialog: a window holding a name box (a file name or a
+// file mask), the list of the files of the dialog's directory that match
+// the mask, the list of its subdirectories, OK, Cancel and Help buttons, the
+// directory line and the status line. It is configured by setters after
+// creation and run modally; Run ends with kDialogAccepted or kDialogCancelled.
+//
+// The dialog browses with a directory of its own (absolute and canonical,
+// the working directory when it opens unless another start is set); it never
+// changes the process's working directory.
+//
+// Layout inside the window (interior cell (1,1) is the first cell inside the
+// frame): "Name:" at (3,1) and the name box at (3,2), 30 columns; "Files:"
+// at (3,4) with the file list below it, 13 columns by 11 rows; "Directories:"
+// at (18,4) with the directory list below it, 15 columns by 11 rows; the
+// buttons at (35,2), (35,5) and (35,8); the directory line on row 17 and the
+// status line on row 18, across the whole interior.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ui/edit_box.h"
+#include "ui/file_names.h"
+#include "ui/flat_button.h"
+#include "ui/list_box.h"
+#include "ui/screen.h"
+#include "ui/window.h"
+
+namespace tavro::ui {
+
+class Toolkit;
+struct Event;
+
+// The attribute set's bits (those of DOS directory entries). The file list
+// takes regular files; dot files (the hidden files of POSIX) only with
+// kAttributeHidden; directories matching the mask as well with
+// kAttributeDirectory. The directory list shows dot directories only with
+// kAttributeHidden. The other bits have no meaning on POSIX.
+inline constexpr std::uint8_t kAttributeReadOnly = 0x01;
+inline constexpr std::uint8_t kAttributeHidden = 0x02;
+inline constexpr std::uint8_t kAttributeSystem = 0x04;
+inline constexpr std::uint8_t kAttributeVolumeLabel = 0x08;
+inline constexpr std::uint8_t kAttributeDirectory = 0x10;
+inline constexpr std::uint8_t kAttributeArchive = 0x20;
+
+inline constexpr int kDialogAccepted = 3;
+inline constexpr int kDialogCancelled = 4;
+
+class FileDialog {
+ public:
+  explicit FileDialog(Toolkit& toolkit);
+  ~FileDialog();
+  FileDialog(const FileDialog&) = delete;
+  FileDialog& operator=(const FileDialog&) = delete;
+
+  // --- set-up ---
+  // Empty: the working directory when the dialog opens. A relative path is
+  // taken from the working directory; one that is not a directory is ignored.
+  void SetStartDirectory(std::string_view directory) { start_directory_ = directory; }
+  // Shown in the name box at the start and filtering the file list; a
+  // directory part in it moves the start there.
+  void SetFileMask(std::string_view mask) { mask_ = mask; }
+  void SetFileAttributes(std::uint8_t attributes) { attributes_ = attributes; }
+  void SetTitle(std::string title) { settings_.title = std::move(title); }
+  void SetRectangle(int left, int top, int right, int bottom) { settings_.area = {left, top, right, bottom}; }
+  void SetFrameStyle(int style) { settings_.frame_style = style; }
+  void SetWindowColours(std::uint8_t border, std::uint8_t body, std::uint8_t title, std::uint8_t close_button);
+  // Whether closing the window gives back the cells it covered.
+  void SetRestoreOnClose(bool restore) { settings_.restore_beneath = restore; }
+  // Whether the window shows a close button (a click on it cancels).
+  void SetCloseButton(bool shown) { settings_.close_button = shown; }
+  // Whether the window can be moved: by dragging its top border, or with
+  // Ctrl+F5 and then the arrow keys (Enter or Escape ends moving).
+  void SetMovable(bool movable) { movable_ = movable; }
+  void SetSortOrder(FileSortKey key, SortDirection direction);
+
+  // --- running ---
+  // Draws the dialog, reads the directory and runs it until it is accepted
+  // or cancelled; removes the window before returning.
+  int Run();
+  // The chosen name: the name box's text when it is not empty and holds no
+  // "*" or "?", else the dialog's directory joined with the highlighted
+  // file, else (no file to highlight) the empty text. Never cut.
+  std::string ChosenName() const;
+
+  // --- what the dialog shows ---
+  const std::string& directory() const { return directory_; }
+  const std::string& name_text() const { return name_box_.text(); }
+  const NameList& files() const { return files_; }
+  const NameList& directories() const { return directories_; }
+  std::optional<std::size_t> highlighted_file() const { return file_list_.current(); }
+  Rect rectangle() const;
+  // The cell of an element at a position inside the window (interior (1,1)).
+  int ColumnOf(int interior_column) const;
+  int RowOf(int interior_row) const;
+
+ private:
+  enum class Focus { kNameBox, kFileList, kDirectoryList, kOk, kCancel, kHelp };
+
+  void Open();
+  void Close();
+  void Layout();
+  void DrawAll();
+  void DrawLabels();
+  void DrawControl(Focus control);
+  void DrawDirectoryLine();
+  void ShowStatus(std::string_view text);
+  void ShowFileDetails();
+  void UpdateCursor();
+
+  bool Rebuild(const std::string& directory, const std::string& mask);
+  bool ApplyMask();
+  void EnterDirectory(std::size_t entry);
+  std::string DirectoryEntryText(std::size_t entry) const;
+
+  void HandleEvent(const Event& event);
+  void HandleKey(int code);
+  void HandleMouse(const Event& event);
+  void HandleListKey(ListBox& list, const NameList& names, std::size_t skipped, int code);
+  void FocusTo(Focus control);
+  void PressButton(Focus button);
+  void TryAccept();
+  void ShowHelp();
+  void MoveWindowBy(int dx, int dy);
+  void MoveByKeys();
+  std::optional<Focus> ControlAt(int column, int row) const;
+
+  Toolkit& toolkit_;
+  WindowSettings settings_;
+  std::string start_directory_;
+  std::string mask_ = "*.*";
+  std::uint8_t attributes_ = 0;
+  bool movable_ = true;
+  FileSortKey sort_key_ = FileSortKey::kName;
+  SortDirection sort_direction_ = SortDirection::kAscending;
+
+  std::unique_ptr<Window> window_;
+  EditBox name_box_;
+  ListBox file_list_;
+  ListBox directory_list_;
+  FlatButton ok_;
+  FlatButton cancel_;
+  FlatButton help_;
+
+  std::string directory_;
+  std::string applied_mask_;  // the mask the file list shows
+  std::string mask_text_;     // the name box's text when a mask was last applied
+  NameList files_;
+  NameList directories_;
+  bool has_parent_ = false;  // "[..]" leads the directory list
+  Focus focus_ = Focus::kNameBox;
+  int result_ = 0;
+  ListBox* tracking_ = nullptr;  // the list a held button drags through
+  bool moving_ = false;          // the held button drags the window
+  int drag_column_ = 0;
+  int drag_row_ = 0;
+};
+
+}  // namespace tavro::ui
