@@ -1,0 +1,390 @@
+#include "archive/zip/zip_directory.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <numeric>
+
+#include "archive/zip/zip_format.h"
+
+namespace tavro::zip {
+
+bool MemorySource::ReadAt(std::uint64_t offset, std::size_t length, char* out, std::string* error) {
+  if (offset > bytes_.size() || length > bytes_.size() - offset) {
+    *error = "unexpected end of file";
+    return false;
+  }
+  std::memcpy(out, bytes_.data() + offset, length);
+  return true;
+}
+
+bool FileSource::ReadAt(std::uint64_t offset, std::size_t length, char* out, std::string* error) {
+  while (length > 0) {
+    ssize_t n = ::pread(fd_, out, length, static_cast<off_t>(offset));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      *error = std::strerror(errno);
+      return false;
+    }
+    if (n == 0) {
+      *error = "unexpected end of file";
+      return false;
+    }
+    out += n;
+    length -= static_cast<std::size_t>(n);
+    offset += static_cast<std::uint64_t>(n);
+  }
+  return true;
+}
+
+std::uint64_t Directory::DataBegin() const {
+  std::uint64_t begin = central_offset;
+  for (const CentralEntry& e : entries) begin = std::min(begin, e.local_offset);
+  return begin;
+}
+
+std::string PrintableName(std::string_view name) {
+  constexpr std::size_t kLongest = 60;
+  std::string out = "\"";
+  for (std::size_t i = 0; i < name.size() && i < kLongest; ++i) {
+    unsigned char c = static_cast<unsigned char>(name[i]);
+    out.push_back(c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c));
+  }
+  if (name.size() > kLongest) out += "...";
+  out += "\"";
+  return out;
+}
+
+namespace {
+
+constexpr char kNoEndRecord[] = "not a ZIP archive (no end of central directory record)";
+constexpr char kSeveralDisks[] = "the archive spans several disks, which cannot be updated";
+
+std::string Damaged(const std::string& what) { return "damaged ZIP archive (" + what + ")"; }
+
+std::string ReadFailure(const std::string& reason) { return "read error: " + reason; }
+
+// Serves the reads of local headers. Headers that lie close together are
+// fetched with one read of the span that holds them; a header far from the
+// next costs a read of its own few bytes, so large entries' data is not read.
+class HeaderReader {
+ public:
+  explicit HeaderReader(ByteSource& source) : source_(source) {}
+
+  // Makes [offset, offset + length) available to Read.
+  bool Holds(std::uint64_t offset, std::size_t length) const {
+    return offset >= start_ && offset - start_ <= buffer_.size() && length <= buffer_.size() - (offset - start_);
+  }
+
+  bool Fetch(std::uint64_t offset, std::size_t length, std::string* error) {
+    if (Holds(offset, length)) return true;
+    buffer_.resize(length);
+    start_ = offset;
+    if (source_.ReadAt(offset, length, buffer_.data(), error)) return true;
+    buffer_.clear();
+    return false;
+  }
+
+  bool Read(std::uint64_t offset, std::size_t length, char* out, std::string* error) {
+    if (!Fetch(offset, length, error)) return false;
+    std::memcpy(out, buffer_.data() + (offset - start_), length);
+    return true;
+  }
+
+ private:
+  ByteSource& source_;
+  std::string buffer_;
+  std::uint64_t start_ = 0;
+};
+
+// Reading a gap of this size costs about as much as another system call.
+constexpr std::uint64_t kLargestGap = 4096;
+constexpr std::uint64_t kLargestSpan = 64 * 1024;
+
+// The ZIP64 values of one central record: each is present in the extra field
+// only when its fixed field holds the all-ones marker.
+std::string ReadZip64Field(std::string_view record, std::size_t extra_begin, std::size_t extra_size,
+                           std::string_view name, CentralEntry* e, std::uint64_t* local_offset,
+                           bool need_offset, bool need_disk, std::uint32_t* disk) {
+  const bool need_usize = e->uncompressed_size == kMax32;
+  const bool need_csize = e->compressed_size == kMax32;
+  std::size_t p = extra_begin;
+  const std::size_t end = extra_begin + extra_size;
+  while (end - p >= 4) {
+    std::uint16_t id = Load16(record, p);
+    std::size_t len = Load16(record, p + 2);
+    if (end - p - 4 < len) break;
+    if (id == kZip64ExtraId) {
+      std::size_t q = p + 4;
+      const std::size_t q_end = q + len;
+      auto take64 = [&](std::uint64_t* v) {
+        if (q_end - q < 8) return false;
+        *v = Load64(record, q);
+        q += 8;
+        return true;
+      };
+      bool ok = true;
+      if (need_usize) ok = ok && take64(&e->uncompressed_size);
+      if (need_csize) ok = ok && take64(&e->compressed_size);
+      if (need_offset) {
+        if (ok) e->zip64_offset_at = q;
+        ok = ok && take64(local_offset);
+      }
+      if (need_disk) {
+        if (ok && q_end - q >= 4) {
+          *disk = Load32(record, q);
+        } else {
+          ok = false;
+        }
+      }
+      if (!ok) return Damaged("the ZIP64 field of entry " + PrintableName(name) + " is too short");
+      return "";
+    }
+    p += 4 + len;
+  }
+  return Damaged("entry " + PrintableName(name) + " lacks its ZIP64 field");
+}
+
+std::string ParseCentralDirectory(Directory* dir, std::uint64_t count, std::uint64_t limit) {
+  const std::string_view cd = dir->central;
+  std::size_t at = 0;
+  dir->entries.reserve(static_cast<std::size_t>(count));
+  for (std::uint64_t i = 0; i < count; ++i) {
+    const std::string number = std::to_string(i + 1);
+    if (cd.size() - at < kCentralHeaderSize) {
+      return Damaged("central directory record " + number + " is cut short");
+    }
+    if (Load32(cd, at) != kCentralHeaderSignature) {
+      return Damaged("bad signature in central directory record " + number);
+    }
+    const std::size_t name_size = Load16(cd, at + 28);
+    const std::size_t extra_size = Load16(cd, at + 30);
+    const std::size_t comment_size = Load16(cd, at + 32);
+    const std::size_t record_size = kCentralHeaderSize + name_size + extra_size + comment_size;
+    if (cd.size() - at < record_size) {
+      return Damaged("central directory record " + number + " is cut short");
+    }
+    const std::string_view record = cd.substr(at, record_size);
+    CentralEntry e;
+    e.record_offset = at;
+    e.record_size = record_size;
+    e.name_offset = at + kCentralHeaderSize;
+    e.name_size = name_size;
+    e.flags = Load16(record, 8);
+    e.method = Load16(record, 10);
+    e.crc = Load32(record, 16);
+    e.compressed_size = Load32(record, 20);
+    e.uncompressed_size = Load32(record, 24);
+    std::uint32_t disk = Load16(record, 34);
+    std::uint64_t stored_offset = Load32(record, kCentralLocalOffset);
+    const std::string_view name = record.substr(kCentralHeaderSize, name_size);
+    const bool need_offset = stored_offset == kMax32;
+    const bool need_disk = disk == kMax16;
+    if (e.uncompressed_size == kMax32 || e.compressed_size == kMax32 || need_offset || need_disk) {
+      std::string error = ReadZip64Field(record, kCentralHeaderSize + name_size, extra_size, name, &e,
+                                         &stored_offset, need_offset, need_disk, &disk);
+      if (!error.empty()) return error;
+    }
+    if (disk != 0) return kSeveralDisks;
+    // The local header must lie before the central directory.
+    if (stored_offset > limit - dir->offset_shift ||
+        limit - (stored_offset + dir->offset_shift) < kLocalHeaderSize) {
+      return Damaged("entry " + PrintableName(name) + " points outside the archive");
+    }
+    e.local_offset = stored_offset + dir->offset_shift;
+    dir->entries.push_back(e);
+    at += record_size;
+  }
+  if (at != cd.size()) {
+    return Damaged("the central directory holds more than the end record counts");
+  }
+  return "";
+}
+
+// Sorts the entries by position, gives each its extent and, when asked,
+// checks each local header against its directory record.
+std::string CheckEntries(ByteSource& source, LocalHeaders local_headers, Directory* dir) {
+  std::vector<std::size_t> order(dir->entries.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [dir](std::size_t a, std::size_t b) {
+    return dir->entries[a].local_offset < dir->entries[b].local_offset;
+  });
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    CentralEntry& e = dir->entries[order[k]];
+    if (k + 1 < order.size()) {
+      const CentralEntry& next = dir->entries[order[k + 1]];
+      if (next.local_offset - e.local_offset < kLocalHeaderSize) {
+        return Damaged("entries " + PrintableName(dir->Name(e)) + " and " +
+                       PrintableName(dir->Name(next)) + " overlap");
+      }
+      e.extent_end = next.local_offset;
+    } else {
+      e.extent_end = dir->central_offset;
+    }
+  }
+  if (local_headers == LocalHeaders::kSkip) return "";
+
+  HeaderReader reader(source);
+  std::string error;
+  std::string header(kLocalHeaderSize, '\0');
+  std::string local_name;
+  // A header and the name after it, as the directory record expects them.
+  auto header_end = [](const CentralEntry& e) {
+    return std::min(e.local_offset + kLocalHeaderSize + e.name_size, e.extent_end);
+  };
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    CentralEntry& e = dir->entries[order[k]];
+    const std::string_view name = dir->Name(e);
+    std::uint64_t span_end = header_end(e);
+    if (!reader.Holds(e.local_offset, static_cast<std::size_t>(span_end - e.local_offset))) {
+      for (std::size_t j = k + 1; j < order.size(); ++j) {
+        const CentralEntry& next = dir->entries[order[j]];
+        if (next.local_offset - span_end > kLargestGap || header_end(next) - e.local_offset > kLargestSpan) break;
+        span_end = header_end(next);
+      }
+      if (!reader.Fetch(e.local_offset, static_cast<std::size_t>(span_end - e.local_offset), &error)) {
+        return ReadFailure(error);
+      }
+    }
+    if (!reader.Read(e.local_offset, kLocalHeaderSize, header.data(), &error)) return ReadFailure(error);
+    if (Load32(header, 0) != kLocalHeaderSignature) {
+      return Damaged("no local header where the directory puts entry " + PrintableName(name));
+    }
+    const std::uint64_t name_size = Load16(header, 26);
+    const std::uint64_t extra_size = Load16(header, 28);
+    const std::uint64_t room = e.extent_end - e.local_offset - kLocalHeaderSize;
+    std::uint64_t need = name_size + extra_size;
+    bool fits = need <= room;
+    if (fits) {
+      local_name.resize(name_size);
+      if (!reader.Read(e.local_offset + kLocalHeaderSize, local_name.size(), local_name.data(), &error)) {
+        return ReadFailure(error);
+      }
+      if (local_name != name) {
+        return Damaged("the local header of entry " + PrintableName(name) + " names another file");
+      }
+      const std::uint64_t descriptor = (e.flags & kFlagDataDescriptor) ? 12 : 0;
+      fits = e.compressed_size <= room - need && descriptor <= room - need - e.compressed_size;
+    }
+    if (!fits) {
+      if (k + 1 < order.size()) {
+        return Damaged("entries " + PrintableName(name) + " and " +
+                       PrintableName(dir->Name(dir->entries[order[k + 1]])) + " overlap");
+      }
+      return Damaged("entry " + PrintableName(name) + " runs into the central directory");
+    }
+    e.data_offset = e.local_offset + kLocalHeaderSize + need;
+  }
+  return "";
+}
+
+// Finds the ZIP64 end record that the locator before the end record refers
+// to. Its stored offset is tried first; an archive with unadjusted prefix data
+// has it right before the locator.
+std::string FindZip64End(ByteSource& source, std::uint64_t locator_pos, std::uint64_t stored_offset,
+                         std::string* record, std::uint64_t* found_at) {
+  std::string error;
+  auto try_at = [&](std::uint64_t pos) {
+    if (pos > locator_pos || locator_pos - pos < kZip64EndSize) return false;
+    if (!source.ReadAt(pos, kZip64EndSize, record->data(), &error)) return false;
+    if (Load32(*record, 0) != kZip64EndSignature) return false;
+    const std::uint64_t size = Load64(*record, 4);
+    if (size < kZip64EndSize - 12 || size != locator_pos - pos - 12) return false;
+    *found_at = pos;
+    return true;
+  };
+  if (try_at(stored_offset)) return "";
+  if (!error.empty()) return ReadFailure(error);
+  if (locator_pos >= kZip64EndSize && try_at(locator_pos - kZip64EndSize)) return "";
+  if (!error.empty()) return ReadFailure(error);
+  return Damaged("the ZIP64 end record is missing");
+}
+
+// Reads the archive whose end record begins at `end_pos`.
+std::string ParseFromEnd(ByteSource& source, std::string_view end_record, std::uint64_t end_pos,
+                         LocalHeaders local_headers, Directory* out) {
+  Directory dir;
+  dir.file_size = source.Size();
+  dir.end_offset = end_pos;
+  std::uint64_t disk = Load16(end_record, 4);
+  std::uint64_t central_disk = Load16(end_record, 6);
+  std::uint64_t count_on_disk = Load16(end_record, 8);
+  std::uint64_t count = Load16(end_record, 10);
+  std::uint64_t central_size = Load32(end_record, 12);
+  std::uint64_t central_stored = Load32(end_record, 16);
+  dir.comment = std::string(end_record.substr(kEndSize, Load16(end_record, 20)));
+  std::uint64_t central_end = end_pos;
+
+  std::string error;
+  if (end_pos >= kZip64LocatorSize) {
+    std::string locator(kZip64LocatorSize, '\0');
+    const std::uint64_t locator_pos = end_pos - kZip64LocatorSize;
+    if (!source.ReadAt(locator_pos, locator.size(), locator.data(), &error)) return ReadFailure(error);
+    if (Load32(locator, 0) == kZip64LocatorSignature) {
+      if (Load32(locator, 4) != 0 || Load32(locator, 16) > 1) return kSeveralDisks;
+      std::string record(kZip64EndSize, '\0');
+      std::uint64_t record_pos = 0;
+      error = FindZip64End(source, locator_pos, Load64(locator, 8), &record, &record_pos);
+      if (!error.empty()) return error;
+      disk = Load32(record, 16);
+      central_disk = Load32(record, 20);
+      count_on_disk = Load64(record, 24);
+      count = Load64(record, 32);
+      central_size = Load64(record, 40);
+      central_stored = Load64(record, 48);
+      dir.has_zip64_end = true;
+      central_end = record_pos;
+    }
+  }
+  if (disk != 0 || central_disk != 0 || count_on_disk != count) return kSeveralDisks;
+  if (central_size > central_end) {
+    return Damaged("the end record gives a central directory larger than the file");
+  }
+  dir.central_offset = central_end - central_size;
+  if (central_stored > dir.central_offset) {
+    return Damaged("the end record places the central directory outside the file");
+  }
+  dir.offset_shift = dir.central_offset - central_stored;
+  if (count > central_size / kCentralHeaderSize) {
+    return Damaged("the end record counts more entries than the central directory holds");
+  }
+  dir.central.resize(static_cast<std::size_t>(central_size));
+  if (!source.ReadAt(dir.central_offset, dir.central.size(), dir.central.data(), &error)) {
+    return ReadFailure(error);
+  }
+  error = ParseCentralDirectory(&dir, count, dir.central_offset);
+  if (error.empty()) error = CheckEntries(source, local_headers, &dir);
+  if (!error.empty()) return error;
+  *out = std::move(dir);
+  return "";
+}
+
+}  // namespace
+
+std::string ReadDirectory(ByteSource& source, LocalHeaders local_headers, Directory* out) {
+  const std::uint64_t size = source.Size();
+  if (size < kEndSize) return kNoEndRecord;
+  const std::size_t tail_size =
+      static_cast<std::size_t>(std::min<std::uint64_t>(size, kEndSize + kMaxCommentSize));
+  const std::uint64_t tail_pos = size - tail_size;
+  std::string tail(tail_size, '\0');
+  std::string error;
+  if (!source.ReadAt(tail_pos, tail.size(), tail.data(), &error)) return ReadFailure(error);
+
+  // The end record is the one whose comment reaches exactly to the end of the
+  // file. Bytes of a comment can look like another end record, so each
+  // candidate is tried, the last one first.
+  std::string first_error;
+  for (std::size_t at = tail_size - kEndSize + 1; at-- > 0;) {
+    if (Load32(tail, at) != kEndSignature) continue;
+    if (at + kEndSize + Load16(tail, at + 20) != tail_size) continue;
+    error = ParseFromEnd(source, std::string_view(tail).substr(at), tail_pos + at, local_headers, out);
+    if (error.empty()) return "";
+    if (first_error.empty()) first_error = error;
+  }
+  return first_error.empty() ? kNoEndRecord : first_error;
+}
+
+}  // namespace tavro::zip

@@ -1,0 +1,100 @@
+#pragma once
+// Reading and checking an archive's directory: the end record (and the ZIP64
+// locator and end record where present), the central directory and, on
+// request, every entry's local header. Nothing else of the archive is read, so
+// memory holds the central directory and fixed buffers only.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavro::zip {
+
+// Random access to the bytes of an archive.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  virtual std::uint64_t Size() const = 0;
+  // Reads exactly `length` bytes at `offset`. On failure returns false and
+  // sets `error` to the system's reason.
+  virtual bool ReadAt(std::uint64_t offset, std::size_t length, char* out, std::string* error) = 0;
+};
+
+// An archive held in memory (tests and the fuzz target).
+class MemorySource final : public ByteSource {
+ public:
+  explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
+  std::uint64_t Size() const override { return bytes_.size(); }
+  bool ReadAt(std::uint64_t offset, std::size_t length, char* out, std::string* error) override;
+
+ private:
+  std::string_view bytes_;
+};
+
+// An archive read through an open file descriptor with pread.
+class FileSource final : public ByteSource {
+ public:
+  FileSource(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+  std::uint64_t Size() const override { return size_; }
+  bool ReadAt(std::uint64_t offset, std::size_t length, char* out, std::string* error) override;
+
+ private:
+  int fd_;
+  std::uint64_t size_;
+};
+
+// One record of the central directory. Positions are in the file, prefix
+// data included, whatever the archive stores.
+struct CentralEntry {
+  std::size_t record_offset = 0;  // into Directory::central
+  std::size_t record_size = 0;
+  std::size_t name_offset = 0;    // into Directory::central
+  std::size_t name_size = 0;
+  std::uint16_t flags = 0;
+  std::uint16_t method = 0;
+  std::uint32_t crc = 0;
+  std::uint64_t compressed_size = 0;
+  std::uint64_t uncompressed_size = 0;
+  std::uint64_t local_offset = 0;   // the local header's position in the file
+  std::uint64_t extent_end = 0;     // where the next entry or the central directory begins
+  std::uint64_t data_offset = 0;    // where the entry's data begins (0 when local headers were not read)
+  // Position inside the record of the 64-bit local header offset when it is
+  // kept in the ZIP64 extra field; 0 when it is the 32-bit field.
+  std::size_t zip64_offset_at = 0;
+};
+
+struct Directory {
+  std::uint64_t file_size = 0;
+  // Added to every stored offset to get a file position: the size of data put
+  // in front of an archive whose offsets were not adjusted for it.
+  std::uint64_t offset_shift = 0;
+  std::uint64_t central_offset = 0;  // file position of the central directory
+  std::string central;               // the central directory's bytes
+  std::vector<CentralEntry> entries;  // in directory order
+  std::string comment;
+  bool has_zip64_end = false;
+  std::uint64_t end_offset = 0;  // position of the end record
+
+  std::string_view Name(const CentralEntry& e) const {
+    return std::string_view(central).substr(e.name_offset, e.name_size);
+  }
+  std::string_view Record(const CentralEntry& e) const {
+    return std::string_view(central).substr(e.record_offset, e.record_size);
+  }
+  // Where the first entry begins: everything before it is prefix data.
+  std::uint64_t DataBegin() const;
+};
+
+enum class LocalHeaders { kCheck, kSkip };
+
+// Reads and checks the directory of a non-empty archive. Returns an empty
+// string when the archive is sound, otherwise the reason it is refused, e.g.
+// "not a ZIP archive (no end of central directory record)".
+std::string ReadDirectory(ByteSource& source, LocalHeaders local_headers, Directory* out);
+
+// An entry name fit for a message: control bytes shown as '?', long names cut.
+std::string PrintableName(std::string_view name);
+
+}  // namespace tavro::zip

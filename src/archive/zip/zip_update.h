@@ -1,0 +1,79 @@
+#pragma once
+// The ZIP update engine: adds or replaces entries and sets the comment of a
+// ZIP archive, all or nothing.
+//
+//   ZipUpdate update("GAME.ZIP");
+//   Status s = update.Open();                          // reads and checks the archive
+//   if (s) s = update.PutFile("FILE_ID.DIZ", "FILE_ID.DIZ");
+//   if (s) s = update.SetComment(comment_bytes);
+//   CommitReport report;
+//   if (s) s = update.Commit(&report);                 // writes beside, checks, renames over
+//   if (!s) print(s.message);
+//
+// The new archive is written beside the original: kept entries are copied
+// unchanged by the kernel, new entries are deflated (or stored when deflate
+// does not shrink them), the result is read back and checked, flushed, given
+// the original's mode and owner, and renamed over the original. A refused or
+// failed update leaves the original exactly as it was.
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tavro::zip {
+
+// An error is a value with a message a user can act on.
+struct Status {
+  bool ok = true;
+  std::string message;  // empty when ok
+  static Status Ok();
+  static Status Fail(std::string message);
+  explicit operator bool() const { return ok; }
+};
+
+enum class EntryAction { kAdded, kReplaced };
+
+struct CommitReport {
+  bool created = false;                                      // the archive did not exist before
+  std::vector<std::pair<std::string, EntryAction>> entries;  // per queued entry, in order
+  bool comment_set = false;
+};
+
+class ZipUpdate {
+ public:
+  explicit ZipUpdate(std::string archive_path);
+  ~ZipUpdate();
+  ZipUpdate(ZipUpdate&&) noexcept;
+  ZipUpdate& operator=(ZipUpdate&&) noexcept;
+  ZipUpdate(const ZipUpdate&) = delete;
+  ZipUpdate& operator=(const ZipUpdate&) = delete;
+
+  // Reads and checks the archive. A missing file starts a new archive; an
+  // existing empty file counts as an empty archive. A symbolic link is
+  // followed: its target is updated and the link stays. A read-only archive
+  // or directory, a file that is not a ZIP archive and a damaged archive are
+  // refused.
+  Status Open();
+
+  // Queues the bytes of `source_path` under `entry_name`. Entries whose names
+  // match without regard to case are replaced by this one, all case variants
+  // alike; a later PutFile of a matching name takes the place of this one.
+  Status PutFile(std::string entry_name, std::string source_path);
+
+  // Sets the archive comment to `bytes` exactly (0 to 65,535 bytes). Without
+  // a call the archive keeps its comment.
+  Status SetComment(std::string bytes);
+
+  // Writes the update. All or nothing; afterwards Open must be called again
+  // for another update. With nothing queued the archive is left alone.
+  Status Commit(CommitReport* report = nullptr);
+
+  struct State;
+
+ private:
+  std::string archive_path_;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace tavro::zip

@@ -1,0 +1,55 @@
+// libFuzzer target: the directory reader on arbitrary bytes, and every
+// directory it accepts written again the way an update writes it.
+//
+//   zip_directory_fuzz -max_total_time=300 CORPUS_DIR
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "archive/zip/zip_directory.h"
+#include "archive/zip/zip_format.h"
+#include "archive/zip/zip_records.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace tavro::zip;
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  MemorySource source(bytes);
+  Directory dir;
+  if (!ReadDirectory(source, LocalHeaders::kCheck, &dir).empty()) return 0;
+
+  // What the reader accepted must hold together: every entry lies before the
+  // central directory, in an extent of its own.
+  for (const CentralEntry& e : dir.entries) {
+    if (e.local_offset + kLocalHeaderSize > e.extent_end || e.extent_end > dir.central_offset ||
+        e.data_offset + e.compressed_size > e.extent_end || dir.central_offset > size) {
+      __builtin_trap();
+    }
+  }
+
+  // Written again as an update writes it (kept bytes, records with file
+  // positions as offsets, new end records), it must read back the same, with
+  // prefix data now counted in the offsets.
+  std::string rewritten(bytes.substr(0, dir.central_offset));
+  std::string record;
+  for (const CentralEntry& e : dir.entries) {
+    if (!MovedCentralRecord(dir.Record(e), e, e.local_offset, &record)) __builtin_trap();
+    rewritten += record;
+  }
+  const std::uint64_t central_size = rewritten.size() - dir.central_offset;
+  rewritten += EndRecords(dir.entries.size(), dir.central_offset, central_size, dir.comment, dir.has_zip64_end);
+  MemorySource again_source(rewritten);
+  Directory again;
+  if (!ReadDirectory(again_source, LocalHeaders::kCheck, &again).empty()) __builtin_trap();
+  if (again.entries.size() != dir.entries.size() || again.offset_shift != 0 || again.comment != dir.comment) {
+    __builtin_trap();
+  }
+  for (std::size_t i = 0; i < dir.entries.size(); ++i) {
+    if (again.Name(again.entries[i]) != dir.Name(dir.entries[i]) ||
+        again.entries[i].local_offset != dir.entries[i].local_offset) {
+      __builtin_trap();
+    }
+  }
+  return 0;
+}
