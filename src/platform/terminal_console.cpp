@@ -919,6 +919,7 @@ void TerminalConsole::Impl::ShowFinalScreen(const Grid& grid, int last_row, int 
   ShutDown();
   std::string out;
   AppendCapability(out, Capability("clear"));
+  if (!utf8_) AppendCapability(out, Capability("enacs"));  // line drawing for smacs
   const char* cup = Capability("cup");
   std::optional<std::uint8_t> current;
   for (int row = 1; row <= std::clamp(last_row, 0, kScreenRows); ++row) {

@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -162,7 +161,7 @@ bool Eventually(const std::function<bool()>& condition, int timeout_ms = 5000) {
   return condition();
 }
 
-// One tmux server of its own with one pane.
+// One tmux server of its own (its socket in a directory of its own) with one pane.
 class Pane {
  public:
   struct Options {
@@ -174,10 +173,9 @@ class Pane {
   };
 
   explicit Pane(const Options& options) : options_(options) {
-    static std::atomic<int> counter{0};
-    socket_ = "tavro-term-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     char directory[] = "/tmp/tavro-term-XXXXXX";
     directory_ = ::mkdtemp(directory);
+    socket_ = directory_ + "/tmux.socket";
     log_ = directory_ + "/events.log";
     std::string command = "exec env TERM=" + options.term + " LANG=C.UTF-8 " + options.environment + " ";
     if (options.shell) {
@@ -191,12 +189,13 @@ class Pane {
 
   ~Pane() {
     Tmux("kill-server");
+    std::remove(socket_.c_str());
     std::remove(log_.c_str());
     ::rmdir(directory_.c_str());
   }
 
   std::string Tmux(const std::string& arguments) const {
-    return RunCommand("tmux -L " + socket_ + " -f /dev/null " + arguments + " 2>&1");
+    return RunCommand("tmux -S " + socket_ + " -f /dev/null " + arguments + " 2>&1");
   }
   void Keys(const std::string& keys) const { Tmux("send-keys " + keys); }
   void Literal(const std::string& text) const { Tmux("send-keys -l " + Quote(text)); }
@@ -583,6 +582,17 @@ TEST(TerminalConsole, TheFinalScreenStaysAfterTheProgramEnds) {
   EXPECT_EQ(pane.Row(12), U"exit 0");  // the shell continues where the cursor was left
   ExpectCells(pane, {{1, 1, U'P', 15, 4}, {1, 2, U'p', 7, 0}, {10, 5, U'┌', 11, 4},
                      {40, 5, U'╔', 0, 7}, {80, 10, U'▓', 15, 0}});
+}
+
+TEST(TerminalConsole, TheFinalScreenWithoutUnicodeDrawsLines) {
+  Pane::Options options = Shell();
+  options.environment = "LC_ALL=C";
+  Pane pane(options);
+  ASSERT_TRUE(pane.Start());
+  pane.Keys("f");
+  ASSERT_TRUE(Eventually([&] { return pane.Shows("exit 0"); })) << pane.Screen();
+  ExpectCells(pane, {{7, 1, U'e', 15, 4}, {9, 1, U'↑', 15, 4}, {11, 1, U'g', 15, 4}, {1, 3, U'▒', 15, 0},
+                     {10, 5, U'┌', 11, 4}, {11, 5, U'─', 11, 4}, {40, 5, U'┌', 0, 7}, {80, 10, U'▒', 15, 0}});
 }
 
 // --- refusing to start -----------------------------------------------------------------
