@@ -1,10 +1,26 @@
 #include "app/processing_loop.h"
 
+#include "archive/choose_zip_file.h"
+#include "archive/run_archiver.h"
+#include "description/description_files.h"
+#include "description/edit_description.h"
+
 namespace tavro {
 
 void RunProcessingLoop(ui::Toolkit& toolkit, ProgramState& state) {
-  (void)toolkit;
-  (void)state;
+  // Every step reports through the program-wide state; ProcessAborted is
+  // the only result the loop looks at. Steps after an abort still run and
+  // do nothing where they test the flag.
+  while (state.ProcessAborted != 1) {
+    toolkit.CursorOff();
+    SetDefaultFirstLine(state);
+    LoadDescriptionFile(state);
+    ChooseZipFile(toolkit, state);
+    EditDescription(toolkit, state);
+    WriteDescriptionFiles(state);
+    RunArchiver(toolkit, state);
+    toolkit.HidePointer();
+  }
 }
 
 }  // namespace tavro

@@ -1,0 +1,108 @@
+// The processing loop on the scripted console, in a scratch current
+// directory: the three ways out, a completed pass leading straight into the
+// next, and what lives on from one pass to the next.
+#include "app/processing_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app/program.h"
+#include "description/scratch_directory.h"
+#include "platform/scripted_console.h"
+
+namespace tavro {
+namespace {
+
+using platform::ScriptedConsole;
+using testing::ScratchDirectory;
+
+class ProcessingLoopTest : public ::testing::Test {
+ protected:
+  ProcessingLoopTest() : toolkit(console) {
+    ::unsetenv("COMSPEC");
+    state.VersionText = "1.33S";
+    state.ReleaseDateText = "March 29, 1994";
+  }
+
+  // The passes begun: each places the pointer in the dialog's name box.
+  int Passes() const {
+    int passes = 0;
+    for (const auto& op : console.OpsOf(platform::ConsoleOp::Kind::kPlacePointer)) passes += op.a == 25 && op.b == 6;
+    return passes;
+  }
+
+  ScratchDirectory scratch;
+  ScriptedConsole console;
+  ui::Toolkit toolkit;
+  ProgramState state;
+};
+
+TEST_F(ProcessingLoopTest, CancellingTheFirstDialogWritesNothingAndRunsNothing) {
+  ScratchDirectory::Put("A.ZIP", "");
+  console.QueueKey(key::kEscape);
+  RunProcessingLoop(toolkit, state);
+  EXPECT_EQ(state.ProcessAborted, 1);
+  EXPECT_EQ(Passes(), 1);
+  EXPECT_EQ(scratch.Names(), (std::set<std::string>{"A.ZIP"}));
+  // Nothing cleared the screen for an archiver run: the dialog's backdrop is still there.
+  EXPECT_EQ(console.CellAt(1, 1).character, 0xDA);
+  EXPECT_EQ(console.CellAt(2, 3).character, 0xB2);
+  EXPECT_EQ(state.DescriptionLines[0], "Compose your FILE_ID.DIZ/DESC.SDI text here.");
+}
+
+TEST_F(ProcessingLoopTest, AnEmptyNameEndsTheLoopLikeACancel) {
+  // No archive here, so with the name box emptied the dialog returns no name.
+  console.QueueKeys({key::kBackspace, key::kBackspace, key::kBackspace, key::kBackspace, key::kBackspace,
+                     key::kEnter});
+  RunProcessingLoop(toolkit, state);
+  EXPECT_EQ(state.ProcessAborted, 1);
+  EXPECT_TRUE(state.ZipFileName.empty());
+  EXPECT_TRUE(scratch.Names().empty());
+}
+
+TEST_F(ProcessingLoopTest, ACompletedPassLeadsStraightIntoTheNextWithTheDescriptionItWrote) {
+  state.DescriptionLines[1] = "kept from before";
+  state.DescriptionLines[2] = "";
+  state.DescriptionLines[3] = "line four";
+  console.QueueText("new.zip");
+  console.QueueKey(key::kEnter);
+  console.QueueKey(key::kEscape);
+  RunProcessingLoop(toolkit, state);
+
+  EXPECT_EQ(Passes(), 2);
+  // The cancel of the second pass wrote its (empty) name too.
+  EXPECT_TRUE(state.ZipFileName.empty());
+  // With neither format chosen FILE_ID.DIZ is written; empty lines drop out
+  // and the next pass loaded what was written.
+  EXPECT_EQ(ScratchDirectory::Get("FILE_ID.DIZ"),
+            "Compose your FILE_ID.DIZ/DESC.SDI text here.\r\nkept from before\r\nline four\r\n");
+  EXPECT_EQ(state.DescriptionLines[2], "line four");
+  EXPECT_TRUE(state.DescriptionLines[3].empty());
+  // No description run without a format flag, so no archive was made.
+  EXPECT_EQ(scratch.Names(), (std::set<std::string>{"FILE_ID.DIZ"}));
+}
+
+TEST_F(ProcessingLoopTest, APassWithTheDizFormatAddsTheFileToTheChosenArchive) {
+  state.ProcessOptions.UseDizFormat = 1;
+  console.QueueText("upload");
+  console.QueueKey(key::kEnter);
+  console.QueueKey(key::kEscape);
+  RunProcessingLoop(toolkit, state);
+  EXPECT_EQ(Passes(), 2);
+  // The built-in archiver adds ".zip" to a name without an extension.
+  ASSERT_EQ(scratch.Names(), (std::set<std::string>{"FILE_ID.DIZ", "upload.zip"}));
+  const std::string listing = "unzip -Z1 " + (scratch.path() / "upload.zip").string() + " > listing.txt";
+  ASSERT_EQ(std::system(listing.c_str()), 0);
+  EXPECT_EQ(ScratchDirectory::Get("listing.txt"), "FILE_ID.DIZ\n");
+}
+
+TEST_F(ProcessingLoopTest, EveryStartBeginsWithProcessAbortedClear) {
+  // Start, cancel, Start again (a new pass opens), cancel, Exit.
+  console.QueueKeys({'s', key::kEscape, 's', key::kEscape, 'e'});
+  EXPECT_EQ(RunProgram(toolkit, state), 0);
+  EXPECT_EQ(Passes(), 2);
+}
+
+}  // namespace
+}  // namespace tavro
