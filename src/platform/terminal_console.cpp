@@ -278,7 +278,9 @@ class TerminalConsole::Impl {
 
   int start_columns_ = 0;
   int start_rows_ = 0;
-  bool size_requested_ = false;
+  int requested_columns_ = 0;  // the size asked for at start-up, until the next change
+  int requested_rows_ = 0;
+  bool resized_on_request_ = false;  // then the start-up size is asked for on the way out
 
   std::array<struct sigaction, kTerminateSignals.size()> old_terminate_{};
   std::array<struct sigaction, kCrashSignals.size()> old_crash_{};
@@ -368,9 +370,9 @@ bool TerminalConsole::Impl::Start(std::string* error) {
   WriteAll(ModesOn());  // after the first refresh, which switches ncurses' own mouse mode on
   if (too_small_) {
     // Most terminals refuse this; those that honour it report the new size with SIGWINCH.
-    WriteAll("\033[8;" + std::to_string(std::max(LINES, kScreenRows)) + ";" +
-             std::to_string(std::max(COLS, kScreenColumns)) + "t");
-    size_requested_ = true;
+    requested_columns_ = std::max(COLS, kScreenColumns);
+    requested_rows_ = std::max(LINES, kScreenRows);
+    WriteAll("\033[8;" + std::to_string(requested_rows_) + ";" + std::to_string(requested_columns_) + "t");
   }
   return true;
 }
@@ -382,6 +384,8 @@ void TerminalConsole::Impl::InstallSignalHandlers() {
   action.sa_handler = OnTerminateSignal;
   for (std::size_t i = 0; i < kTerminateSignals.size(); ++i) {
     sigaction(kTerminateSignals[i], &action, &old_terminate_[i]);
+    // A signal the user's shell ignores for the program (nohup) stays ignored.
+    if (old_terminate_[i].sa_handler == SIG_IGN) sigaction(kTerminateSignals[i], &old_terminate_[i], nullptr);
   }
   action.sa_handler = OnSuspendSignal;
   sigaction(SIGTSTP, &action, &old_tstp_);
@@ -498,12 +502,8 @@ void TerminalConsole::Impl::ShutDown() {
   curs_set(1);
   endwin();
   g_terminal_taken = 0;
-  if (size_requested_) {
-    winsize size{};
-    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 &&
-        (size.ws_col != start_columns_ || size.ws_row != start_rows_)) {
-      WriteAll("\033[8;" + std::to_string(start_rows_) + ";" + std::to_string(start_columns_) + "t");
-    }
+  if (resized_on_request_) {
+    WriteAll("\033[8;" + std::to_string(start_rows_) + ";" + std::to_string(start_columns_) + "t");
   }
   RestoreSignalHandlers();
 }
@@ -586,6 +586,11 @@ void TerminalConsole::Impl::ApplySize(bool force) {
     resizeterm(size.ws_row, size.ws_col);
   }
   if (!force && COLS == laid_out_columns_ && LINES == laid_out_rows_) return;
+  if (requested_columns_ != 0 && laid_out_columns_ != -1) {
+    // The first change after the start-up request: did the terminal honour it?
+    resized_on_request_ = COLS == requested_columns_ && LINES == requested_rows_;
+    requested_columns_ = 0;
+  }
   laid_out_columns_ = COLS;
   laid_out_rows_ = LINES;
   too_small_ = COLS < kScreenColumns || LINES < kScreenRows;

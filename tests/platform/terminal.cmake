@@ -9,7 +9,7 @@ tavro_test(terminal_attributes_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/terminal_a
 add_executable(terminal_probe ${CMAKE_CURRENT_LIST_DIR}/terminal_probe.cpp)
 target_link_libraries(terminal_probe PRIVATE tavro_terminal)
 
-tavro_test(terminal_console_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/terminal_console_test.cpp LIBS)
+tavro_test(terminal_console_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/terminal_console_test.cpp LIBS util)
 target_compile_definitions(terminal_console_test PRIVATE
   TAVRO_TERMINAL_PROBE="$<TARGET_FILE:terminal_probe>")
 add_dependencies(terminal_console_test terminal_probe)

@@ -3,6 +3,9 @@
 // logs every input event. Keys and mouse reports go in through tmux
 // send-keys; what the pane shows comes back through capture-pane.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -434,6 +437,79 @@ TEST(TerminalConsole, TooSmallShowsANoticeUntilLargeEnough) {
   ASSERT_TRUE(pane.WaitForEvents(1));
   EXPECT_EQ(pane.Events(), std::vector<std::string>{"key 98"});
 }
+
+// tmux refuses resize requests; this terminal is a pseudo-terminal whose
+// other end either honours the request or is resized to something else.
+struct ResizeCase {
+  const char* what;
+  unsigned short rows_after, columns_after;
+  bool size_given_back;
+};
+
+void PrintTo(const ResizeCase& c, std::ostream* out) { *out << c.what; }
+
+class ResizeRequest : public ::testing::TestWithParam<ResizeCase> {};
+
+TEST_P(ResizeRequest, StartUpSizeIsAskedBackOnlyWhenTheTerminalHonouredTheRequest) {
+  char directory[] = "/tmp/tavro-term-XXXXXX";
+  ASSERT_NE(::mkdtemp(directory), nullptr);
+  const std::string log = std::string(directory) + "/events.log";
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = 80;
+  int master = -1;
+  const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::setenv("TERM", "xterm-256color", 1);
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    ::execl(TAVRO_TERMINAL_PROBE, TAVRO_TERMINAL_PROBE, log.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  std::string output;
+  const auto read_until = [&](const std::string& wanted) {
+    return Eventually([&] {
+      pollfd p{master, POLLIN, 0};
+      while (::poll(&p, 1, 10) > 0 && (p.revents & POLLIN) != 0) {
+        char buffer[4096];
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0) break;
+        output.append(buffer, static_cast<std::size_t>(n));
+      }
+      return output.find(wanted) != std::string::npos;
+    });
+  };
+  EXPECT_TRUE(read_until("\033[8;25;80t"));
+  EXPECT_TRUE(read_until("needs a terminal of at least 80 x 25"));
+  size.ws_row = GetParam().rows_after;
+  size.ws_col = GetParam().columns_after;
+  ::ioctl(master, TIOCSWINSZ, &size);
+  EXPECT_TRUE(read_until("PROBE"));
+  const std::size_t before_exit = output.size();
+  ASSERT_EQ(::write(master, "q", 1), 1);
+  // Everything up to the end of the program (reading fails once it has closed the terminal).
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (char buffer[4096]; std::chrono::steady_clock::now() < end;) {
+    pollfd p{master, POLLIN, 0};
+    if (::poll(&p, 1, 100) == 0) continue;
+    const ssize_t n = ::read(master, buffer, sizeof buffer);
+    if (n <= 0) break;
+    output.append(buffer, static_cast<std::size_t>(n));
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(master);
+  std::remove(log.c_str());
+  ::rmdir(directory);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(output.find("\033[8;24;80t", before_exit) != std::string::npos, GetParam().size_given_back)
+      << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, ResizeRequest,
+                         ::testing::Values(ResizeCase{"honoured", 25, 80, true},
+                                           ResizeCase{"refused, then enlarged by the user", 30, 90, false}),
+                         [](const auto& param_info) { return std::string(param_info.param.size_given_back ? "Honoured" : "Refused"); });
 
 TEST(TerminalConsole, CentresTheGridAndOffsetsTheMouse) {
   Pane::Options options = Term("tmux-256color");
