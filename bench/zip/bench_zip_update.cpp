@@ -1,8 +1,11 @@
 // Adds a 400-byte FILE_ID.DIZ to stored archives of about 10 MB (1,000
 // entries) and 1 GiB (10,000 entries) with the update engine, and in the same
 // run times `zip ARCHIVE FILE_ID.DIZ` + `sync ARCHIVE` and `cp ARCHIVE COPY` +
-// `sync COPY`. Reports medians, the ratios, and the engine's peak memory
-// (maximum resident set of the child process that runs the update).
+// `sync COPY`. Reports medians, the ratios, the engine's peak memory (maximum
+// resident set of the child process that runs the update), and how long
+// removing a file of the archive's size takes: a cost that replacing the
+// archive carries and copying it does not. A 100 MB archive of 1,000 entries
+// shows that memory follows the number of entries, not the data.
 //
 //   bench_zip_update [--dir DIR] [--runs-small N] [--runs-large N] [--small-only]
 //
@@ -171,13 +174,20 @@ void RunCase(const std::string& dir, const std::string& self, const SizeCase& c)
   tavro::zip::UniqueFd out(::open(diz.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
   if (!out || tavro::zip::PwriteAll(out.Get(), 0, text.data(), text.size()) != "") Die("cannot write " + diz);
 
-  std::vector<double> engine, zip, cp;
+  std::vector<double> engine, zip, cp, removal;
   std::vector<long> engine_rss, zip_rss;
   for (int run = 0; run < c.runs; ++run) {
     // Each method starts from a fresh copy whose pages are cached and clean.
+    // Removing the previous run's copy is timed: replacing an archive costs
+    // the file system the same removal of the old file, which cp never does.
     auto fresh = [&] {
       CopyFile(fixture, work);
-      ::unlink(copy.c_str());
+      if (::access(copy.c_str(), F_OK) == 0) {
+        ::sync();
+        const auto start = Clock::now();
+        ::unlink(copy.c_str());
+        removal.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+      }
       ::sync();
     };
     fresh();
@@ -199,9 +209,11 @@ void RunCase(const std::string& dir, const std::string& self, const SizeCase& c)
     cp.push_back(p.seconds + ps.seconds);
   }
   const double me = Median(engine), mz = Median(zip), mc = Median(cp);
-  std::printf("%-22s %7d %10.1f MiB %11s %11s %11s %10.2f %9.2f %9ld KiB %9ld KiB\n", c.title, c.entries,
+  const double mr = removal.empty() ? 0 : Median(removal);
+  std::printf("%-22s %7d %10.1f MiB %11s %11s %11s %10.2f %9.2f %11s %9ld KiB %9ld KiB\n", c.title, c.entries,
               static_cast<double>(st.st_size) / (1 << 20), Millis(me).c_str(), Millis(mz).c_str(),
-              Millis(mc).c_str(), me / mz, me / mc, *std::max_element(engine_rss.begin(), engine_rss.end()),
+              Millis(mc).c_str(), me / mz, me / mc, Millis(mr).c_str(),
+              *std::max_element(engine_rss.begin(), engine_rss.end()),
               *std::max_element(zip_rss.begin(), zip_rss.end()));
   std::fflush(stdout);
   ::unlink(fixture.c_str());
@@ -260,10 +272,15 @@ int main(int argc, char** argv) {
   std::printf("ZIP update: add a 400-byte FILE_ID.DIZ to a stored archive, in %s (%s)\n", dir.c_str(),
               FileSystemName(dir).c_str());
   std::printf("medians; zip+sync = `zip ARCHIVE FILE_ID.DIZ; sync ARCHIVE`, cp+sync = `cp ARCHIVE COPY; sync COPY`\n");
-  std::printf("%-22s %7s %14s %11s %11s %11s %10s %9s %13s %13s\n", "archive", "entries", "size", "engine",
-              "zip+sync", "cp+sync", "eng/zip", "eng/cp", "engine RSS", "zip RSS");
+  std::printf("rm old = removing a cached copy of the same size, part of any replacement (engine and zip)\n");
+  std::printf("%-22s %7s %14s %11s %11s %11s %10s %9s %11s %13s %13s\n", "archive", "entries", "size", "engine",
+              "zip+sync", "cp+sync", "eng/zip", "eng/cp", "rm old", "engine RSS", "zip RSS");
   RunCase(dir, self, {"10 MB, 1,000 entries", 1000, 10000, runs_small});
-  if (!small_only) RunCase(dir, self, {"1 GiB, 10,000 entries", 10000, 107374, runs_large});
+  if (!small_only) {
+    // Ten times the data in as many entries: memory must stay where it was.
+    RunCase(dir, self, {"100 MB, 1,000 entries", 1000, 100000, runs_large});
+    RunCase(dir, self, {"1 GiB, 10,000 entries", 10000, 107374, runs_large});
+  }
   std::filesystem::remove_all(dir);
   return 0;
 }

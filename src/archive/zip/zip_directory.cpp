@@ -59,6 +59,10 @@ std::string PrintableName(std::string_view name) {
 
 namespace {
 
+// Far beyond any real archive (millions of entries); a damaged end record
+// must not make the reader allocate gigabytes.
+constexpr std::uint64_t kLargestCentralDirectory = std::uint64_t{256} << 20;
+
 constexpr char kNoEndRecord[] = "not a ZIP archive (no end of central directory record)";
 constexpr char kSeveralDisks[] = "the archive spans several disks, which cannot be updated";
 
@@ -349,6 +353,9 @@ std::string ParseFromEnd(ByteSource& source, std::string_view end_record, std::u
   dir.offset_shift = dir.central_offset - central_stored;
   if (count > central_size / kCentralHeaderSize) {
     return Damaged("the end record counts more entries than the central directory holds");
+  }
+  if (central_size > kLargestCentralDirectory) {
+    return "the central directory is too large to be read (" + std::to_string(central_size) + " bytes)";
   }
   dir.central.resize(static_cast<std::size_t>(central_size));
   if (!source.ReadAt(dir.central_offset, dir.central.size(), dir.central.data(), &error)) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -404,7 +405,11 @@ Status ZipUpdate::Open() {
 
   if (s.exists && s.st.st_size > 0) {
     FileSource source(s.archive.Get(), static_cast<std::uint64_t>(s.st.st_size));
-    error = ReadDirectory(source, LocalHeaders::kCheck, &s.directory);
+    try {
+      error = ReadDirectory(source, LocalHeaders::kCheck, &s.directory);
+    } catch (const std::bad_alloc&) {
+      error = "not enough memory for its central directory";
+    }
     if (!error.empty()) return Status::Fail("cannot read " + shown + ": " + error);
   }
   s.opened = true;
