@@ -4,8 +4,6 @@ tavro_test(archiver_tail_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/archiver_tail_te
 tavro_test(archiver_screen_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/archiver_screen_test.cpp LIBS tavro_archiver)
 tavro_test(builtin_archiver_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/builtin_archiver_test.cpp LIBS tavro_archiver)
 tavro_test(archiver_comspec_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/archiver_comspec_test.cpp LIBS tavro_archiver)
-# Whole passes against real archives, once the ZIP engine is in the build.
-if(TARGET tavro_zip)
-  tavro_test(archiver_zip_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/archiver_zip_test.cpp
-             LIBS tavro_archiver tavro_description)
-endif()
+# Whole passes against real archives.
+tavro_test(archiver_zip_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/archiver_zip_test.cpp
+           LIBS tavro_archiver tavro_description)
