@@ -34,6 +34,13 @@
 #include "platform/key_decoder.h"
 #include "platform/terminal_attributes.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// ncurses keeps its colour-pair table until the process ends; in a
+// sanitizer build that is not a leak worth reporting (or printing about).
+extern "C" const char* __lsan_default_suppressions() { return "leak:tsearch\nleak:libncursesw\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
 namespace tavro::platform {
 namespace {
 
