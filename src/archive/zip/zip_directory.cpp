@@ -1,5 +1,6 @@
 #include "archive/zip/zip_directory.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,6 +38,11 @@ bool FileSource::ReadAt(std::uint64_t offset, std::size_t length, char* out, std
     offset += static_cast<std::uint64_t>(n);
   }
   return true;
+}
+
+void FileSource::WillRead(std::uint64_t offset, std::size_t length) {
+  // Starts reading in the background; the result changes nothing but speed.
+  (void)::posix_fadvise(fd_, static_cast<off_t>(offset), static_cast<off_t>(length), POSIX_FADV_WILLNEED);
 }
 
 std::uint64_t Directory::DataBegin() const {
@@ -238,6 +244,13 @@ std::string CheckEntries(ByteSource& source, LocalHeaders local_headers, Directo
   auto header_end = [](const CentralEntry& e) {
     return std::min(e.local_offset + kLocalHeaderSize + e.name_size, e.extent_end);
   };
+  // Asking for every header up front lets the disk fetch them together
+  // rather than one after another (an archive just cloned or copied is not
+  // in the page cache).
+  for (const std::size_t index : order) {
+    const CentralEntry& e = dir->entries[index];
+    source.WillRead(e.local_offset, static_cast<std::size_t>(header_end(e) - e.local_offset));
+  }
   for (std::size_t k = 0; k < order.size(); ++k) {
     CentralEntry& e = dir->entries[order[k]];
     const std::string_view name = dir->Name(e);

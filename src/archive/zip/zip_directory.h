@@ -20,6 +20,8 @@ class ByteSource {
   // Reads exactly `length` bytes at `offset`. On failure returns false and
   // sets `error` to the system's reason.
   virtual bool ReadAt(std::uint64_t offset, std::size_t length, char* out, std::string* error) = 0;
+  // A hint that [offset, offset + length) will be read soon.
+  virtual void WillRead(std::uint64_t /*offset*/, std::size_t /*length*/) {}
 };
 
 // An archive held in memory (tests and the fuzz target).
@@ -39,6 +41,7 @@ class FileSource final : public ByteSource {
   FileSource(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
   std::uint64_t Size() const override { return size_; }
   bool ReadAt(std::uint64_t offset, std::size_t length, char* out, std::string* error) override;
+  void WillRead(std::uint64_t offset, std::size_t length) override;
 
  private:
   int fd_;
