@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "app/program.h"
-#include "description/scratch_directory.h"
+#include "support/scratch_directory.h"
 #include "platform/scripted_console.h"
 
 namespace tavro {

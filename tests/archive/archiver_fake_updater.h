@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "archive/archive_updater.h"
-#include "description/scratch_directory.h"
+#include "support/scratch_directory.h"
 
 namespace tavro::testing {
 

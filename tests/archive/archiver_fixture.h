@@ -13,7 +13,7 @@
 
 #include "archive/archiver_fake_updater.h"
 #include "archive/run_archiver.h"
-#include "description/scratch_directory.h"
+#include "support/scratch_directory.h"
 #include "platform/scripted_console.h"
 #include "state/program_state.h"
 #include "ui/toolkit.h"

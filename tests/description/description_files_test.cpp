@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "description/scratch_directory.h"
+#include "support/scratch_directory.h"
 
 namespace tavro {
 namespace {

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-#include "description/scratch_directory.h"
+#include "support/scratch_directory.h"
 
 namespace tavro::platform {
 namespace {
