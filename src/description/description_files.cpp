@@ -1,5 +1,6 @@
 #include "description/description_files.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -14,25 +15,57 @@ constexpr char kEndOfText = 0x1A;
 
 }  // namespace
 
+std::string DescribeProblem(DescriptionProblem::Kind kind) {
+  switch (kind) {
+    case DescriptionProblem::Kind::kLineTooLong: return "line longer than 45 characters, cut";
+    case DescriptionProblem::Kind::kTooManyLines: return "more than ten lines, the rest skipped";
+    case DescriptionProblem::Kind::kEndMarkTooEarly: return "end-of-text mark (0x1A) before the end, the rest skipped";
+  }
+  return {};
+}
+
+void DescriptionTextReader::EndLine() {
+  lines_[static_cast<std::size_t>(line_index_)].Assign(current_);
+  current_.clear();
+  cut_noted_ = false;
+  if (++line_index_ == kDescriptionLineCount) end_ = End::kTenLines;
+}
+
 bool DescriptionTextReader::Feed(std::string_view bytes) {
   for (const char c : bytes) {
-    if (ended_) return false;
+    if (end_ == End::kDone) return false;
     if (after_cr_) {
       after_cr_ = false;
-      if (c == kLf) continue;
+      if (c == kLf) continue;  // the LF of a CR LF
+    }
+    if (end_ == End::kTenLines) {
+      // A closing 0x1A after the tenth line is the usual end of a DOS file.
+      if (c == kEndOfText) {
+        end_ = End::kMark;
+      } else {
+        problems_.push_back({DescriptionProblem::Kind::kTooManyLines, line_index_ + 1});
+        end_ = End::kDone;
+      }
+      continue;
+    }
+    if (end_ == End::kMark) {
+      problems_.push_back({DescriptionProblem::Kind::kEndMarkTooEarly, std::min(line_index_ + 1, kDescriptionLineCount)});
+      end_ = End::kDone;
+      continue;
     }
     if (c == kEndOfText) {
-      ended_ = true;
-    } else if (c == kCr) {
-      lines_[static_cast<std::size_t>(line_index_)].Assign(current_);
-      current_.clear();
-      after_cr_ = true;
-      if (++line_index_ == kDescriptionLineCount) ended_ = true;
+      end_ = End::kMark;
+    } else if (c == kCr || c == kLf) {
+      after_cr_ = c == kCr;
+      EndLine();
     } else if (current_.size() < kDescriptionLineLength) {
       current_.push_back(c);
+    } else if (!cut_noted_) {
+      problems_.push_back({DescriptionProblem::Kind::kLineTooLong, line_index_ + 1});
+      cut_noted_ = true;
     }
   }
-  return !ended_;
+  return end_ != End::kDone;
 }
 
 DescriptionLineArray DescriptionTextReader::Finish() {
@@ -44,10 +77,12 @@ DescriptionLineArray DescriptionTextReader::Finish() {
   return lines_;
 }
 
-DescriptionLineArray ReadDescriptionText(std::string_view bytes) {
+DescriptionLineArray ReadDescriptionText(std::string_view bytes, std::vector<DescriptionProblem>* problems) {
   DescriptionTextReader reader;
   reader.Feed(bytes);
-  return reader.Finish();
+  DescriptionLineArray lines = reader.Finish();
+  if (problems != nullptr) *problems = reader.problems();
+  return lines;
 }
 
 std::string FormatDescriptionText(const DescriptionLineArray& lines) {

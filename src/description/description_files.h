@@ -5,8 +5,8 @@
 //
 // Written form: each non-empty line, in order 1 to 10, as its bytes and CR
 // LF; empty lines give nothing; no 0x1A at the end.
-// Read form: a CR ends a text line (an LF right after it goes with it; an
-// LF elsewhere is a character); 0x1A or the end of the data ends the text;
+// Read form: a CR, an LF or a CR LF ends a text line (text written on DOS
+// and on Unix keeps its lines); 0x1A or the end of the data ends the text;
 // the first 10 text lines give lines 1 to 10, each cut to 45 characters;
 // lines the text does not reach become empty.
 //
@@ -14,6 +14,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "state/program_state.h"
 
@@ -23,25 +24,48 @@ inline constexpr std::string_view kDizFileName = "FILE_ID.DIZ";
 inline constexpr std::string_view kSdiFileName = "DESC.SDI";
 inline constexpr std::string_view kDefaultFirstLine = "Compose your FILE_ID.DIZ/DESC.SDI text here.";
 
+// Where a file breaks the reading rules; the lines are still read as the
+// rules give them. `line` is the 1-based text line concerned.
+struct DescriptionProblem {
+  enum class Kind {
+    kLineTooLong,      // cut to 45 characters
+    kTooManyLines,     // text after the tenth line, skipped
+    kEndMarkTooEarly,  // 0x1A with text after it, which is skipped
+  };
+  Kind kind;
+  int line;
+  friend bool operator==(const DescriptionProblem&, const DescriptionProblem&) = default;
+};
+// "line longer than 45 characters, cut", and so on.
+std::string DescribeProblem(DescriptionProblem::Kind kind);
+
 // Turns the bytes of a description file, fed in pieces of any size, into
-// the ten description lines.
+// the ten description lines, noting where the file breaks the rules.
 class DescriptionTextReader {
  public:
-  // Takes the next bytes of the file. Returns false once the text has ended
-  // (0x1A seen or ten lines complete), when further bytes change nothing.
+  // Takes the next bytes of the file. Returns false once further bytes can
+  // change nothing (the text has ended and what follows it has been seen).
   bool Feed(std::string_view bytes);
   // The ten lines, after the last Feed (the end of the data ends the text).
   DescriptionLineArray Finish();
+  // In the order found; each kind at most once per line.
+  const std::vector<DescriptionProblem>& problems() const { return problems_; }
 
  private:
+  enum class End { kNotYet, kTenLines, kMark, kDone };
+  void EndLine();
+
   DescriptionLineArray lines_{};
   std::string current_;
   int line_index_ = 0;
   bool after_cr_ = false;
-  bool ended_ = false;
+  bool cut_noted_ = false;
+  End end_ = End::kNotYet;
+  std::vector<DescriptionProblem> problems_;
 };
 
-DescriptionLineArray ReadDescriptionText(std::string_view bytes);
+DescriptionLineArray ReadDescriptionText(std::string_view bytes,
+                                         std::vector<DescriptionProblem>* problems = nullptr);
 std::string FormatDescriptionText(const DescriptionLineArray& lines);
 
 // Line 1 becomes the default first line; lines 2 to 10 stay.

@@ -71,13 +71,15 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"an empty file empties every line", "", {}},
         ReadCase{"a leading 0x1A ends the text at once", "\x1a" "line\r\n", {}},
         ReadCase{"the first text line empty makes line 1 empty", "\r\nsecond\r\n", {"", "second"}},
-        ReadCase{"LF-only line ends are characters of line 1, which takes the first 45 bytes",
-                 kLfOnly, {kLfOnly.substr(0, 45)}},
-        ReadCase{"LF-only file shorter than a line is line 1 whole", "one\ntwo\n", {"one\ntwo\n"}},
+        ReadCase{"LF-only line ends (a Unix text file) end lines as CR LF does", kLfOnly,
+                 {"one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten"}},
+        ReadCase{"LF-only file of two lines", "one\ntwo\n", {"one", "two"}},
+        ReadCase{"CR-only line ends (an old Mac text file)", "one\rtwo\r", {"one", "two"}},
+        ReadCase{"mixed line ends: CR LF is one end, LF CR two", "a\r\nb\nc\rd\n\re", {"a", "b", "c", "d", "", "e"}},
         ReadCase{"0x1A inside line 3 ends it and the text",
                  "first\r\nsecond\r\nthi\x1ard\r\nfourth\r\n", {"first", "second", "thi"}},
-        ReadCase{"a CR without LF ends a line by itself; an LF later is a character",
-                 "a\rb\r\r\nc\nd\r\n\n", {"a", "b", "", "c\nd", "\n"}},
+        ReadCase{"a CR without LF ends a line by itself; so does a lone LF",
+                 "a\rb\r\r\nc\nd\r\n\n", {"a", "b", "", "c", "d", ""}},
         ReadCase{"the last line needs no line end", "one\r\ntwo", {"one", "two"}},
         ReadCase{"NUL, tabs, control bytes and trailing blanks stay as they are",
                  "a\0b\tc  \r\n\x01\xb2\xff \r\n"s, {"a\0b\tc  "s, "\x01\xb2\xff "}},
@@ -285,6 +287,38 @@ TEST(DescriptionFiles, ASymbolicLinkIsWrittenThrough) {
   EXPECT_TRUE(std::filesystem::is_symlink("FILE_ID.DIZ"));
   EXPECT_EQ(ScratchDirectory::Get("elsewhere/real.diz"), "through the link\r\n");
   EXPECT_EQ(dir.Names(), (std::set<std::string>{"FILE_ID.DIZ", "elsewhere"}));
+}
+
+}  // namespace
+}  // namespace tavro
+
+namespace tavro {
+namespace {
+
+struct ProblemCase {
+  const char* what;
+  std::string bytes;
+  std::vector<DescriptionProblem> problems;
+};
+
+TEST(DescriptionProblems, TheReaderNotesWhereAFileBreaksTheRules) {
+  using Kind = DescriptionProblem::Kind;
+  const std::string k46(46, 'w');
+  const ProblemCase cases[] = {
+      {"a clean DOS file", "one\r\ntwo\r\n", {}},
+      {"ten lines and a closing 0x1A", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n\x1a", {}},
+      {"a closing 0x1A with nothing after it", "one\r\n\x1a", {}},
+      {"line 3 too long, once however long", "a\nb\n" + k46 + k46 + "\nd\n", {{Kind::kLineTooLong, 3}}},
+      {"an eleventh line", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n", {{Kind::kTooManyLines, 11}}},
+      {"0x1A inside line 2 with text after it", "one\ntw\x1ao\n", {{Kind::kEndMarkTooEarly, 2}}},
+      {"two problems in order", k46 + "\n\x1arest", {{Kind::kLineTooLong, 1}, {Kind::kEndMarkTooEarly, 2}}},
+  };
+  for (const ProblemCase& c : cases) {
+    std::vector<DescriptionProblem> found;
+    ReadDescriptionText(c.bytes, &found);
+    EXPECT_EQ(found, c.problems) << c.what;
+  }
+  EXPECT_EQ(DescribeProblem(Kind::kLineTooLong), "line longer than 45 characters, cut");
 }
 
 }  // namespace
