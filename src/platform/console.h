@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "platform/grid.h"
@@ -26,6 +27,7 @@ enum class EventKind {
   kMousePress,    // left button pressed on (column, row)
   kMouseDrag,     // pointer moved to (column, row) with the left button held
   kMouseRelease,  // left button released on (column, row)
+  kPaste,         // `text` holds a bracketed paste, whole, in code page 437
 };
 
 struct InputEvent {
@@ -33,6 +35,23 @@ struct InputEvent {
   int key = 0;
   int column = 0;  // grid cell, 1-based; mouse events only
   int row = 0;
+  // kPaste: the pasted characters as code page 437 bytes, line ends (CR, LF,
+  // CR LF) and tabs as they came; characters with no code page 437 form are
+  // left out.
+  std::string text;
+
+  static InputEvent Key(int code) {
+    InputEvent event;
+    event.key = code;
+    return event;
+  }
+  static InputEvent Mouse(EventKind kind, int column, int row) {
+    InputEvent event;
+    event.kind = kind;
+    event.column = column;
+    event.row = row;
+    return event;
+  }
   friend bool operator==(const InputEvent&, const InputEvent&) = default;
 };
 

@@ -174,15 +174,15 @@ std::optional<InputEvent> MouseTracker::Feed(MouseAction action, int x, int y, i
     case MouseAction::kPress:
       held_ = inside;
       if (!inside) return std::nullopt;
-      return InputEvent{EventKind::kMousePress, 0, column, row};
+      return InputEvent::Mouse(EventKind::kMousePress, column, row);
     case MouseAction::kMove:
       if (!held_ || !inside) return std::nullopt;
-      return InputEvent{EventKind::kMouseDrag, 0, column, row};
+      return InputEvent::Mouse(EventKind::kMouseDrag, column, row);
     case MouseAction::kRelease: {
       const bool was_held = held_;
       held_ = false;
       if (!was_held || !inside) return std::nullopt;
-      return InputEvent{EventKind::kMouseRelease, 0, column, row};
+      return InputEvent::Mouse(EventKind::kMouseRelease, column, row);
     }
     case MouseAction::kOther:
       return std::nullopt;

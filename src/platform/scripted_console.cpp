@@ -4,7 +4,7 @@
 
 namespace tavro::platform {
 
-void ScriptedConsole::QueueKey(int code) { queue_.push_back({{EventKind::kKey, code, 0, 0}, 0}); }
+void ScriptedConsole::QueueKey(int code) { queue_.push_back({InputEvent::Key(code), 0}); }
 
 void ScriptedConsole::QueueKeys(std::initializer_list<int> codes) {
   for (int code : codes) QueueKey(code);
@@ -15,15 +15,22 @@ void ScriptedConsole::QueueText(std::string_view text) {
 }
 
 void ScriptedConsole::QueuePress(int column, int row) {
-  queue_.push_back({{EventKind::kMousePress, 0, column, row}, 0});
+  queue_.push_back({InputEvent::Mouse(EventKind::kMousePress, column, row), 0});
 }
 
 void ScriptedConsole::QueueDrag(int column, int row) {
-  queue_.push_back({{EventKind::kMouseDrag, 0, column, row}, 0});
+  queue_.push_back({InputEvent::Mouse(EventKind::kMouseDrag, column, row), 0});
 }
 
 void ScriptedConsole::QueueRelease(int column, int row) {
-  queue_.push_back({{EventKind::kMouseRelease, 0, column, row}, 0});
+  queue_.push_back({InputEvent::Mouse(EventKind::kMouseRelease, column, row), 0});
+}
+
+void ScriptedConsole::QueuePaste(std::string text) {
+  InputEvent paste;
+  paste.kind = EventKind::kPaste;
+  paste.text = std::move(text);
+  queue_.push_back({paste, 0});
 }
 
 void ScriptedConsole::QueueClick(int column, int row) {

@@ -45,6 +45,8 @@ class ScriptedConsole : public Console {
   void QueuePress(int column, int row);
   void QueueDrag(int column, int row);
   void QueueRelease(int column, int row);
+  // A bracketed paste of code page 437 bytes, delivered as one event.
+  void QueuePaste(std::string text);
   // A press and a release on the same cell.
   void QueueClick(int column, int row);
   // Advances the fake clock when the event is read (for double clicks).

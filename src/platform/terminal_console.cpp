@@ -780,11 +780,11 @@ InputEvent TerminalConsole::Impl::ReadEvent() {
         while (!follower.Feed(ReadInput(false))) {
         }
         if (follower.replay()) Unget(*follower.replay());
-        if (follower.key() && !too_small_) return InputEvent{EventKind::kKey, *follower.key(), 0, 0};
+        if (follower.key() && !too_small_) return InputEvent::Key(*follower.key());
         break;
       }
       case InputKind::kKey:
-        if (!too_small_) return InputEvent{EventKind::kKey, decoded.key, 0, 0};
+        if (!too_small_) return InputEvent::Key(decoded.key);
         break;
       case InputKind::kIgnored:
         break;

@@ -39,13 +39,19 @@ Event Toolkit::ReadEvent() {
       event.kind = Event::Kind::kMouseRelease;
       button_held_ = false;
       break;
+    case EventKind::kPaste:
+      event.kind = Event::Kind::kPaste;
+      event.text = input.text;
+      break;
   }
   if (event.IsMouse()) {
     event.code = key::kMouseClick;
     event.column = input.column;
     event.row = input.row;
   }
-  if (key_click_ && event.kind != Event::Kind::kMouseDrag) console_.Tone(50, 5);
+  if (key_click_ && event.kind != Event::Kind::kMouseDrag && event.kind != Event::Kind::kPaste) {
+    console_.Tone(50, 5);
+  }
   return event;
 }
 

@@ -5,6 +5,7 @@
 // control colours. Screens and widgets receive the toolkit by reference.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/console.h"
@@ -15,7 +16,9 @@
 namespace tavro::ui {
 
 struct Event {
-  enum class Kind { kKey, kMousePress, kMouseDrag, kMouseRelease };
+  // kPaste: text pasted into the terminal, delivered whole; it is text for
+  // the focused control, never keys of the form.
+  enum class Kind { kKey, kMousePress, kMouseDrag, kMouseRelease, kPaste };
   Kind kind = Kind::kKey;
   // The key code; kMouseClick (513) for every mouse event.
   int code = 0;
@@ -23,10 +26,15 @@ struct Event {
   int row = 0;
   // A press on the same cell as the previous press, within kDoubleClickMs.
   bool double_click = false;
+  // kPaste: the pasted code page 437 bytes (see platform::InputEvent).
+  std::string text;
 
   bool IsKey() const { return kind == Kind::kKey; }
   bool IsPress() const { return kind == Kind::kMousePress; }
-  bool IsMouse() const { return kind != Kind::kKey; }
+  bool IsMouse() const {
+    return kind == Kind::kMousePress || kind == Kind::kMouseDrag || kind == Kind::kMouseRelease;
+  }
+  bool IsPaste() const { return kind == Kind::kPaste; }
 };
 
 inline constexpr int kDoubleClickMs = 400;

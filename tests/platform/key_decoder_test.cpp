@@ -208,9 +208,9 @@ struct MouseStep {
   std::optional<InputEvent> expected;
 };
 
-InputEvent Press(int c, int r) { return {EventKind::kMousePress, 0, c, r}; }
-InputEvent Drag(int c, int r) { return {EventKind::kMouseDrag, 0, c, r}; }
-InputEvent Release(int c, int r) { return {EventKind::kMouseRelease, 0, c, r}; }
+InputEvent Press(int c, int r) { return InputEvent::Mouse(EventKind::kMousePress, c, r); }
+InputEvent Drag(int c, int r) { return InputEvent::Mouse(EventKind::kMouseDrag, c, r); }
+InputEvent Release(int c, int r) { return InputEvent::Mouse(EventKind::kMouseRelease, c, r); }
 
 TEST(KeyDecoder, MouseReportsBecomeGridEvents) {
   using A = MouseAction;

@@ -67,6 +67,16 @@ std::string Describe(const InputEvent& event) {
     case EventKind::kMousePress: return "press " + std::to_string(event.column) + " " + std::to_string(event.row);
     case EventKind::kMouseDrag: return "drag " + std::to_string(event.column) + " " + std::to_string(event.row);
     case EventKind::kMouseRelease: return "release " + std::to_string(event.column) + " " + std::to_string(event.row);
+    case EventKind::kPaste: {
+      std::string hex;
+      for (const char c : event.text) {
+        static constexpr char kDigits[] = "0123456789abcdef";
+        const auto byte = static_cast<unsigned char>(c);
+        hex += kDigits[byte >> 4];
+        hex += kDigits[byte & 15];
+      }
+      return "paste " + hex;
+    }
   }
   return "?";
 }
