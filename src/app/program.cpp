@@ -3,6 +3,7 @@
 #include "app/farewell.h"
 #include "app/main_screen.h"
 #include "app/processing_loop.h"
+#include "instructions/show_instructions.h"
 
 namespace tavro {
 
@@ -16,7 +17,7 @@ int RunProgram(ui::Toolkit& toolkit, ProgramState& state) {
     state.MainMenuChoice = RunMainMenu(toolkit, state);
     switch (state.MainMenuChoice) {
       case 1: RunProcessingLoop(toolkit, state); break;
-      case 2: break;  // the instructions viewer is not part of the program yet
+      case 2: ShowInstructions(toolkit, state); break;
       case 3: ShowFarewellScreen(toolkit); break;
       default: break;
     }
