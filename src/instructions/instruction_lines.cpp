@@ -1,5 +1,6 @@
 #include "instructions/instruction_lines.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -70,6 +71,9 @@ constexpr std::array<std::string_view, 59> kText = {
     "",
     " ________________________________________________________________",
 };
+
+static_assert(std::ranges::all_of(kText, [](std::string_view line) { return line.size() <= kInstructionLineLength; }),
+              "an instructions line is at most 65 characters");
 
 }  // namespace
 

@@ -30,7 +30,7 @@ void BrowseWindow::SetScrollBars(bool vertical, bool horizontal) {
   horizontal_bar_ = horizontal;
 }
 
-void BrowseWindow::SetHorizontalLimit(int column) { horizontal_limit_ = std::max(column, 1); }
+void BrowseWindow::SetHorizontalLimit(int column) { horizontal_limit_ = std::max(column, 0); }
 
 Rect BrowseWindow::rectangle() const { return window_ ? window_->settings().area : settings_.area; }
 

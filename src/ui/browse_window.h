@@ -46,8 +46,8 @@ class BrowseWindow {
   void SetLines(std::span<const std::string_view> lines, int width);
   void SetScrollBars(bool vertical, bool horizontal);
   // The highest first column the text can be scrolled to; 1 keeps it from
-  // ever scrolling sideways. Without a limit it is the one that shows the
-  // end of a line of the full width.
+  // ever scrolling sideways. Without a limit (or with 0) it is the one that
+  // shows the end of a line of the full width.
   void SetHorizontalLimit(int column);
   void SetResizable(bool on) { resizable_ = on; }
   void SetZoomable(bool on) { zoomable_ = on; }
