@@ -171,10 +171,11 @@ class Batch {
   Batch(const BatchAddRequest& request, std::ostream& out, std::ostream& err)
       : request_(request), out_(out), err_(err) {}
 
-  // "tavro: SUBJECT: REASON", the subject left out when the reason names it.
-  void Error(std::string_view subject, std::string_view reason) {
+  // "tavro: SUBJECT: REASON"; with `if_unnamed`, the subject is left out
+  // when the reason names it already (as the ZIP engine's messages do).
+  void Error(std::string_view subject, std::string_view reason, bool if_unnamed = true) {
     err_ << kProgramName << ": ";
-    if (!subject.empty() && !Names(reason, subject)) err_ << subject << ": ";
+    if (!subject.empty() && !(if_unnamed && Names(reason, subject))) err_ << subject << ": ";
     err_ << reason << '\n';
   }
 
@@ -287,7 +288,8 @@ class Batch {
           if (outcome.kind == platform::ChildOutcome::Kind::kNotStarted) {
             Error(name, "cannot start " + interpreter + ": " + platform::DescribeOutcome(outcome));
           } else {
-            Error(name, "the archiver run '" + command_line + "' ended with " + platform::DescribeOutcome(outcome));
+            Error(name, "the archiver run '" + command_line + "' ended with " + platform::DescribeOutcome(outcome),
+                  false);
           }
           ok = false;
           break;

@@ -69,7 +69,10 @@ tavro::Status ParseAdd(int argc, char* const argv[], CommandLine* line) {
       case kSdi:
       case kComment: {
         std::string& target = code == kDiz ? add.diz_file : code == kSdi ? add.sdi_file : add.comment_file;
-        if (*optarg == '\0') return UsageError("option '" + std::string(argv[optind - 1]) + "' needs a file name");
+        if (*optarg == '\0') {
+          const char* name = code == kDiz ? "--diz" : code == kSdi ? "--sdi" : "--comment";
+          return UsageError("option '" + std::string(name) + "' needs a file name");
+        }
         target = optarg;
         break;
       }
