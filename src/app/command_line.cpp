@@ -157,11 +157,11 @@ Files:
   ARCHIVE                 replaced whole by its updated copy, never in place
 
 Exit status:
-  0    done (the full-screen mode: Exit chosen; add: every archive updated)
-  1    add: an archive was not updated; or there is no usable terminal
-  2    a usage error
-  NNN  "Runtime error NNN at PLACE.": a description file could not be read
-       or written; NNN is the DOS error number (5 access denied, 101 disk full)
+  0      done (full screen: Exit chosen; add: every archive updated)
+  1      add: an archive was not updated; or there is no usable terminal
+  2      a usage error
+  NNN    "Runtime error NNN at PLACE.": a description file could not be
+         read or written (NNN the DOS error number: 5 access denied ...)
   128+N  ended by signal N
 
 See `man tavro` for the keys of the screens and examples.
