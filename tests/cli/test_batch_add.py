@@ -3,6 +3,7 @@ lines against (exit status, standard output and error lines, the archives
 afterwards as zipfile and unzip -t read them)."""
 
 import os
+import re
 import stat
 import unittest
 
@@ -22,6 +23,16 @@ COMMENT = b"\x1b[1;33mWelcome to The BBS\x1b[0m\r\n\xc9\xcd\xbb\x1a trailing"
 
 
 class BatchAdd(ScratchTest):
+    def assert_lines(self, lines, expected):
+        """Each line equals its expected text, or fully matches its pattern."""
+        self.assertEqual(len(lines), len(expected), lines)
+        for line, want in zip(lines, expected):
+            if isinstance(want, re.Pattern):
+                self.assertRegex(line, want)
+                self.assertIsNotNone(want.fullmatch(line), line)
+            else:
+                self.assertEqual(line, want)
+
     def setUp(self):
         super().setUp()
         self.write("desc.txt", DESC)
@@ -65,7 +76,8 @@ class BatchAdd(ScratchTest):
             # one failing in the middle: the others are updated, exit 1
             (["add", "--diz", "desc.txt", "GAME.ZIP", "bad.zip", "b.zip"], 1,
              ["GAME.ZIP: added FILE_ID.DIZ", "b.zip: added FILE_ID.DIZ"],
-             ["tavro: cannot read bad.zip: not a ZIP archive (no end of central directory record)"],
+             # the reason is the ZIP engine's own words
+             [re.compile(r"tavro: (bad\.zip: )?.*\bbad\.zip\b.*not a ZIP archive.*")],
              {"GAME.ZIP": (game_with_diz, b"old comment"),
               "b.zip": ({"README": b"read me", "FILE_ID.DIZ": DESC_WRITTEN}, b"")}),
             # a comment alone never creates an archive
@@ -82,7 +94,8 @@ class BatchAdd(ScratchTest):
                     if os.path.exists(self.path(leftover)):
                         os.unlink(self.path(leftover))
                 outcome = self.run_here(*args)
-                self.assertEqual((outcome.status, outcome.out, outcome.err), (status, out, err))
+                self.assertEqual((outcome.status, outcome.out), (status, out), outcome)
+                self.assert_lines(outcome.err, err)
                 for name, (entries, comment) in archives.items():
                     self.assert_zip(name, entries, comment)
                 self.assertEqual(self.read("bad.zip"), b"this is not a zip archive\n")
@@ -194,7 +207,7 @@ class BatchAdd(ScratchTest):
         outcome = self.run_here("add", "--diz", "desc.txt", "GAME.ZIP", "b.zip")
         self.assertEqual(outcome.status, 1)
         self.assertEqual(outcome.out, ["b.zip: added FILE_ID.DIZ"])
-        self.assertEqual(outcome.err, ["tavro: cannot update GAME.ZIP: the file is read-only"])
+        self.assert_lines(outcome.err, [re.compile(r"tavro: (GAME\.ZIP: )?.*\bGAME\.ZIP\b.*read-only.*")])
         self.assertEqual(self.read("GAME.ZIP"), before)
 
 
