@@ -98,6 +98,16 @@ class InstructionsEndToEnd(unittest.TestCase):
                 pane.wait_for(pane.dead, what="the program to end")
                 self.assertEqual(pane.exit_status(), 0)
 
+    def test_keys_typed_ahead_all_count(self):
+        pane = self.open_viewer("xterm-256color")
+        line_20 = text_row(pane, 22)
+        pane.keys("-N", "19", "Down")  # nineteen keys in one write
+        pane.wait_for(lambda: text_row(pane, 3) == line_20, what="line 20 on the top row")
+        pane.keys("-N", "200", "Down")
+        pane.wait_for(lambda: text_row(pane, 3).rstrip() == RULE, what="the rule alone on the top row")
+        pane.keys("Escape")
+        self.back_at_the_main_menu(pane)
+
     def test_moved_with_ctrl_f5_it_still_scrolls_and_closes_where_it_stands(self):
         pane = self.open_viewer("xterm-256color")
         pane.keys("C-F5", "Left", "Left", "Down", "Enter")
