@@ -5,7 +5,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -232,7 +234,30 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"DIZCMT names a FIFO with a writer", [] { CommentFifo(true); }, 0, 0, 1,
                 "  Error: cannot read the comment file comment.fifo: Not a regular file."},
         Refusal{"DIZCMT names a device", [] { ::setenv("DIZCMT", "/dev/null", 1); }, 0, 0, 1,
-                "  Error: cannot read the comment file /dev/null: Not a regular file."}));
+                "  Error: cannot read the comment file /dev/null: Not a regular file."},
+        Refusal{"DIZCMT names a socket",
+                [] {
+                  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                  sockaddr_un address{};
+                  address.sun_family = AF_UNIX;
+                  std::snprintf(address.sun_path, sizeof address.sun_path, "comment.sock");
+                  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) g_held.push_back(fd);
+                  ::setenv("DIZCMT", "comment.sock", 1);
+                },
+                0, 0, 1, "  Error: cannot read the comment file comment.sock: Not a regular file."},
+        Refusal{"DIZCMT names a dangling link",
+                [] {
+                  std::filesystem::create_symlink("gone/comment.txt", "comment.lnk");
+                  ::setenv("DIZCMT", "comment.lnk", 1);
+                },
+                0, 0, 1, "  Error: cannot read the comment file comment.lnk: No such file or directory."},
+        Refusal{"DIZCMT names a link to a directory",
+                [] {
+                  std::filesystem::create_directory("comments");
+                  std::filesystem::create_directory_symlink("comments", "comment.lnk");
+                  ::setenv("DIZCMT", "comment.lnk", 1);
+                },
+                0, 0, 1, "  Error: cannot read the comment file comment.lnk: Is a directory."}));
 
 TEST_F(ArchiverZip, AnArchiveThatDisappearedAfterItWasChosenIsCreatedAnew) {
   ScratchDirectory::Put("README.TXT", "read me\n");
