@@ -253,13 +253,14 @@ void BrowseWindow::ScrollColumnTo(int left) {
 }
 
 // A press on row y of the track (18 cells from the window's top + 2) goes
-// to line N x (y - (top + 1)) div 18, at least 1: the track's last cell
-// gives line N.
+// to line N x (y - (top + 1)) div 18, at least 1: the track's first cell
+// gives line 1 whatever the length of the text (the formula alone would
+// give line 3 of 59 there), and its last cell gives line N.
 void BrowseWindow::SetTopFromTrack(int row) {
   const long cell = row - (rectangle().top + 1);
   const long track = vertical_bar().track_length();
   if (track <= 0) return;
-  ScrollTo(std::max(1L, line_count() * cell / track));
+  ScrollTo(cell <= 1 ? 1L : std::max(1L, line_count() * cell / track));
 }
 
 void BrowseWindow::SetColumnFromTrack(int column) {

@@ -245,7 +245,8 @@ TEST(BrowseWindowTest, MouseOnArrowsTrackAndCloseButton) {
       {59, {{74, 3}}, 1},
       {59, {{74, 21}}, 59},                 // the track's last cell gives N
       {59, {{74, 12}}, 29},                 // 59 * 9 div 18
-      {59, {{74, 4}}, 3},                   // 59 * 1 div 18
+      {59, {{74, 4}}, 1},                   // the track's first cell gives line 1 (59 * 1 div 18 would be 3)
+      {59, {{74, 5}}, 6},                   // 59 * 2 div 18
       {59, {{74, 21}, {74, 22}}, 59},       // Down stops at N
       {10, {{74, 4}}, 1},                   // 10 * 1 div 18 = 0, at least 1
       {10, {{74, 13}}, 5},
@@ -277,7 +278,7 @@ TEST(BrowseWindowTest, DraggingOnTheTrackFollowsThePointer) {
   v.Run();
   std::vector<int> tops;
   for (const auto& s : v.seen) tops.push_back(s.top);
-  EXPECT_EQ(tops, (std::vector<int>{1, 3, 29, 59, 59, 59}));
+  EXPECT_EQ(tops, (std::vector<int>{1, 1, 29, 59, 59, 59}));
 }
 
 // Moving keeps every coordinate relative to the window: the text, the bar,
