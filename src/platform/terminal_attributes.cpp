@@ -7,9 +7,42 @@ namespace {
 
 constexpr std::array<short, 8> kCursesOrder = {0, 4, 2, 6, 1, 5, 3, 7};
 
-// Perceived lightness of the sixteen PC colours (Rec. 601 luma of the VGA palette).
-constexpr std::array<int, 16> kLightness = {0,  19,  100, 119, 51,  70,  101, 170,
-                                            85, 104, 185, 204, 135, 154, 236, 255};
+// The monochrome ink of each PC foreground colour.
+struct Ink {
+  bool bold = false;
+  bool underline = false;
+  bool dim = false;
+};
+constexpr Ink kPlain{};
+constexpr Ink kBold{.bold = true};
+constexpr Ink kBoldUnderline{.bold = true, .underline = true};
+constexpr Ink kUnderline{.underline = true};
+constexpr Ink kDimUnderline{.underline = true, .dim = true};
+constexpr Ink kDim{.dim = true};
+
+constexpr std::array<Ink, 16> kInk = {
+    kDim,            // black (on a dark background; plain in reverse)
+    kDimUnderline,   // blue
+    kPlain,          // green
+    kPlain,          // cyan
+    kPlain,          // red
+    kPlain,          // magenta
+    kPlain,          // brown
+    kDim,            // light grey
+    kDim,            // dark grey
+    kBoldUnderline,  // light blue
+    kPlain,          // light green
+    kPlain,          // light cyan
+    kUnderline,      // light red
+    kUnderline,      // light magenta
+    kBoldUnderline,  // yellow
+    kBold,           // white
+};
+
+// Green, cyan, brown and light grey read as light backgrounds: reverse video.
+constexpr bool LightBackground(int background) {
+  return background == 2 || background == 3 || background == 6 || background == 7;
+}
 
 }  // namespace
 
@@ -36,13 +69,31 @@ CellLook LookOf(std::uint8_t attribute, ColourMode mode) {
       // permutation of 0-63 that puts grey on black at 0.
       look.pair = static_cast<short>(((fg & 7) * 8 + bg) ^ (7 * 8 + 0));
       break;
-    case ColourMode::kMonochrome:
-      look.bold = fg >= 8;
-      look.blank = fg == bg;
-      look.reverse = !look.blank && kLightness[static_cast<std::size_t>(bg)] > kLightness[static_cast<std::size_t>(fg)];
+    case ColourMode::kMonochrome: {
+      if (fg == bg) {
+        look.blank = true;
+        break;
+      }
+      const Ink& ink = kInk[static_cast<std::size_t>(fg)];
+      look.reverse = LightBackground(bg);
+      look.bold = ink.bold;
+      look.underline = ink.underline;
+      look.dim = ink.dim && !(fg == 0 && look.reverse);
       break;
+    }
   }
   return look;
+}
+
+CellLook LookOf(Cell cell, ColourMode mode) {
+  CellLook look = LookOf(cell.attribute, mode);
+  if (!TakesUnderline(cell.character)) look.underline = false;
+  return look;
+}
+
+bool TakesUnderline(std::uint8_t character) {
+  if (character == 0x00 || character == 0x20 || character == 0xFF) return false;
+  return character < 0xB0 || character > 0xDF;
 }
 
 int PairsNeeded(ColourMode mode) {
