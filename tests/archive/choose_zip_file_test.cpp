@@ -7,6 +7,17 @@
 #include <malloc.h>
 #include <sys/time.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TAVRO_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAVRO_TEST_ASAN 1
+#endif
+#endif
+#if defined(TAVRO_TEST_ASAN)
+#include <sanitizer/allocator_interface.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -438,6 +449,17 @@ TEST(ChooseZipFileTest, ThePathIsCutTo255) {
   EXPECT_EQ(screen.state.ProcessAborted, 0);
 }
 
+// The bytes of heap memory the program holds. Under AddressSanitizer the
+// allocator is the sanitizer's, which malloc's statistics do not see: its
+// own count of live bytes is asked instead.
+std::size_t HeapBytesInUse() {
+#if defined(TAVRO_TEST_ASAN)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return ::mallinfo2().uordblks;
+#endif
+}
+
 // Thousands of cancelled passes leave the heap where it was: every dialog is released.
 TEST(ChooseZipFileTest, ManyCancelledPassesDoNotGrowMemory) {
   ScratchTree tree;
@@ -455,9 +477,10 @@ TEST(ChooseZipFileTest, ManyCancelledPassesDoNotGrowMemory) {
     console.QueueKey(key::kEscape);
     ChooseZipFile(toolkit, state);
     ASSERT_EQ(state.ProcessAborted, 1);
-    if (pass == 100) in_use_after_warm_up = ::mallinfo2().uordblks;
+    if (pass == 100) in_use_after_warm_up = HeapBytesInUse();
   }
-  const std::size_t in_use = ::mallinfo2().uordblks;
+  const std::size_t in_use = HeapBytesInUse();
+  ASSERT_GT(in_use_after_warm_up, 0u) << "no measure of the heap";
   EXPECT_LE(in_use, in_use_after_warm_up + 16 * 1024) << "heap in use grew from " << in_use_after_warm_up;
 }
 

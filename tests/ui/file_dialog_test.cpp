@@ -285,6 +285,36 @@ TEST(FileDialogTest, LongListsScrollByKeysAndMouse) {
   }
 }
 
+// The scroll bar's thumb (0xFE) follows the current entry over the nine
+// cells between the arrows (rows 10 to 18): the first entry on the first
+// cell, the last on the last, evenly between.
+TEST(FileDialogTest, TheScrollBarsThumbFollowsTheCurrentEntry) {
+  ScratchTree tree;
+  for (int i = 0; i < 30; ++i) tree.File("F" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".ZIP");
+  DialogConsole ui;
+  FileDialog dialog(ui.toolkit);
+  SetUpZipFileDialog(dialog, ui.toolkit, tree.root());
+  struct Step {
+    int key;
+    int current;    // the entry current after the key
+    int thumb_row;  // 10 + current * 8 / 29
+  };
+  const Step steps[] = {
+      {key::kTab, 0, 10}, {key::kDown, 1, 10}, {key::kDown, 2, 10}, {key::kDown, 3, 10},
+      {key::kDown, 4, 11}, {key::kPgDn, 15, 14}, {key::kEnd, 29, 18}, {key::kUp, 28, 17},
+  };
+  for (const Step& step : steps) ui.console.QueueKey(step.key);
+  ui.console.QueueKey(key::kEscape);
+  dialog.Run();
+  for (std::size_t k = 0; k < std::size(steps); ++k) {
+    for (int row = 10; row <= 18; ++row) {
+      EXPECT_EQ(ui.CellBefore(k + 1, 33, row).character, row == steps[k].thumb_row ? 0xFE : 0xB0)
+          << "entry " << steps[k].current << ", row " << row;
+      EXPECT_EQ(ui.CellBefore(k + 1, 33, row).attribute, 0x20) << "row " << row;
+    }
+  }
+}
+
 TEST(FileDialogTest, StatusLineShowsReadingSortingThenTheHighlightedFile) {
   ::setenv("TZ", "UTC", 1);
   ::tzset();
@@ -369,6 +399,7 @@ TEST(FileDialogTest, NameBox) {
       {{key::kLeft, 'x'}, "*.ZIxP"},                         // not after another key
       {{key::kBackspace, key::kHome, key::kDelete}, ".ZI"},
       {{key::kTab, key::kShiftTab, 'q'}, "q"},               // again when the box gains the focus
+      {{'*', '.', 'Q', key::kF10, 'Z'}, "*.QZ"},             // not after a refused F10, which keeps the focus
   };
   for (const Case& c : cases) {
     DialogConsole ui;
