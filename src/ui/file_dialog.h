@@ -5,6 +5,12 @@
 // directory line and the status line. It is configured by setters after
 // creation and run modally; Run ends with kDialogAccepted or kDialogCancelled.
 //
+// The name box, the two lists and the three buttons are the controls of a
+// form, in that Tab order, with the form keys: Escape and Alt+C cancel at
+// once, F10 and Alt+O accept (not while a mask finds no file), Alt+H shows
+// the help box. A movable window is moved before the form sees the event:
+// by dragging its top border, or with Ctrl+F5 and then the arrow keys.
+//
 // The dialog browses with a directory of its own (absolute and canonical,
 // the working directory when it opens unless another start is set); it never
 // changes the process's working directory.

@@ -7,6 +7,8 @@
 #include <malloc.h>
 #include <sys/time.h>
 
+#include <cstddef>
+
 #if defined(__SANITIZE_ADDRESS__)
 #define TAVRO_TEST_ASAN 1
 #elif defined(__has_feature)
@@ -15,7 +17,9 @@
 #endif
 #endif
 #if defined(TAVRO_TEST_ASAN)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's count of live heap bytes (its public interface;
+// g++ installs no header for it).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include <gtest/gtest.h>
