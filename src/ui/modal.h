@@ -15,7 +15,7 @@ class ModalGuard {
  public:
   // What the guard does with the screen when it gives everything back.
   enum class OnExit {
-    kPresent,    // shows the screen and the cursor at once
+    kPresent,     // shows the screen and the cursor at once
     kLeaveShown,  // leaves the last screen showing until the next screen presents
   };
   explicit ModalGuard(Toolkit& toolkit, OnExit on_exit = OnExit::kPresent);
