@@ -4,6 +4,7 @@
 
 #include "archive/builtin_archiver.h"
 #include "platform/process.h"
+#include "ui/modal.h"
 
 namespace tavro {
 namespace {
@@ -12,10 +13,9 @@ namespace {
 // mouse click goes on.
 void WaitForKeyAfterFailure(ui::Toolkit& toolkit) {
   toolkit.WriteTextLine(kPressAnyKey);
-  for (;;) {
-    const ui::Event event = toolkit.ReadEvent();
-    if (event.IsKey() || event.IsPress()) return;
-  }
+  // The output goes on below the prompt afterwards.
+  ui::ModalGuard guard(toolkit);
+  ui::RunModal(toolkit, [](const ui::Event& event) { return event.IsKey() || event.IsPress(); });
 }
 
 std::string FailurePrompt(const Result<platform::ChildOutcome>& outcome, const std::string& interpreter) {
