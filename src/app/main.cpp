@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/program.h"
 #include "platform/runtime_error.h"
@@ -11,12 +12,12 @@
 #include "ui/toolkit.h"
 
 int main() {
-  std::string error;
-  std::unique_ptr<tavro::platform::TerminalConsole> console = tavro::platform::TerminalConsole::Open(&error);
-  if (!console) {
-    std::fprintf(stderr, "tavro: %s\n", error.c_str());
+  auto opened = tavro::platform::TerminalConsole::Open();
+  if (!opened) {
+    std::fprintf(stderr, "tavro: %s\n", opened.status().message().c_str());
     return 2;
   }
+  std::unique_ptr<tavro::platform::TerminalConsole> console = std::move(opened.value());
   try {
     tavro::ProgramState state;
     tavro::ui::Toolkit toolkit(*console);

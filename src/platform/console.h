@@ -93,7 +93,12 @@ class Console {
   // it back when `body` returns, repainting the grid. With `clear_first` the
   // normal screen is cleared before `body` runs. Returns what `body` returns.
   virtual int HandOver(bool clear_first, const std::function<int()>& body) = 0;
-  // Only inside HandOver: writes `prompt` and waits for one key press.
+  // Only inside HandOver: writes code page 437 text on the terminal. Tabs,
+  // line feeds and carriage returns keep their effect; every other byte is
+  // shown as its glyph, so no byte of a name can act as a control character.
+  virtual void WriteHandedOver(std::string_view text) = 0;
+  // Only inside HandOver: writes `prompt` (as WriteHandedOver does) and
+  // waits for one key press.
   virtual void WaitForKeyHandedOver(std::string_view prompt) = 0;
 
   // The last screen, which stays after the program ends: leaves full-screen
