@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -177,6 +178,7 @@ class Pane {
     int height = 25;
     std::string environment;   // extra NAME=value words for env
     bool shell = false;        // an interactive shell in the pane; Start() runs the probe in it
+    std::string then;          // a shell command run in the pane once the probe has ended
   };
 
   explicit Pane(const Options& options) : options_(options) {
@@ -187,6 +189,8 @@ class Pane {
     std::string command = "exec env TERM=" + options.term + " LANG=C.UTF-8 " + options.environment + " ";
     if (options.shell) {
       command += "PS1='$ ' bash --norc --noprofile -i";
+    } else if (!options.then.empty()) {
+      command += "sh -c " + Quote(Quote(TAVRO_TERMINAL_PROBE) + " " + Quote(log_) + "; " + options.then);
     } else {
       command += Quote(TAVRO_TERMINAL_PROBE) + " " + Quote(log_);
     }
@@ -651,6 +655,49 @@ INSTANTIATE_TEST_SUITE_P(Terms, Paste, ::testing::Values("tmux-256color", "xterm
                            return name;
                          });
 
+TEST(TerminalConsole, BracketedPasteIsOffOnceTheProgramHasEnded) {
+  Pane::Options options = Term("tmux-256color");
+  options.then = "exec cat -v";
+  Pane pane(options);
+  ASSERT_TRUE(pane.Start());
+  pane.Keys("q");
+  ASSERT_TRUE(Eventually([&] { return pane.Format("#{alternate_on}") == "0"; }));
+  pane.Tmux("set-buffer " + Quote("plain\n"));
+  pane.Tmux("paste-buffer -p");
+  ASSERT_TRUE(Eventually([&] { return pane.Shows("plain"); })) << pane.Screen();
+  EXPECT_FALSE(pane.Shows("[200~")) << pane.Screen();
+}
+
+TEST(TerminalConsole, BracketedPasteIsOffWhileHandedOverAndOnAgainAfterwards) {
+  char directory[] = "/tmp/tavro-child-XXXXXX";
+  ASSERT_NE(::mkdtemp(directory), nullptr);
+  const std::string script = std::string(directory) + "/child.sh";
+  const std::string out = std::string(directory) + "/line";
+  {
+    std::ofstream file(script);
+    file << "#!/bin/sh\necho child reads\nIFS= read -r line\nprintf '%s' \"$line\" > " << out << "\n";
+  }
+  ::chmod(script.c_str(), 0755);
+  Pane::Options options = Shell();
+  options.environment = "PROBE_CHILD=" + script;
+  Pane pane(options);
+  ASSERT_TRUE(pane.Start());
+  pane.Keys("w");
+  ASSERT_TRUE(Eventually([&] { return pane.Shows("child reads"); })) << pane.Screen();
+  pane.Tmux("set-buffer " + Quote("typed by paste\n"));
+  pane.Tmux("paste-buffer -p");
+  ASSERT_TRUE(pane.WaitForEvents(2));
+  EXPECT_EQ(pane.Events()[1], "child 0");
+  std::ifstream line(out);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(line), {}), "typed by paste");
+  pane.Tmux("paste-buffer -p");
+  ASSERT_TRUE(pane.WaitForEvents(3));
+  EXPECT_EQ(pane.Events()[2], "paste " + HexOf("typed by paste\r"));
+  std::remove(out.c_str());
+  std::remove(script.c_str());
+  ::rmdir(directory);
+}
+
 TEST(TerminalConsole, ALargePasteIsOneEvent) {
   Pane pane(Term("tmux-256color"));
   ASSERT_TRUE(pane.Start());
@@ -678,6 +725,15 @@ TEST(TerminalConsole, ALargePasteIsOneEvent) {
 // reporting, visible cursor, cursor keys in normal mode.
 void ExpectTerminalRestored(const Pane& pane) {
   EXPECT_EQ(pane.Format("#{alternate_on} #{mouse_any_flag} #{cursor_flag} #{keypad_cursor_flag}"), "0 0 1 0");
+}
+
+// The shell's own line modes are back: stty lists only what differs from sane.
+void ExpectShellModes(const Pane& pane) {
+  pane.Literal("stty; echo modes listed");
+  pane.Keys("Enter");
+  ASSERT_TRUE(Eventually([&] { return pane.Shows("modes listed\n"); })) << pane.Screen();
+  EXPECT_FALSE(pane.Shows("-icanon")) << pane.Screen();
+  EXPECT_FALSE(pane.Shows("-echo ")) << pane.Screen();
 }
 
 class EndingSignal : public ::testing::TestWithParam<int> {};
@@ -729,12 +785,7 @@ TEST_P(EndingSignalHandedOver, EndsAtOnceWithTheTerminalInTheUsersModes) {
   const std::string status = "exit " + std::to_string(128 + c.signal_number);
   ASSERT_TRUE(Eventually([&] { return pane.Shows(status); }, 3000)) << pane.Screen();
   ExpectTerminalRestored(pane);
-  // The shell's own line modes are back (stty lists only what differs from sane).
-  pane.Literal("stty; echo modes listed");
-  pane.Keys("Enter");
-  ASSERT_TRUE(Eventually([&] { return pane.Shows("modes listed\n"); })) << pane.Screen();
-  EXPECT_FALSE(pane.Shows("-icanon")) << pane.Screen();
-  EXPECT_FALSE(pane.Shows("-echo ")) << pane.Screen();
+  ExpectShellModes(pane);
   std::remove(script.c_str());
   ::rmdir(directory);
 }
@@ -753,6 +804,26 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return name;
     });
+
+TEST(TerminalConsole, AnEndingSignalInABlockingReadEndsAtOnceWithTheTerminalRestored) {
+  char directory[] = "/tmp/tavro-fifo-XXXXXX";
+  ASSERT_NE(::mkdtemp(directory), nullptr);
+  const std::string fifo = std::string(directory) + "/fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Pane::Options options = Shell();
+  options.environment = "PROBE_FIFO=" + fifo;
+  Pane pane(options);
+  ASSERT_TRUE(pane.Start());
+  pane.Keys("r");  // opening a FIFO without a writer blocks
+  ASSERT_TRUE(pane.WaitForEvents(2));
+  EXPECT_EQ(pane.Events()[1], "reading");
+  ::kill(pane.pid(), SIGTERM);
+  ASSERT_TRUE(Eventually([&] { return pane.Shows("exit 143"); }, 3000)) << pane.Screen();
+  ExpectTerminalRestored(pane);
+  ExpectShellModes(pane);
+  std::remove(fifo.c_str());
+  ::rmdir(directory);
+}
 
 // The terminal goes away (its other side closed) while SIGHUP is ignored,
 // as under nohup: the program must notice and end, not spin.

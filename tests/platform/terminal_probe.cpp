@@ -10,6 +10,8 @@
 //   n  hand over and write a name with control characters in it, wait for a key
 //   w  hand over and run the program named by PROBE_CHILD; when it fails,
 //      wait for a key while still handed over
+//   r  open and read the file named by PROBE_FIFO (a FIFO blocks until a writer comes)
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -142,6 +144,16 @@ int main(int argc, char** argv) {
           return 0;
         });
         Log("named");
+        break;
+      }
+      case 'r': {
+        const char* path = std::getenv("PROBE_FIFO");
+        Log("reading");
+        const int fd = ::open(path != nullptr ? path : "/nonexistent", O_RDONLY);
+        char byte = 0;
+        const bool got = fd >= 0 && ::read(fd, &byte, 1) == 1;
+        if (fd >= 0) ::close(fd);
+        Log(got ? "read" : "read nothing");
         break;
       }
       case 'w': {
