@@ -14,6 +14,7 @@
 #include "platform/grid.h"
 #include "platform/terminal_attributes.h"
 #include "platform/terminal_glyphs.h"
+#include "platform/terminal_output.h"
 
 namespace tavro::platform {
 
@@ -91,15 +92,4 @@ class TerminalDisplay {
   int requested_rows_ = 0;
   bool resized_on_request_ = false;  // then the start-up size is asked for on the way out
 };
-
-// Terminal output helpers shared by the console's parts.
-namespace terminal_output {
-// Writes everything to standard output (gives up when the terminal fails).
-void WriteAll(const std::string& bytes);
-// A terminfo string capability, or nullptr when the terminal has none.
-const char* Capability(const char* name);
-// A capability with its padding processed, appended to `out`.
-void AppendCapability(std::string& out, const char* value);
-}  // namespace terminal_output
-
 }  // namespace tavro::platform

@@ -1,10 +1,7 @@
 #include "platform/terminal_glyphs.h"
 
 #include <climits>
-#include <clocale>
-#include <cstring>
 #include <cwchar>
-#include <langinfo.h>
 
 #include "platform/cp437.h"
 
@@ -74,13 +71,6 @@ GlyphPolicy::GlyphPolicy(const GlyphTerminal& terminal)
     glyph.character = static_cast<unsigned char>(cp437::AsciiFallback(byte));
     glyph.bytes = std::string(1, cp437::AsciiFallback(byte));
   }
-}
-
-GlyphPolicy GlyphPolicy::ForLocale() {
-  GlyphTerminal terminal;
-  terminal.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  terminal.locale_form = LocaleForm;
-  return GlyphPolicy(terminal);
 }
 
 void GlyphPolicy::AppendCell(std::string& out, std::uint8_t byte) const { out += glyphs_[byte].bytes; }

@@ -47,8 +47,6 @@ struct GlyphTerminal {
 class GlyphPolicy {
  public:
   explicit GlyphPolicy(const GlyphTerminal& terminal);
-  // For the current locale (setlocale already done), without line drawing.
-  static GlyphPolicy ForLocale();
 
   const Glyph& operator[](std::uint8_t byte) const { return glyphs_[byte]; }
 

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <cwchar>
 
-#include "platform/terminal_display.h"
+#include "platform/terminal_output.h"
 #include "platform/terminal_signals.h"
 
 namespace tavro::platform {
