@@ -64,11 +64,12 @@ class Console {
   // Text cursor shape and the cell it stands on (ignored while kOff).
   virtual void SetCursor(CursorShape shape, int column, int row) = 0;
 
-  // Waits for the next key or mouse event. Shows the last presented grid
-  // first. Never returns while the terminal is too small for the grid.
+  // Waits for the next key, mouse event or paste. Shows the last presented
+  // grid first. Never returns while the terminal is too small for the grid.
   virtual InputEvent ReadEvent() = 0;
 
-  // A tone of the PC speaker. On a terminal it is silent but takes its time.
+  // A tone of the PC speaker. It always takes its time; on a terminal a
+  // tone of 50 ms or more rings the bell, a shorter one (a click) is silent.
   virtual void Tone(int frequency_hz, int duration_ms) = 0;
   // The two-tone beep (800 Hz for 150 ms, then 600 Hz for 100 ms): rings the terminal bell.
   virtual void Beep() = 0;
