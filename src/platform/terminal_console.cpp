@@ -258,8 +258,7 @@ void TerminalConsole::Impl::Suspend() {
 
 void TerminalConsole::Impl::Relayout(bool force) {
   const std::string size_back = display_.SizeBack();
-  display_.ApplySize(force);
-  mouse_.Reset();
+  if (display_.ApplySize(force)) mouse_.Reset();  // a button held before is not held on the new layout
   if (display_.SizeBack() != size_back) PrepareEmergencyRestore();
 }
 

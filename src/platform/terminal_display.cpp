@@ -71,13 +71,13 @@ std::string TerminalDisplay::SizeBack() const {
   return "\033[8;" + std::to_string(start_rows_) + ";" + std::to_string(start_columns_) + "t";
 }
 
-void TerminalDisplay::ApplySize(bool force) {
+bool TerminalDisplay::ApplySize(bool force) {
   winsize size{};
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
       (size.ws_row != LINES || size.ws_col != COLS)) {
     resizeterm(size.ws_row, size.ws_col);
   }
-  if (!force && COLS == laid_out_columns_ && LINES == laid_out_rows_) return;
+  if (!force && COLS == laid_out_columns_ && LINES == laid_out_rows_) return false;
   if (requested_columns_ != 0 && laid_out_columns_ != -1) {
     // The first change after the start-up request: did the terminal honour it?
     resized_on_request_ = COLS == requested_columns_ && LINES == requested_rows_;
@@ -99,6 +99,7 @@ void TerminalDisplay::ApplySize(bool force) {
     PlaceCursor();
   }
   Refresh();
+  return true;
 }
 
 void TerminalDisplay::DrawNotice() {

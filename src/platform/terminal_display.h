@@ -23,8 +23,9 @@ class TerminalDisplay {
   // After curses has started: colours, glyphs, the cursor-shape control.
   void SetUp(const GlyphPolicy& glyphs);
 
-  // Reads the terminal's size; repaints everything when it changed or `force`.
-  void ApplySize(bool force);
+  // Reads the terminal's size; repaints everything when it changed or
+  // `force`, and then returns true (the grid may stand elsewhere).
+  bool ApplySize(bool force);
   // Called once at start-up, after the first ApplySize: a terminal that is
   // too small is asked to grow (most refuse).
   void RequestLargeEnough();
