@@ -44,7 +44,7 @@ void RunArchiverCommand(ui::Toolkit& toolkit, const ArchiverRun& run, ArchiveUpd
   const std::string command_line = DosCommandLine(run.Tail());
   platform::Console& console = toolkit.console();
   console.HandOver(screen.cleared, [&] {
-    if (!screen.top_line.empty()) platform::WriteToStandardOutput(screen.top_line + "\r\n");
+    if (!screen.top_line.empty()) console.WriteHandedOver(screen.top_line + "\r\n");
     const Result<platform::ChildOutcome> outcome = platform::RunProgram(interpreter, {interpreter, command_line});
     if (outcome && outcome.value().Succeeded()) return 0;
     console.WaitForKeyHandedOver(FailurePrompt(outcome, interpreter));
