@@ -28,6 +28,7 @@ void TerminalDisplay::SetUp(const GlyphPolicy& glyphs) {
     CursesGlyph& mine = glyphs_[static_cast<std::size_t>(byte)];
     mine.character = static_cast<wchar_t>(glyph.character);
     mine.extra = glyph.kind == Glyph::Kind::kLineDrawing ? A_ALTCHARSET : A_NORMAL;
+    mine.takes_underline = TakesUnderline(static_cast<std::uint8_t>(byte));
   }
   cursor_style_ = Capability("Ss");
   start_columns_ = COLS;
@@ -49,7 +50,8 @@ void TerminalDisplay::SetUpColours() {
   for (int attribute = 0; attribute < 256; ++attribute) {
     const CellLook look = LookOf(static_cast<std::uint8_t>(attribute), colour_mode_);
     Look& mine = looks_[static_cast<std::size_t>(attribute)];
-    mine.attributes = (look.bold ? A_BOLD : A_NORMAL) | (look.reverse ? A_REVERSE : A_NORMAL);
+    mine.attributes = (look.bold ? A_BOLD : A_NORMAL) | (look.reverse ? A_REVERSE : A_NORMAL) |
+                      (look.underline ? A_UNDERLINE : A_NORMAL) | (look.dim ? A_DIM : A_NORMAL);
     mine.blank = look.blank;
     mine.pair = look.pair;
     if (colour_mode_ != ColourMode::kMonochrome && look.pair != 0) {
@@ -128,8 +130,9 @@ void TerminalDisplay::DrawGrid() {
       const Look& look = looks_[cell.attribute];
       const CursesGlyph& glyph = glyphs_[cell.character];
       const wchar_t text[2] = {look.blank ? L' ' : glyph.character, L'\0'};
+      const attr_t attributes = glyph.takes_underline ? look.attributes : look.attributes & ~A_UNDERLINE;
       setcchar(&line[static_cast<std::size_t>(column - 1)], text,
-               look.attributes | (look.blank ? A_NORMAL : glyph.extra), look.pair, nullptr);
+               attributes | (look.blank ? A_NORMAL : glyph.extra), look.pair, nullptr);
     }
     mvadd_wchnstr(origin_y_ + row - 1, origin_x_, line.data(), kScreenColumns);
   }

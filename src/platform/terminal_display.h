@@ -53,6 +53,7 @@ class TerminalDisplay {
   struct CursesGlyph {
     wchar_t character = L' ';
     attr_t extra = A_NORMAL;  // A_ALTCHARSET for line drawing
+    bool takes_underline = true;  // false for blanks, shades, lines and blocks
   };
   struct Look {
     attr_t attributes = A_NORMAL;

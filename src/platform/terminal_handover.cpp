@@ -92,12 +92,14 @@ void TerminalConsole::Impl::WaitForKeyHandedOver(std::string_view prompt) {
 namespace {
 
 void AppendFinalCell(std::string& out, const Cell& cell, ColourMode mode, const GlyphPolicy& glyphs,
-                     std::optional<std::uint8_t>& current) {
-  const CellLook look = LookOf(cell.attribute, mode);
-  if (current != cell.attribute) {
-    current = cell.attribute;
+                     std::optional<CellLook>& current) {
+  const CellLook look = LookOf(cell, mode);
+  if (current != look) {
+    current = look;
     AppendCapability(out, Capability("sgr0"));
     if (look.bold) AppendCapability(out, Capability("bold"));
+    if (look.dim) AppendCapability(out, Capability("dim"));
+    if (look.underline) AppendCapability(out, Capability("smul"));
     if (look.reverse) AppendCapability(out, Capability("rev"));
     if (mode != ColourMode::kMonochrome) {
       if (const char* setaf = Capability("setaf")) AppendCapability(out, tiparm(setaf, look.foreground));
@@ -119,7 +121,7 @@ void TerminalConsole::Impl::ShowFinalScreen(const Grid& grid, int last_row, int 
   AppendCapability(out, Capability("clear"));
   out += glyphs_->Prelude();  // line drawing for the alternate character set
   const char* cup = Capability("cup");
-  std::optional<std::uint8_t> current;
+  std::optional<CellLook> current;
   for (int row = 1; row <= std::clamp(last_row, 0, kScreenRows); ++row) {
     AppendCapability(out, tiparm(cup, row - 1, 0));
     for (int column = 1; column <= kScreenColumns; ++column) {

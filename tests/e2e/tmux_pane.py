@@ -13,13 +13,28 @@ SGR = re.compile(r"\x1b\[([0-9;]*)m")
 
 
 class Cell:
-    __slots__ = ("char", "fg", "bg", "bold")
+    __slots__ = ("char", "fg", "bg", "bold", "dim", "underline", "reverse")
 
-    def __init__(self, char, fg, bg, bold):
+    def __init__(self, char, fg, bg, bold, dim=False, underline=False, reverse=False):
         self.char, self.fg, self.bg, self.bold = char, fg, bg, bold
+        self.dim, self.underline, self.reverse = dim, underline, reverse
+
+    def look(self):
+        """The cell's attributes without its character: (fg, bg, bold, dim, underline, reverse)."""
+        return (self.fg, self.bg, self.bold, self.dim, self.underline, self.reverse)
 
     def __repr__(self):
-        return f"Cell({self.char!r}, fg={self.fg}, bg={self.bg}, bold={self.bold})"
+        return (f"Cell({self.char!r}, fg={self.fg}, bg={self.bg}, bold={self.bold}, dim={self.dim}, "
+                f"underline={self.underline}, reverse={self.reverse})")
+
+
+class _Sgr:
+    """The attributes an SGR sequence leaves in force."""
+    __slots__ = ("fg", "bg", "bold", "dim", "underline", "reverse")
+
+    def __init__(self):
+        self.fg = self.bg = None
+        self.bold = self.dim = self.underline = self.reverse = False
 
 
 class Pane:
@@ -96,21 +111,21 @@ class Pane:
         """The pane as rows of Cell, colours as SGR colour numbers (None = default)."""
         out = self._tmux("capture-pane", "-p", "-e", "-t", "t").stdout
         grid = []
-        fg = bg = None
-        bold = False
+        state = _Sgr()
         for line in out.split("\n")[: self.height]:
             row = []
             pos = 0
             while pos < len(line):
                 m = SGR.match(line, pos)
                 if m:
-                    fg, bg, bold = _apply_sgr(m.group(1), fg, bg, bold)
+                    _apply_sgr(m.group(1), state)
                     pos = m.end()
                     continue
-                row.append(Cell(line[pos], fg, bg, bold))
+                row.append(Cell(line[pos], state.fg, state.bg, state.bold, state.dim, state.underline,
+                                state.reverse))
                 pos += 1
             while len(row) < self.width:
-                row.append(Cell(" ", fg, bg, bold))
+                row.append(Cell(" ", state.fg, state.bg, state.bold, state.dim, state.underline, state.reverse))
             grid.append(row)
         return grid
 
@@ -155,35 +170,43 @@ class Pane:
         self.wait_for(seen, timeout, f"{needle!r}" + (f" on row {row}" if row else ""))
 
 
-def _apply_sgr(params, fg, bg, bold):
+def _apply_sgr(params, s):
     codes = [int(p) if p else 0 for p in params.split(";")] if params else [0]
     i = 0
     while i < len(codes):
         c = codes[i]
         if c == 0:
-            fg = bg = None
-            bold = False
+            s.__init__()
         elif c == 1:
-            bold = True
+            s.bold = True
+        elif c == 2:
+            s.dim = True
         elif c == 22:
-            bold = False
+            s.bold = s.dim = False
+        elif c == 4:
+            s.underline = True
+        elif c == 24:
+            s.underline = False
+        elif c == 7:
+            s.reverse = True
+        elif c == 27:
+            s.reverse = False
         elif 30 <= c <= 37:
-            fg = c - 30
+            s.fg = c - 30
         elif 90 <= c <= 97:
-            fg = c - 90 + 8
+            s.fg = c - 90 + 8
         elif c == 39:
-            fg = None
+            s.fg = None
         elif 40 <= c <= 47:
-            bg = c - 40
+            s.bg = c - 40
         elif 100 <= c <= 107:
-            bg = c - 100 + 8
+            s.bg = c - 100 + 8
         elif c == 49:
-            bg = None
+            s.bg = None
         elif c in (38, 48) and i + 2 < len(codes) and codes[i + 1] == 5:
             if c == 38:
-                fg = codes[i + 2]
+                s.fg = codes[i + 2]
             else:
-                bg = codes[i + 2]
+                s.bg = codes[i + 2]
             i += 2
         i += 1
-    return fg, bg, bold
