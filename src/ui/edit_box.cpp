@@ -84,7 +84,7 @@ void EditBox::Draw(bool focused) {
   const auto columns = static_cast<std::size_t>(std::max(width_, 0));
   std::string shown = first_shown_ < text_.size() ? text_.substr(first_shown_, columns) : std::string();
   shown.resize(columns, ' ');
-  toolkit_.Write(column_, row_, focused ? colours[1] : colours[0], shown);
+  toolkit_.Write(column_, row_, focused ? colours.normal_hot : colours.normal, shown);
 }
 
 }  // namespace tavro::ui

@@ -174,8 +174,8 @@ void FileDialog::DrawLabels() {
   const auto& colours = toolkit_.colours().FrameColours;
   auto label = [&](int column, int row, const char* text, Focus owner) {
     const bool focused = focus_ == owner;
-    toolkit_.WriteHotKeyText(ColumnOf(column), RowOf(row), focused ? colours[2] : colours[0],
-                             focused ? colours[3] : colours[1], text);
+    toolkit_.WriteHotKeyText(ColumnOf(column), RowOf(row), colours.text(focused), colours.hot(focused),
+                             text);
   };
   label(kNameLabelColumn, kNameLabelRow, kNameLabel, Focus::kNameBox);
   label(kFileListColumn, kListLabelRow, kFilesLabel, Focus::kFileList);

@@ -31,7 +31,7 @@ void FlatButton::Draw(bool focused) {
   }
   for (int i = 0; i < text_.width(); ++i) {
     const auto index = static_cast<std::size_t>(i);
-    const std::uint8_t attribute = text_.is_hot[index] ? colours[focused ? 3 : 1] : colours[focused ? 2 : 0];
+    const std::uint8_t attribute = text_.is_hot[index] ? colours.hot(focused) : colours.text(focused);
     toolkit_.Write(column_ + i, row_, attribute, std::string(1, text_.shown[index]));
   }
   // Painted after writing: black on black is attribute 0, which a write would not set.

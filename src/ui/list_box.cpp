@@ -73,17 +73,17 @@ void ListBox::SetFocus(bool focused) {
 
 void ListBox::DrawRow(int row_index) {
   const auto& colours = toolkit_.colours().ListColours;
-  const std::uint8_t current_colour = focused_ ? colours[2] : colours[1];
+  const std::uint8_t current_colour = focused_ ? colours.focused : colours.normal_hot;
   const std::size_t index = top_ + static_cast<std::size_t>(row_index);
   const int row = row_ + row_index;
   if (count_ == 0) {
     const bool placeholder = row_index == 0 && !empty_text_.empty();
-    toolkit_.Write(column_, row, placeholder ? current_colour : colours[0],
+    toolkit_.Write(column_, row, placeholder ? current_colour : colours.normal,
                    Fit(placeholder ? std::string_view(empty_text_) : std::string_view(), width_));
   } else if (index < count_) {
-    toolkit_.Write(column_, row, index == current_ ? current_colour : colours[0], Fit(text_(index), width_));
+    toolkit_.Write(column_, row, index == current_ ? current_colour : colours.normal, Fit(text_(index), width_));
   } else {
-    toolkit_.Write(column_, row, colours[0], std::string(static_cast<std::size_t>(std::max(width_, 0)), ' '));
+    toolkit_.Write(column_, row, colours.normal, std::string(static_cast<std::size_t>(std::max(width_, 0)), ' '));
   }
 }
 
@@ -100,7 +100,7 @@ void ListBox::DrawScrollBar() {
     for (int r = 0; r < rows_; ++r) toolkit_.Write(column, row_ + r, background_, " ");
     return;
   }
-  const std::uint8_t attribute = toolkit_.colours().ListColours[0];
+  const std::uint8_t attribute = toolkit_.colours().ListColours.normal;
   const int thumb = ThumbRow();
   for (int r = 0; r < rows_; ++r) {
     const int row = row_ + r;

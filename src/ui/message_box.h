@@ -34,7 +34,7 @@ class MessageBox {
   Toolkit& toolkit_;
   std::string title_;
   std::vector<std::string> lines_;
-  WindowColours colours_;
+  WindowColours colours_ = kDefaultWindowColours;
 };
 
 }  // namespace tavro::ui

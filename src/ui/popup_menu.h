@@ -22,14 +22,6 @@ struct MenuItem {
   bool available = true;
 };
 
-struct MenuColours {
-  std::uint8_t highlighted_hot = 0x1E;
-  std::uint8_t highlighted = 0x7F;
-  std::uint8_t hot = 0x1F;
-  std::uint8_t normal = 0x1A;
-  std::uint8_t unavailable = 0x1C;
-};
-
 class PopupMenu {
  public:
   explicit PopupMenu(Toolkit& toolkit) : toolkit_(toolkit) {}
@@ -70,7 +62,7 @@ class PopupMenu {
   int message_column_ = 0;
   int message_row_ = 0;
   std::size_t shown_message_length_ = 0;
-  MenuColours colours_;
+  MenuColours colours_ = kDefaultMenuColours;
   int frame_style_ = 1;
   std::string title_;
   int highlight_ = 1;

@@ -58,6 +58,7 @@ class Toolkit : public Screen {
   void CursorOff();
   void NormalCursor();
   void InsertCursor();
+  void SetCursorShape(platform::CursorShape shape) { cursor_shape_ = shape; }
   void PlaceCursor(int column, int row);
   platform::CursorShape cursor_shape() const { return cursor_shape_; }
   int cursor_column() const { return cursor_column_; }
@@ -91,7 +92,7 @@ class Toolkit : public Screen {
   void ScrollUp();
 
   platform::Console& console_;
-  ControlColourSet colours_;
+  ControlColourSet colours_ = kDefaultControlColours;
   platform::CursorShape cursor_shape_ = platform::CursorShape::kNormal;
   int cursor_column_ = 1;
   int cursor_row_ = 1;

@@ -6,24 +6,18 @@
 #include <optional>
 #include <string>
 
+#include "ui/control_colours.h"
 #include "ui/screen.h"
 
 namespace tavro::ui {
 
 class Toolkit;
 
-struct WindowColours {
-  std::uint8_t border = 0x17;        // light grey on blue
-  std::uint8_t body = 0x1F;          // white on blue
-  std::uint8_t title = 0x1E;         // yellow on blue
-  std::uint8_t close_button = 0x1E;  // the 0xFE mark between "[" and "]"
-};
-
 struct WindowSettings {
   Rect area;          // the frame's rectangle
   int frame_style = 1;
   std::string title;  // centred on the top border; empty for none
-  WindowColours colours;
+  WindowColours colours = kDefaultWindowColours;
   bool close_button = true;  // "[■]" at columns left+2 to left+4 of the top border
   bool shadow = true;
   bool restore_beneath = true;

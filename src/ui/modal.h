@@ -1,0 +1,33 @@
+#pragma once
+// Modal runs. Every modal screen (menus, message boxes, forms, dialogs, the
+// archiver's pause) runs inside a ModalGuard, which gives back the text
+// cursor's shape and place and the mouse pointer's visibility as they were
+// before it, and reads its events through RunModal.
+
+#include <functional>
+
+#include "platform/console.h"
+#include "ui/toolkit.h"
+
+namespace tavro::ui {
+
+class ModalGuard {
+ public:
+  explicit ModalGuard(Toolkit& toolkit);
+  ~ModalGuard();
+  ModalGuard(const ModalGuard&) = delete;
+  ModalGuard& operator=(const ModalGuard&) = delete;
+
+ private:
+  Toolkit& toolkit_;
+  platform::CursorShape shape_;
+  int column_;
+  int row_;
+  bool pointer_visible_;
+};
+
+// Reads events and hands each to `handle` until it returns true. The screen
+// is shown before every read.
+void RunModal(Toolkit& toolkit, const std::function<bool(const Event&)>& handle);
+
+}  // namespace tavro::ui
