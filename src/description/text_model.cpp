@@ -173,7 +173,7 @@ void TextModel::ClampColumn() {
   cursor_column_ = std::clamp(cursor_column_, 0, static_cast<int>(working_.size()));
 }
 
-TextCursor TextModel::Finish() {
+EditCursor TextModel::Finish() {
   if (cursor_line_ < view_top_) view_top_ = cursor_line_;
   if (cursor_line_ >= view_top_ + rows_) view_top_ = cursor_line_ - rows_ + 1;
   view_top_ = std::clamp(view_top_, 0, kLineCount - rows_);
@@ -206,14 +206,14 @@ void TextModel::RewrapFrom(int from) {
   SaveScratch();
 }
 
-TextCursor TextModel::RewrapAll() {
+EditCursor TextModel::RewrapAll() {
   LoadScratch();
   RewrapWholeText(scratch_, &cursor_line_, &cursor_column_);
   SaveScratch();
   return Finish();
 }
 
-TextCursor TextModel::Type(std::uint8_t character) {
+EditCursor TextModel::Type(std::uint8_t character) {
   // On line 10 nothing can be typed past column 45.
   if (cursor_line_ == kLineCount - 1 && cursor_column_ >= kLineLength) return Finish();
   const auto at = static_cast<std::size_t>(cursor_column_);
@@ -233,12 +233,12 @@ TextCursor TextModel::Type(std::uint8_t character) {
   return Finish();
 }
 
-TextCursor TextModel::ToggleMode() {
+EditCursor TextModel::ToggleMode() {
   mode_ = mode_ == TypingMode::kOvertype ? TypingMode::kInsert : TypingMode::kOvertype;
   return Finish();
 }
 
-TextCursor TextModel::Enter() {
+EditCursor TextModel::Enter() {
   // Lines 9 and 10 have no room for the empty line and the line after it.
   if (cursor_line_ >= kLineCount - 2) return Finish();
   LoadScratch();
@@ -256,7 +256,7 @@ TextCursor TextModel::Enter() {
   return Finish();
 }
 
-TextCursor TextModel::Delete() {
+EditCursor TextModel::Delete() {
   if (working_.empty()) {
     if (cursor_line_ == 0) return Finish();
     // The empty line goes; the cursor goes to just past the end of the line
@@ -282,13 +282,13 @@ TextCursor TextModel::Delete() {
   return Finish();
 }
 
-TextCursor TextModel::Backspace() {
+EditCursor TextModel::Backspace() {
   if (cursor_line_ == 0 && cursor_column_ == 0) return Finish();
   Left();
   return Delete();
 }
 
-TextCursor TextModel::Left() {
+EditCursor TextModel::Left() {
   if (cursor_column_ > 0) {
     --cursor_column_;
   } else if (cursor_line_ > 0) {
@@ -298,7 +298,7 @@ TextCursor TextModel::Left() {
   return Finish();
 }
 
-TextCursor TextModel::Right() {
+EditCursor TextModel::Right() {
   if (static_cast<std::size_t>(cursor_column_) < working_.size()) {
     ++cursor_column_;
   } else if (cursor_line_ < kLineCount - 1) {
@@ -308,29 +308,29 @@ TextCursor TextModel::Right() {
   return Finish();
 }
 
-TextCursor TextModel::Up() {
+EditCursor TextModel::Up() {
   GoToLine(cursor_line_ - 1);
   ClampColumn();
   return Finish();
 }
 
-TextCursor TextModel::Down() {
+EditCursor TextModel::Down() {
   GoToLine(cursor_line_ + 1);
   ClampColumn();
   return Finish();
 }
 
-TextCursor TextModel::Home() {
+EditCursor TextModel::Home() {
   cursor_column_ = 0;
   return Finish();
 }
 
-TextCursor TextModel::End() {
+EditCursor TextModel::End() {
   cursor_column_ = static_cast<int>(working_.size());
   return Finish();
 }
 
-TextCursor TextModel::PageUp() {
+EditCursor TextModel::PageUp() {
   if (view_top_ == 0) {
     // Already on the first page: to its top row.
     GoToLine(0);
@@ -343,7 +343,7 @@ TextCursor TextModel::PageUp() {
   return Finish();
 }
 
-TextCursor TextModel::PageDown() {
+EditCursor TextModel::PageDown() {
   if (view_top_ + rows_ >= kLineCount) {
     // The view shows line 10 already.
     GoToLine(kLineCount - 1);
@@ -358,20 +358,20 @@ TextCursor TextModel::PageDown() {
   return Finish();
 }
 
-TextCursor TextModel::FirstLine() {
+EditCursor TextModel::FirstLine() {
   GoToLine(0);
   cursor_column_ = 0;
   return Finish();
 }
 
-TextCursor TextModel::LastLine() {
+EditCursor TextModel::LastLine() {
   // Line 10, keeping the column as the other vertical moves do.
   GoToLine(kLineCount - 1);
   ClampColumn();
   return Finish();
 }
 
-TextCursor TextModel::MoveTo(int line, int column) {
+EditCursor TextModel::MoveTo(int line, int column) {
   GoToLine(std::clamp(line, 1, kLineCount) - 1);
   cursor_column_ = std::max(column, 1) - 1;
   ClampColumn();

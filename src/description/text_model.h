@@ -44,11 +44,11 @@ namespace tavro {
 enum class TypingMode { kOvertype, kInsert };
 
 // Where the cursor stands and which line the view starts at, all 1-based.
-struct TextCursor {
+struct EditCursor {
   int line = 1;
   int column = 1;
   int view_top = 1;
-  friend bool operator==(const TextCursor&, const TextCursor&) = default;
+  friend bool operator==(const EditCursor&, const EditCursor&) = default;
 };
 
 class TextModel {
@@ -63,41 +63,41 @@ class TextModel {
 
   // The whole-text re-wrap of the control's set-up: lines 1 to 9 in order are
   // broken or filled against the next line, then line 10 is cut to 45.
-  TextCursor RewrapAll();
+  EditCursor RewrapAll();
 
   // A key of the text control (a character 32-255, Enter, Backspace, Delete,
   // Insert and the movement keys). Returns false, changing nothing, for any
   // other key.
   bool HandleKey(int code);
 
-  TextCursor Type(std::uint8_t character);
-  TextCursor ToggleMode();
-  TextCursor Enter();
-  TextCursor Backspace();
-  TextCursor Delete();
-  TextCursor Left();
-  TextCursor Right();
-  TextCursor Up();
-  TextCursor Down();
-  TextCursor Home();
-  TextCursor End();
-  TextCursor PageUp();
-  TextCursor PageDown();
-  TextCursor FirstLine();  // Ctrl+PgUp
-  TextCursor LastLine();   // Ctrl+PgDn
+  EditCursor Type(std::uint8_t character);
+  EditCursor ToggleMode();
+  EditCursor Enter();
+  EditCursor Backspace();
+  EditCursor Delete();
+  EditCursor Left();
+  EditCursor Right();
+  EditCursor Up();
+  EditCursor Down();
+  EditCursor Home();
+  EditCursor End();
+  EditCursor PageUp();
+  EditCursor PageDown();
+  EditCursor FirstLine();  // Ctrl+PgUp
+  EditCursor LastLine();   // Ctrl+PgDn
   // A click on the text: the line and column clicked (1-based, any values;
   // they are brought into the text), or just past the end of a shorter line.
-  TextCursor MoveTo(int line, int column);
+  EditCursor MoveTo(int line, int column);
   // The scroll bar's actions: one line up or down, keeping the column.
-  TextCursor LineUp() { return Up(); }
-  TextCursor LineDown() { return Down(); }
+  EditCursor LineUp() { return Up(); }
+  EditCursor LineDown() { return Down(); }
 
   // Stores the working copy of the cursor line into the lines.
   void Store();
 
   // Line `line` (1-based) as it is shown: the working copy on the cursor line.
   std::string_view Line(int line) const;
-  TextCursor cursor() const { return {cursor_line_ + 1, cursor_column_ + 1, view_top_ + 1}; }
+  EditCursor cursor() const { return {cursor_line_ + 1, cursor_column_ + 1, view_top_ + 1}; }
   TypingMode mode() const { return mode_; }
   int visible_rows() const { return rows_; }
   // Whether the working copy differs from the stored cursor line.
@@ -114,7 +114,7 @@ class TextModel {
   // Puts the cursor on another line, storing the working copy first.
   void GoToLine(int line);
   void ClampColumn();
-  TextCursor Finish();
+  EditCursor Finish();
   // Re-wraps the paragraph from line `from` (0-based) on, following the
   // cursor; the working copy is stored first and read again afterwards.
   void RewrapFrom(int from);

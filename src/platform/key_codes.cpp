@@ -43,6 +43,7 @@ std::string KeyName(int code) {
     case kCtrlPgUp: return "Ctrl+PgUp";
     case kMouseClick: return "MouseClick";
     case kCloseButton: return "CloseButton";
+    case kUntypable: return "Untypable";
     default: break;
   }
   if (code >= kF1 && code <= kF10) return "F" + std::to_string(code - kF1 + 1);

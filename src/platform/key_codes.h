@@ -33,6 +33,9 @@ inline constexpr int kCtrlPgUp = 388;
 // Toolkit event codes: a left mouse click, and a click on a window's close button.
 inline constexpr int kMouseClick = 513;
 inline constexpr int kCloseButton = 600;
+// A typed character that has no code page 437 form: nothing can be typed
+// with it; a text control rings the bell.
+inline constexpr int kUntypable = 700;
 
 // Alt+letter: 256 plus the scan code of the letter's key.
 int AltLetter(char letter);  // 'A'..'Z' or 'a'..'z'; 0 for anything else

@@ -96,7 +96,7 @@ DecodedInput DecodeInput(CursesInput input, std::span<const RuntimeKey> runtime_
   // symbols of bytes 1-31 and 127 are not typed: those codes are control keys.
   const std::optional<std::uint8_t> byte = cp437::FromUnicode(static_cast<char32_t>(c));
   if (byte && *byte >= 0x80) return {InputKind::kKey, *byte};
-  return {};
+  return {InputKind::kKey, key::kUntypable};
 }
 
 std::span<const KeySequence> XtermKeySequences() { return kXtermSequences; }

@@ -68,7 +68,7 @@ enum class InputKind {
   kEscape,   // a 27: what follows it decides (EscapeFollower)
   kMouse,    // KEY_MOUSE: fetch the mouse event
   kResize,   // KEY_RESIZE
-  kIgnored,  // nothing the program knows (an unknown function key, a character without a CP437 form)
+  kIgnored,  // nothing the program knows (an unknown function key)
 };
 
 struct DecodedInput {
@@ -78,8 +78,10 @@ struct DecodedInput {
 };
 
 // Maps one get_wch result. `runtime_keys` are consulted before the fixed
-// ncurses codes. Typed characters come back as their CP437 byte (32-255);
-// control characters as themselves, 127 and KEY_BACKSPACE as Backspace (8).
+// ncurses codes. Typed characters come back as their CP437 byte (32-255),
+// and as key::kUntypable when they have none (the symbols of the control
+// codes included); control characters as themselves, 127 and KEY_BACKSPACE
+// as Backspace (8).
 DecodedInput DecodeInput(CursesInput input, std::span<const RuntimeKey> runtime_keys);
 
 // What an Escape turns out to be, fed with the inputs that arrive right

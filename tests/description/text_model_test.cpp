@@ -300,11 +300,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TextModel, AClickGoesToTheLineAndColumnOrPastTheEndOfAShorterLine) {
   DescriptionLineArray lines = MakeLines({"abcdef", "ab"});
   TextModel model(lines, 9);
-  EXPECT_EQ(model.MoveTo(1, 4), (TextCursor{1, 4, 1}));
-  EXPECT_EQ(model.MoveTo(2, 30), (TextCursor{2, 3, 1}));
+  EXPECT_EQ(model.MoveTo(1, 4), (EditCursor{1, 4, 1}));
+  EXPECT_EQ(model.MoveTo(2, 30), (EditCursor{2, 3, 1}));
   // Outside the text: brought to the nearest line and column.
-  EXPECT_EQ(model.MoveTo(-5, -5), (TextCursor{1, 1, 1}));
-  EXPECT_EQ(model.MoveTo(99, 99), (TextCursor{10, 1, 2}));
+  EXPECT_EQ(model.MoveTo(-5, -5), (EditCursor{1, 1, 1}));
+  EXPECT_EQ(model.MoveTo(99, 99), (EditCursor{10, 1, 2}));
 }
 
 TEST(TextModel, KeysThatAreNotTheControlsChangeNothing) {
@@ -314,7 +314,7 @@ TEST(TextModel, KeysThatAreNotTheControlsChangeNothing) {
   for (int code : {key::kTab, key::kShiftTab, key::kEscape, key::kF10, key::kF1, 0, 7, 31, 256, 600, -1}) {
     EXPECT_FALSE(model.HandleKey(code)) << key::KeyName(code);
   }
-  EXPECT_EQ(model.cursor(), (TextCursor{1, 2, 1}));
+  EXPECT_EQ(model.cursor(), (EditCursor{1, 2, 1}));
   EXPECT_EQ(model.Line(1), "abc");
   EXPECT_EQ(model.mode(), TypingMode::kOvertype);
 }
@@ -357,7 +357,7 @@ std::size_t TextOffset(const TextModel& model) {
     if (model.Line(i).size() > 45) return ::testing::AssertionFailure() << "line " << i << " is too long";
     if (lines[static_cast<std::size_t>(i - 1)].size() > 45) return ::testing::AssertionFailure() << "stored line";
   }
-  const TextCursor c = model.cursor();
+  const EditCursor c = model.cursor();
   if (c.line < 1 || c.line > 10) return ::testing::AssertionFailure() << "cursor line " << c.line;
   if (c.column < 1 || c.column > static_cast<int>(model.Line(c.line).size()) + 1) {
     return ::testing::AssertionFailure() << "cursor column " << c.column;
@@ -392,7 +392,7 @@ TEST(TextModel, InvariantsHoldUnderLongRandomKeySequences) {
     model.RewrapAll();
     ASSERT_TRUE(Invariants(model, lines)) << "after set-up, round " << round;
     for (int step = 0; step < 1500; ++step, ++steps) {
-      const TextCursor c0 = model.cursor();
+      const EditCursor c0 = model.cursor();
       const std::string before = Joined(model);
       const std::size_t at = TextOffset(model);
       const bool insert = model.mode() == TypingMode::kInsert;

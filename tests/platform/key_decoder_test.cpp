@@ -37,9 +37,9 @@ TEST(KeyDecoder, MapsCharactersAndNcursesKeysToProgramCodes) {
       {"light shade", Char(0x2591), {K::kKey, 0xB0}},
       {"no-break space", Char(0x00A0), {K::kKey, 0xFF}},
       {"Greek beta typed for sharp s", Char(0x03B2), {K::kKey, 0xE1}},
-      {"smiley is the symbol of a control code", Char(0x263A), {K::kIgnored, 0}},
-      {"house is the symbol of DEL", Char(0x2302), {K::kIgnored, 0}},
-      {"euro has no CP437 form", Char(0x20AC), {K::kIgnored, 0}},
+      {"smiley is the symbol of a control code", Char(0x263A), {K::kKey, key::kUntypable}},
+      {"house is the symbol of DEL", Char(0x2302), {K::kKey, key::kUntypable}},
+      {"euro has no CP437 form", Char(0x20AC), {K::kKey, key::kUntypable}},
       {"KEY_BACKSPACE", Code(KEY_BACKSPACE), {K::kKey, key::kBackspace}},
       {"keypad Enter", Code(KEY_ENTER), {K::kKey, key::kEnter}},
       {"Shift+Tab", Code(KEY_BTAB), {K::kKey, key::kShiftTab}},
@@ -84,7 +84,7 @@ TEST(KeyDecoder, RuntimeCodesComeFromTheTable) {
   EXPECT_EQ(DecodeInput(Code(560), table), (DecodedInput{InputKind::kKey, key::kCtrlPgUp}));
   EXPECT_EQ(DecodeInput(Code(kFirstPrivateKeyCode), table), (DecodedInput{InputKind::kKey, key::kHome}));
   // A character with the same number as a table code is still a character.
-  EXPECT_EQ(DecodeInput(Char(555), table), (DecodedInput{InputKind::kIgnored, 0}));
+  EXPECT_EQ(DecodeInput(Char(555), table), (DecodedInput{InputKind::kKey, key::kUntypable}));
 }
 
 // The key table of a terminfo entry as ncurses holds it after keypad():

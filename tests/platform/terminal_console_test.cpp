@@ -289,14 +289,14 @@ TEST_P(KeysUnderEveryTerm, ArriveAsTheProgramsCodes) {
   pane.Keys("Escape");  // alone: recognised after the short escape delay
   ASSERT_TRUE(pane.WaitForEvents(20));
   pane.Keys("M-o M-c M-h a Space C-c");
-  pane.Literal("é░€");  // the euro sign has no CP437 form and is not typed
+  pane.Literal("é░€");  // the euro sign has no CP437 form: it arrives as the untypable key
   pane.Keys("F5");
-  ASSERT_TRUE(pane.WaitForEvents(29));
+  ASSERT_TRUE(pane.WaitForEvents(30));
   const std::vector<std::string> expected = {
       "key 328", "key 336", "key 331", "key 333", "key 327", "key 335", "key 329", "key 337",
       "key 338", "key 339", "key 271", "key 315", "key 324", "key 388", "key 374", "key 354",
       "key 8",   "key 13",  "key 9",   "key 27",  "key 280", "key 302", "key 291", "key 97",
-      "key 32",  "key 3",   "key 130", "key 176", "key 319",
+      "key 32",  "key 3",   "key 130", "key 176", "key 700", "key 319",
   };
   EXPECT_EQ(pane.Events(), expected);
 }
