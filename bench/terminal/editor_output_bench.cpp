@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,8 @@ class ScriptedInput : public Console {
     delivered_ = Clock::now();
     return steps_[next_++].event;
   }
+  // Nothing is typed ahead: every event is read, and measured, on its own.
+  std::optional<InputEvent> PollEvent() override { return std::nullopt; }
   void Tone(int frequency_hz, int duration_ms) override { real_.Tone(frequency_hz, duration_ms); }
   void Beep() override { real_.Beep(); }
   void Sleep(int milliseconds) override { real_.Sleep(milliseconds); }
@@ -370,6 +373,7 @@ class EscapingConsole : public Console {
     if (shown_ == 1 || shown_ == 100 || shown_ % 2500 == 0) samples.emplace_back(shown_, ResidentKilobytes());
     return InputEvent::Key(--left_ > 0 ? key::kEscape : key::kF10);
   }
+  std::optional<InputEvent> PollEvent() override { return std::nullopt; }
   void Tone(int, int) override {}
   void Beep() override {}
   void Sleep(int) override {}
