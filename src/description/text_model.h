@@ -100,8 +100,6 @@ class TextModel {
   EditCursor cursor() const { return {cursor_line_ + 1, cursor_column_ + 1, view_top_ + 1}; }
   TypingMode mode() const { return mode_; }
   int visible_rows() const { return rows_; }
-  // Whether the working copy differs from the stored cursor line.
-  bool unstored() const { return working_ != lines_[static_cast<std::size_t>(cursor_line_)].view(); }
 
  private:
   using Scratch = std::array<std::string, kLineCount>;
