@@ -10,6 +10,8 @@
 
 #include "app/main_screen.h"
 #include "archive/choose_zip_file.h"
+#include "description/description_files.h"
+#include "description/edit_description.h"
 #include "instructions/show_instructions.h"
 #include "platform/key_codes.h"
 #include "platform/scripted_console.h"
@@ -52,6 +54,13 @@ void ExpectApart(const Grid& grid, Place a, Place b, const char* what) {
 // One cell looks different on two screens (with and without the focus).
 void ExpectChanged(const Grid& before, const Grid& after, Place cell, const char* what) {
   EXPECT_NE(Shown(before, cell.column, cell.row), Shown(after, cell.column, cell.row)) << Where(what, cell, cell);
+}
+
+// A cell that tells two states apart: by its glyph (a frame's line style)
+// or by its look.
+void ExpectCellChanged(const Grid& before, const Grid& after, Place cell, const char* what) {
+  const bool same_glyph = before.at(cell.column, cell.row).character == after.at(cell.column, cell.row).character;
+  if (same_glyph) ExpectChanged(before, after, cell, what);
 }
 
 // The screens as they stood before each input event was read.
@@ -178,6 +187,36 @@ TEST(MonochromeScreens, InstructionsWindowPartsAndScrollMark) {
   EXPECT_NE(g.at(74, 5).character, g.at(74, 4).character);
   EXPECT_FALSE(platform::LookOf(g.at(74, 4), ColourMode::kMonochrome).blank);
   EXPECT_FALSE(platform::LookOf(g.at(74, 5), ColourMode::kMonochrome).blank);
+}
+
+// Editor: the text control (17,8)-(64,18), its text from (18,9) and its
+// scroll bar in column 63; the button (28,21)-(54,23), "F10" in columns 32
+// to 34, the text from column 36.
+TEST(MonochromeScreens, EditorShowsWhetherTheTextOrTheButtonHasTheFocus) {
+  Recorder r;
+  r.state.ZipFileName = "ARCHIVE.ZIP";
+  r.state.DescriptionLines[0] = kDefaultFirstLine;
+  r.console.QueueKeys({key::kTab, key::kF10});
+  EditDescription(r.toolkit, r.state);
+  ASSERT_EQ(r.frames.size(), 2u);
+  const Grid& text = r.frames[0];
+  const Grid& button = r.frames[1];
+  ASSERT_EQ(text.at(18, 9).character, 'C');
+  ASSERT_EQ(text.at(36, 22).character, 't');
+  ExpectChanged(text, button, {18, 9}, "description text with and without the focus");
+  ExpectChanged(text, button, {36, 22}, "button text with and without the focus");
+  ExpectChanged(text, button, {32, 22}, "button hot key with and without the focus");
+  // The frames change their line style as well.
+  ExpectCellChanged(text, button, {17, 8}, "text control frame");
+  ExpectCellChanged(text, button, {54, 21}, "button frame");
+  EXPECT_NE(text.at(17, 8).character, button.at(17, 8).character);
+  EXPECT_NE(text.at(54, 21).character, button.at(54, 21).character);
+  for (const Grid* g : {&text, &button}) ExpectApart(*g, {32, 22}, {36, 22}, "the button's hot key against its text");
+  // The scroll bar of the focused text: its mark on a track, both drawn.
+  EXPECT_EQ(text.at(63, 10).character, 0x08);
+  EXPECT_EQ(text.at(63, 11).character, 0xB0);
+  EXPECT_FALSE(platform::LookOf(text.at(63, 10), ColourMode::kMonochrome).blank);
+  EXPECT_FALSE(platform::LookOf(text.at(63, 11), ColourMode::kMonochrome).blank);
 }
 
 }  // namespace
