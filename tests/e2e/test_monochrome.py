@@ -97,6 +97,23 @@ class MonochromeEndToEnd(unittest.TestCase):
         self.assertTrue(last[2][2].bold and not last[2][2].underline, last[2][2])  # the white frame
         self.assertNoColour(last)
 
+    def test_no_color_editor_text_and_button(self):
+        pane = self.start({"NO_COLOR": "1", "COMSPEC": ""})
+        pane.keys("s")
+        pane.wait_for(lambda: dialog_shown(pane), timeout=15, what="the file dialog")
+        pane.keys("Tab", "Enter")  # the current file, B.ZIP
+        pane.wait_for_text("Compose your FILE_ID.DIZ/DESC.SDI text here.", row=9)
+        text = pane.cells()
+        self.assertNoColour(text)
+        pane.keys("Tab")
+        pane.wait_for(lambda: pane.cell(36, 22).look() != text[21][35].look(), what="the button to take the focus")
+        button = pane.cells()
+        for column, row, what in ((18, 9, "description text"), (36, 22, "button text"), (32, 22, "F10")):
+            self.assertNotEqual(text[row - 1][column - 1].look(), button[row - 1][column - 1].look(),
+                                f"{what} the same with and without the focus")
+        self.assertApart(text, (32, 22), (36, 22), "F10 against the button text")
+        self.assertApart(button, (32, 22), (36, 22), "F10 against the focused button text")
+
     def test_a_terminal_without_colours_or_dim(self):
         # vt100 has bold, underline and reverse, no colours and no dim.
         pane = self.start({"TERM": "vt100"})
