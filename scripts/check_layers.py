@@ -5,7 +5,7 @@ file must name a layer that its own layer may use. Run by `make test`.
 The allowed directions, stated once (a layer may always use itself):
 
     layer          may include
-    platform       -
+    platform       state
     state          -
     ui             platform, state
     archive/zip    state
@@ -19,7 +19,7 @@ import re
 import sys
 
 ALLOWED = {
-    "platform": set(),
+    "platform": {"state"},
     "state": set(),
     "ui": {"platform", "state"},
     "archive/zip": {"state"},

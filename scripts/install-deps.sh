@@ -9,6 +9,7 @@ packages=(
   libncurses-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   tmux zip unzip p7zip-full python3
+  groff-base man-db dpkg-dev file gzip
 )
 
 missing=()

@@ -1,21 +1,40 @@
 // TAVRO: compose FILE_ID.DIZ / DESC.SDI descriptions and add them to ZIP archives.
+//
+// With no arguments the program runs full screen; `tavro add` is the same
+// archive update for scripts, with no screen; --help and --version answer
+// without touching the terminal.
 
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <string>
 
+#include "app/batch_add.h"
+#include "app/command_line.h"
 #include "app/program.h"
+#include "archive/zip_engine_updater.h"
 #include "platform/runtime_error.h"
+#include "platform/terminal_check.h"
 #include "platform/terminal_console.h"
 #include "state/program_state.h"
 #include "ui/toolkit.h"
 
-int main() {
+namespace {
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+int RunFullScreen() {
+  // Said before anything is written to the terminal.
+  if (tavro::Status usable = tavro::platform::CheckTerminal(tavro::platform::CurrentTerminalFacts()); !usable) {
+    std::fprintf(stderr, "tavro: %s\n", usable.message().c_str());
+    return kExitFailure;
+  }
   std::string error;
   std::unique_ptr<tavro::platform::TerminalConsole> console = tavro::platform::TerminalConsole::Open(&error);
   if (!console) {
     std::fprintf(stderr, "tavro: %s\n", error.c_str());
-    return 2;
+    return kExitFailure;
   }
   try {
     tavro::ProgramState state;
@@ -29,4 +48,31 @@ int main() {
     std::fflush(stdout);
     return failure.Number();
   }
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  tavro::Result<tavro::CommandLine> line = tavro::ParseCommandLine(argc, argv);
+  if (!line) {
+    std::fprintf(stderr, "tavro: %s\nTry 'tavro --help'.\n", line.status().message().c_str());
+    return kExitUsage;
+  }
+  switch (line->mode) {
+    case tavro::CommandLine::Mode::kHelp:
+      std::fputs(tavro::HelpText().c_str(), stdout);
+      return std::fflush(stdout) == 0 ? 0 : kExitFailure;
+    case tavro::CommandLine::Mode::kVersion:
+      std::fputs(tavro::VersionText().c_str(), stdout);
+      return std::fflush(stdout) == 0 ? 0 : kExitFailure;
+    case tavro::CommandLine::Mode::kAdd: {
+      tavro::ZipEngineUpdaterFactory engine;
+      const int status = tavro::RunBatchAdd(line->add, engine, std::cout, std::cerr);
+      std::cout.flush();
+      return std::cout ? status : kExitFailure;
+    }
+    case tavro::CommandLine::Mode::kFullScreen:
+      break;
+  }
+  return RunFullScreen();
 }

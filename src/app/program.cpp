@@ -3,12 +3,13 @@
 #include "app/farewell.h"
 #include "app/main_screen.h"
 #include "app/processing_loop.h"
+#include "app/version.h"
 
 namespace tavro {
 
 int RunProgram(ui::Toolkit& toolkit, ProgramState& state) {
-  state.VersionText = "1.33S";
-  state.ReleaseDateText = "March 29, 1994";
+  state.VersionText = kVersionText;
+  state.ReleaseDateText = kReleaseDateText;
 
   while (state.MainMenuChoice != 3) {
     state.ProcessAborted = 0;

@@ -1,0 +1,342 @@
+#include "app/batch_add.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "archive/archiver_run.h"
+#include "archive/builtin_archiver.h"
+#include "description/description_files.h"
+#include "platform/process.h"
+#include "platform/runtime_error.h"
+#include "platform/text_file.h"
+#include "state/program_state.h"
+
+namespace tavro {
+namespace {
+
+constexpr std::string_view kProgramName = "tavro";
+
+std::string Errno(int number) { return std::strerror(number); }
+
+// Whether `text` names `name` as a word of its own ("cannot read a.zip: ...").
+bool Names(std::string_view text, std::string_view name) {
+  for (std::size_t at = text.find(name); at != std::string_view::npos; at = text.find(name, at + 1)) {
+    const std::size_t end = at + name.size();
+    const bool starts = at == 0 || text[at - 1] == ' ';
+    const bool ends = end == text.size() || text[end] == ' ' || text[end] == ':';
+    if (starts && ends) return true;
+  }
+  return false;
+}
+
+// Reads the regular file at `path` piece by piece into `take`, which
+// returns false when it wants no more. The file is opened without waiting
+// (a FIFO with no writer or a device is refused, never waited on).
+tavro::Status ReadInputFile(const std::string& path, std::string_view what,
+                            const std::function<bool(std::string_view)>& take) {
+  const std::string named = std::string(what) + " " + path;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return tavro::Status::Fail("cannot read the " + named + ": " + Errno(errno), errno);
+  struct stat st {};
+  tavro::Status status;
+  if (::fstat(fd, &st) != 0) {
+    status = tavro::Status::Fail("cannot read the " + named + ": " + Errno(errno), errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    status = tavro::Status::Fail("the " + named + " is a directory", EISDIR);
+  } else if (!S_ISREG(st.st_mode)) {
+    status = tavro::Status::Fail("the " + named + " is not a regular file", EINVAL);
+  } else {
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        status = tavro::Status::Fail("cannot read the " + named + ": " + Errno(errno), errno);
+        break;
+      }
+      if (n == 0 || !take(std::string_view(buffer, static_cast<std::size_t>(n)))) break;
+    }
+  }
+  ::close(fd);
+  return status;
+}
+
+// A description file as the archives will hold it.
+struct Description {
+  std::string_view entry_name;  // FILE_ID.DIZ or DESC.SDI
+  DescriptionLineArray lines{};
+  std::string bytes;            // by the writing rules
+};
+
+tavro::Result<Description> ReadDescription(const std::string& path, std::string_view entry_name,
+                                           std::ostream& err) {
+  DescriptionTextReader reader;
+  tavro::Status status =
+      ReadInputFile(path, "description file", [&](std::string_view bytes) { return reader.Feed(bytes); });
+  if (!status) return status;
+  Description description;
+  description.entry_name = entry_name;
+  description.lines = reader.Finish();
+  description.bytes = FormatDescriptionText(description.lines);
+  for (const DescriptionProblem& problem : reader.problems()) {
+    err << path << ':' << problem.line << ": " << DescribeProblem(problem.kind) << '\n';
+  }
+  return description;
+}
+
+tavro::Result<std::string> ReadComment(const std::string& path) {
+  std::string comment;
+  bool too_long = false;
+  tavro::Status status = ReadInputFile(path, "comment file", [&](std::string_view bytes) {
+    if (comment.size() + bytes.size() > kMaxCommentBytes) {
+      too_long = true;
+      return false;
+    }
+    comment.append(bytes);
+    return true;
+  });
+  if (!status) return status;
+  if (too_long) return tavro::Status::Fail("the comment file " + path + " holds more than 65,535 bytes", EFBIG);
+  return comment;
+}
+
+// A description's bytes in a private file, since the updater adds files;
+// removed when the run ends. Its mode is that of a file the user creates.
+class StagedFile {
+ public:
+  StagedFile() = default;
+  StagedFile(const StagedFile&) = delete;
+  StagedFile& operator=(const StagedFile&) = delete;
+  ~StagedFile() {
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+
+  tavro::Status Create(std::string_view entry_name, std::string_view bytes) {
+    const char* dir = std::getenv("TMPDIR");
+    std::string pattern = (dir != nullptr && *dir != '\0') ? dir : "/tmp";
+    pattern += "/tavro-" + std::string(entry_name) + "-XXXXXX";
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) return tavro::Status::Fail("cannot make a temporary file in " + pattern + ": " + Errno(errno), errno);
+    path_ = pattern;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    int failure = ::fchmod(fd, 0666 & ~mask) == 0 ? 0 : errno;
+    std::size_t done = 0;
+    while (failure == 0 && done < bytes.size()) {
+      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) failure = errno;
+      else done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0 && failure == 0) failure = errno;
+    if (failure != 0) return tavro::Status::Fail("cannot write the temporary file " + path_ + ": " + Errno(failure), failure);
+    return tavro::Status::Ok();
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// What every archive gets, read once before the first archive is touched.
+struct Inputs {
+  std::vector<Description> descriptions;  // FILE_ID.DIZ first, then DESC.SDI
+  std::optional<std::string> comment;
+};
+
+// "FILE_ID.DIZ, DESC.SDI, comment"
+std::string WhatIsAdded(const Inputs& inputs) {
+  std::string text;
+  for (const Description& d : inputs.descriptions) {
+    if (!text.empty()) text += ", ";
+    text += d.entry_name;
+  }
+  if (inputs.comment) text += text.empty() ? "comment" : ", comment";
+  return text;
+}
+
+class Batch {
+ public:
+  Batch(const BatchAddRequest& request, std::ostream& out, std::ostream& err)
+      : request_(request), out_(out), err_(err) {}
+
+  // "tavro: SUBJECT: REASON"; with `if_unnamed`, the subject is left out
+  // when the reason names it already (as the ZIP engine's messages do).
+  void Error(std::string_view subject, std::string_view reason, bool if_unnamed = true) {
+    err_ << kProgramName << ": ";
+    if (!subject.empty() && !(if_unnamed && Names(reason, subject))) err_ << subject << ": ";
+    err_ << reason << '\n';
+  }
+
+  bool ReadInputs(Inputs* inputs) {
+    const std::pair<const std::string*, std::string_view> files[] = {{&request_.diz_file, kDizFileName},
+                                                                     {&request_.sdi_file, kSdiFileName}};
+    bool ok = true;
+    for (const auto& [path, entry] : files) {
+      if (path->empty()) continue;
+      tavro::Result<Description> description = ReadDescription(*path, entry, err_);
+      if (!description) {
+        Error("", description.status().message());
+        ok = false;
+        continue;
+      }
+      inputs->descriptions.push_back(std::move(description.value()));
+    }
+    if (!request_.comment_file.empty()) {
+      tavro::Result<std::string> comment = ReadComment(request_.comment_file);
+      if (!comment) {
+        Error("", comment.status().message());
+        ok = false;
+      } else {
+        inputs->comment = std::move(comment.value());
+      }
+    }
+    return ok;
+  }
+
+  // The built-in archiver: one update of each archive through `updaters`.
+  int UpdateWithEngine(const Inputs& inputs, ArchiveUpdaterFactory& updaters) {
+    if (request_.authenticity && !inputs.descriptions.empty()) {
+      Error("", "the built-in archiver has no authenticity verification (-!); adding without it");
+    }
+    std::vector<StagedFile> staged(inputs.descriptions.size());
+    if (!request_.dry_run) {
+      for (std::size_t i = 0; i < staged.size(); ++i) {
+        if (tavro::Status s = staged[i].Create(inputs.descriptions[i].entry_name, inputs.descriptions[i].bytes); !s) {
+          Error("", s.message());
+          return 1;
+        }
+      }
+    }
+    const std::string added = WhatIsAdded(inputs);
+    int status = 0;
+    for (const std::string& name : request_.archives) {
+      const std::string path = ArchivePathWithExtension(name);
+      if (inputs.descriptions.empty() && !platform::PathExists(path)) {
+        Error(path, "there is no such archive to comment");
+        status = 1;
+        continue;
+      }
+      const std::unique_ptr<ArchiveUpdater> updater = updaters.Create(path);
+      UpdateStatus result = updater->Open();
+      if (!request_.dry_run) {
+        for (std::size_t i = 0; result && i < staged.size(); ++i) {
+          result = updater->PutFile(std::string(inputs.descriptions[i].entry_name), staged[i].path());
+        }
+      }
+      if (result && inputs.comment) result = updater->SetComment(*inputs.comment);
+      if (result && !request_.dry_run) {
+        UpdateSummary summary;
+        result = updater->Commit(&summary);
+      }
+      if (!result) {
+        Error(path, result.message);
+        status = 1;
+        continue;
+      }
+      out_ << path << (request_.dry_run ? ": would add " : ": added ") << added << '\n';
+    }
+    return status;
+  }
+
+  // The DOS archiver through the command interpreter `interpreter`, run
+  // as the full-screen mode runs it; its output goes to standard error,
+  // so standard output keeps one line per archive.
+  int UpdateWithInterpreter(const Inputs& inputs, std::string interpreter) {
+    if (interpreter.size() > kDosProgramPathLength) interpreter.resize(kDosProgramPathLength);
+    if (!request_.dry_run) {
+      ProgramState state;
+      for (const Description& d : inputs.descriptions) {
+        state.DescriptionLines = d.lines;
+        try {
+          WriteDescriptionFile(state, d.entry_name);
+        } catch (const platform::RuntimeError& failure) {
+          Error("", failure.Message());
+          return 1;
+        }
+      }
+      if (inputs.comment) ::setenv(std::string(kCommentVariable).c_str(), request_.comment_file.c_str(), 1);
+    }
+    const std::string added = WhatIsAdded(inputs);
+    int status = 0;
+    for (const std::string& name : request_.archives) {
+      std::vector<ArchiverRun> runs;
+      for (const Description& d : inputs.descriptions) {
+        runs.push_back({ArchiverOperation::kAddFile, request_.authenticity, name, std::string(d.entry_name)});
+      }
+      if (inputs.comment) runs.push_back({ArchiverOperation::kSetComment, false, name, ""});
+      bool ok = true;
+      for (const ArchiverRun& run : runs) {
+        const std::string command_line = DosCommandLine(run.Tail());
+        if (request_.dry_run) {
+          out_ << name << ": would run " << interpreter << ' ' << command_line << '\n';
+          continue;
+        }
+        const platform::ChildOutcome outcome = RunWithOutputOnStandardError(interpreter, command_line);
+        if (!outcome.Succeeded()) {
+          if (outcome.kind == platform::ChildOutcome::Kind::kNotStarted) {
+            Error(name, "cannot start " + interpreter + ": " + platform::DescribeOutcome(outcome));
+          } else {
+            Error(name, "the archiver run '" + command_line + "' ended with " + platform::DescribeOutcome(outcome),
+                  false);
+          }
+          ok = false;
+          break;
+        }
+      }
+      if (!ok) {
+        status = 1;
+      } else if (!request_.dry_run) {
+        out_ << name << ": added " << added << '\n';
+      }
+    }
+    return status;
+  }
+
+ private:
+  platform::ChildOutcome RunWithOutputOnStandardError(const std::string& interpreter, const std::string& command_line) {
+    out_.flush();
+    err_.flush();
+    std::cout.flush();
+    const int saved = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (saved >= 0) ::dup2(STDERR_FILENO, STDOUT_FILENO);
+    const platform::ChildOutcome outcome = platform::RunProgram(interpreter, {interpreter, command_line});
+    if (saved >= 0) {
+      ::dup2(saved, STDOUT_FILENO);
+      ::close(saved);
+    }
+    return outcome;
+  }
+
+  const BatchAddRequest& request_;
+  std::ostream& out_;
+  std::ostream& err_;
+};
+
+}  // namespace
+
+int RunBatchAdd(const BatchAddRequest& request, ArchiveUpdaterFactory& updaters, std::ostream& out,
+                std::ostream& err) {
+  Batch batch(request, out, err);
+  Inputs inputs;
+  if (!batch.ReadInputs(&inputs)) {
+    batch.Error("", "no archive was changed");
+    return 1;
+  }
+  const char* comspec = std::getenv(std::string(kInterpreterVariable).c_str());
+  if (comspec != nullptr && *comspec != '\0') return batch.UpdateWithInterpreter(inputs, comspec);
+  return batch.UpdateWithEngine(inputs, updaters);
+}
+
+}  // namespace tavro

@@ -1,0 +1,30 @@
+#pragma once
+// The batch mode, `tavro add`: the description files and the comment of
+// the full-screen mode added to any number of archives, with no screen.
+//
+// The description files are read once by the description reading rules
+// (one warning line per place where a file breaks them) and written by the
+// writing rules; the comment file must be a regular file of at most 65,535
+// bytes. Every archive then gets one all-or-nothing update through the
+// archive updater (the ZIP update engine in the program): a failing archive
+// is reported and the rest are still processed. With COMSPEC set, the DOS
+// archiver is run through it instead, as the full-screen mode does, after
+// FILE_ID.DIZ / DESC.SDI have been written in the current directory.
+//
+// Standard output gets one line per archive ("GAME.ZIP: added FILE_ID.DIZ,
+// comment"); standard error the warnings and errors, each starting with the
+// program's name and naming the archive or file concerned.
+
+#include <ostream>
+
+#include "app/command_line.h"
+#include "archive/archive_updater.h"
+
+namespace tavro {
+
+// Returns the exit status: 0 when every archive was updated (or, with
+// dry_run, would be), 1 when any was not or an input file is unusable.
+int RunBatchAdd(const BatchAddRequest& request, ArchiveUpdaterFactory& updaters, std::ostream& out,
+                std::ostream& err);
+
+}  // namespace tavro

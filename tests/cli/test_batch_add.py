@@ -1,0 +1,257 @@
+"""The batch mode, `tavro add`, run as a script runs it: a table of command
+lines against (exit status, standard output and error lines, the archives
+afterwards as zipfile and unzip -t read them)."""
+
+import os
+import re
+import stat
+import unittest
+
+from cli_support import ScratchTest
+
+DATA = bytes(range(256)) * 40
+GAME = {"GAME.EXE": DATA, "file_id.diz": b"old description\r\n"}
+
+# A description that keeps the rules, and what the archives must hold for it.
+DESC = b"Great Game v1.0\r\nA game of skill\nand chance\r"
+DESC_WRITTEN = b"Great Game v1.0\r\nA game of skill\r\nand chance\r\n"
+# Line 3 too long, twelve lines: cut to 45 characters, two lines skipped.
+LONG_LINE = b"0123456789" * 6
+BROKEN = b"one\r\ntwo\r\n" + LONG_LINE + b"\r\n" + b"".join(b"l%d\r\n" % i for i in range(4, 13))
+BROKEN_WRITTEN = b"one\r\ntwo\r\n" + LONG_LINE[:45] + b"\r\n" + b"".join(b"l%d\r\n" % i for i in range(4, 11))
+COMMENT = b"\x1b[1;33mWelcome to The BBS\x1b[0m\r\n\xc9\xcd\xbb\x1a trailing"
+
+
+class BatchAdd(ScratchTest):
+    def assert_lines(self, lines, expected):
+        """Each line equals its expected text, or fully matches its pattern."""
+        self.assertEqual(len(lines), len(expected), lines)
+        for line, want in zip(lines, expected):
+            if isinstance(want, re.Pattern):
+                self.assertRegex(line, want)
+                self.assertIsNotNone(want.fullmatch(line), line)
+            else:
+                self.assertEqual(line, want)
+
+    def setUp(self):
+        super().setUp()
+        self.write("desc.txt", DESC)
+        self.write("broken.txt", BROKEN)
+        self.write("comment.ans", COMMENT)
+        self.make_zip("GAME.ZIP", GAME, b"old comment")
+        self.make_zip("b.zip", {"README": b"read me"})
+
+    def test_table_of_command_lines(self):
+        game_with_diz = {"GAME.EXE": DATA, "FILE_ID.DIZ": DESC_WRITTEN}
+        cases = [
+            # (args, status, stdout, stderr, {archive: (entries, comment)})
+            (["add", "--diz", "desc.txt", "GAME.ZIP"], 0,
+             ["GAME.ZIP: added FILE_ID.DIZ"], [],
+             {"GAME.ZIP": (game_with_diz, b"old comment")}),
+            (["add", "--sdi", "desc.txt", "b.zip"], 0,
+             ["b.zip: added DESC.SDI"], [],
+             {"b.zip": ({"README": b"read me", "DESC.SDI": DESC_WRITTEN}, b"")}),
+            (["add", "--comment", "comment.ans", "GAME.ZIP"], 0,
+             ["GAME.ZIP: added comment"], [],
+             {"GAME.ZIP": (GAME, COMMENT)}),
+            (["add", "--diz", "desc.txt", "--sdi", "desc.txt", "--comment", "comment.ans", "GAME.ZIP", "b.zip"], 0,
+             ["GAME.ZIP: added FILE_ID.DIZ, DESC.SDI, comment", "b.zip: added FILE_ID.DIZ, DESC.SDI, comment"], [],
+             {"GAME.ZIP": ({**game_with_diz, "DESC.SDI": DESC_WRITTEN}, COMMENT),
+              "b.zip": ({"README": b"read me", "FILE_ID.DIZ": DESC_WRITTEN, "DESC.SDI": DESC_WRITTEN}, COMMENT)}),
+            # options after the names, and a new archive (".zip" added, as the archiver does)
+            (["add", "GAME.ZIP", "fresh", "--diz", "desc.txt"], 0,
+             ["GAME.ZIP: added FILE_ID.DIZ", "fresh.zip: added FILE_ID.DIZ"], [],
+             {"GAME.ZIP": (game_with_diz, b"old comment"), "fresh.zip": ({"FILE_ID.DIZ": DESC_WRITTEN}, b"")}),
+            # a description that breaks the rules is written as the rules give it, with warnings
+            (["add", "--diz", "broken.txt", "b.zip"], 0,
+             ["b.zip: added FILE_ID.DIZ"],
+             ["broken.txt:3: line longer than 45 characters, cut",
+              "broken.txt:11: more than ten lines, the rest skipped"],
+             {"b.zip": ({"README": b"read me", "FILE_ID.DIZ": BROKEN_WRITTEN}, b"")}),
+            # the built-in archiver cannot verify authenticity: said once, the files still added
+            (["add", "--av", "--diz", "desc.txt", "GAME.ZIP"], 0,
+             ["GAME.ZIP: added FILE_ID.DIZ"],
+             ["tavro: the built-in archiver has no authenticity verification (-!); adding without it"],
+             {"GAME.ZIP": (game_with_diz, b"old comment")}),
+            # one failing in the middle: the others are updated, exit 1
+            (["add", "--diz", "desc.txt", "GAME.ZIP", "bad.zip", "b.zip"], 1,
+             ["GAME.ZIP: added FILE_ID.DIZ", "b.zip: added FILE_ID.DIZ"],
+             # the reason is the ZIP engine's own words
+             [re.compile(r"tavro: (bad\.zip: )?.*\bbad\.zip\b.*not a ZIP archive.*")],
+             {"GAME.ZIP": (game_with_diz, b"old comment"),
+              "b.zip": ({"README": b"read me", "FILE_ID.DIZ": DESC_WRITTEN}, b"")}),
+            # a comment alone never creates an archive
+            (["add", "--comment", "comment.ans", "none.zip", "b.zip"], 1,
+             ["b.zip: added comment"], ["tavro: none.zip: there is no such archive to comment"],
+             {"b.zip": ({"README": b"read me"}, COMMENT)}),
+        ]
+        for args, status, out, err, archives in cases:
+            with self.subTest(args=args):
+                self.make_zip("GAME.ZIP", GAME, b"old comment")
+                self.make_zip("b.zip", {"README": b"read me"})
+                self.write("bad.zip", b"this is not a zip archive\n")
+                for leftover in ("fresh.zip", "none.zip"):
+                    if os.path.exists(self.path(leftover)):
+                        os.unlink(self.path(leftover))
+                outcome = self.run_here(*args)
+                self.assertEqual((outcome.status, outcome.out), (status, out), outcome)
+                self.assert_lines(outcome.err, err)
+                for name, (entries, comment) in archives.items():
+                    self.assert_zip(name, entries, comment)
+                self.assertEqual(self.read("bad.zip"), b"this is not a zip archive\n")
+                self.assertFalse(os.path.exists(self.path("none.zip")))
+                # nothing is left beside the archives, and no description file is written here
+                self.assertEqual(sorted(os.listdir(self.dir)),
+                                 sorted(["GAME.ZIP", "b.zip", "bad.zip", "desc.txt", "broken.txt", "comment.ans"]
+                                        + [n for n in ("fresh.zip",) if n in archives]))
+
+    def test_usage_errors_exit_2_and_change_nothing(self):
+        before = self.read("GAME.ZIP")
+        cases = [
+            (["--frobnicate"], "tavro: unknown option '--frobnicate'"),
+            (["-x"], "tavro: unknown option '-x'"),
+            (["stray"], "tavro: unexpected argument 'stray'"),
+            (["--version=2"], "tavro: option '--version' takes no value"),
+            (["add", "GAME.ZIP"], "tavro: add: nothing to do; give --diz, --sdi or --comment"),
+            (["add", "--diz", "desc.txt"], "tavro: add: no archive named"),
+            (["add", "--diz"], "tavro: option '--diz' needs a file name"),
+            (["add", "--diz", "", "GAME.ZIP"], "tavro: option '--diz' needs a file name"),
+            (["add", "--d", "desc.txt", "GAME.ZIP"], "tavro: ambiguous option '--d'"),
+            (["add", "--diz", "desc.txt", "--zap", "GAME.ZIP"], "tavro: unknown option '--zap'"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                outcome = self.run_here(*args)
+                self.assertEqual((outcome.status, outcome.out, outcome.err), (2, [], [message, "Try 'tavro --help'."]))
+        self.assertEqual(self.read("GAME.ZIP"), before)
+
+    def test_unusable_input_files_change_no_archive(self):
+        os.mkdir(self.path("adir"))
+        os.mkfifo(self.path("fifo"))
+        self.write("big.txt", b"x" * 65536)
+        self.write("max.txt", b"y" * 65535)
+        cases = [
+            (["--diz", "missing.txt"], "tavro: cannot read the description file missing.txt: No such file or directory"),
+            (["--sdi", "adir"], "tavro: the description file adir is a directory"),
+            (["--comment", "missing.txt"], "tavro: cannot read the comment file missing.txt: No such file or directory"),
+            (["--comment", "adir"], "tavro: the comment file adir is a directory"),
+            (["--comment", "fifo"], "tavro: the comment file fifo is not a regular file"),
+            (["--comment", "big.txt"], "tavro: the comment file big.txt holds more than 65,535 bytes"),
+        ]
+        before = {n: self.read(n) for n in ("GAME.ZIP", "b.zip")}
+        for options, message in cases:
+            with self.subTest(options=options):
+                # the description given beside it is fine: still nothing is changed
+                outcome = self.run_here("add", "--diz", "desc.txt", *options, "GAME.ZIP", "b.zip")
+                self.assertEqual((outcome.status, outcome.out, outcome.err),
+                                 (1, [], [message, "tavro: no archive was changed"]))
+                self.assertEqual({n: self.read(n) for n in before}, before)
+        outcome = self.run_here("add", "--comment", "max.txt", "b.zip")
+        self.assertEqual((outcome.status, outcome.out), (0, ["b.zip: added comment"]))
+        self.assert_zip("b.zip", {"README": b"read me"}, b"y" * 65535)
+
+    def test_dry_run_leaves_every_byte_as_it_was(self):
+        names = ["GAME.ZIP", "b.zip", "desc.txt", "comment.ans"]
+        before = {n: (self.read(n), os.stat(self.path(n)).st_mtime_ns) for n in names}
+        outcome = self.run_here("add", "--dry-run", "--diz", "broken.txt", "--sdi", "desc.txt",
+                                "--comment", "comment.ans", "GAME.ZIP", "b.zip", "new.zip")
+        self.assertEqual(outcome.status, 0)
+        self.assertEqual(outcome.out, ["GAME.ZIP: would add FILE_ID.DIZ, DESC.SDI, comment",
+                                       "b.zip: would add FILE_ID.DIZ, DESC.SDI, comment",
+                                       "new.zip: would add FILE_ID.DIZ, DESC.SDI, comment"])
+        self.assertEqual(outcome.err, ["broken.txt:3: line longer than 45 characters, cut",
+                                       "broken.txt:11: more than ten lines, the rest skipped"])
+        self.assertEqual({n: (self.read(n), os.stat(self.path(n)).st_mtime_ns) for n in names}, before)
+        self.assertEqual(sorted(os.listdir(self.dir)), sorted(names + ["broken.txt"]))
+        # a dry run still reads the archives and says which would fail
+        self.write("bad.zip", b"nope")
+        outcome = self.run_here("add", "--dry-run", "--diz", "desc.txt", "bad.zip")
+        self.assertEqual((outcome.status, outcome.out), (1, []))
+        self.assertEqual(self.read("bad.zip"), b"nope")
+
+    def test_names_are_taken_as_given(self):
+        odd = [b"my upload.zip", b"-dash.zip", b"caf\xe9 \xff.zip", b"*.zip", b"$(touch pwned).zip"]
+        for name in odd:
+            self.make_zip(name, {"A": b"a"})
+        self.write(b"-desc with blanks".decode(), DESC)
+        outcome = self.run_here("add", "--diz", "-desc with blanks", "--", *[n.decode("utf-8", "surrogateescape")
+                                                                            for n in odd])
+        self.assertEqual(outcome.status, 0, outcome)
+        self.assertEqual([line.encode("utf-8", "surrogateescape") for line in outcome.out],
+                         [n + b": added FILE_ID.DIZ" for n in odd])
+        for name in odd:
+            self.assert_zip(name, {"A": b"a", "FILE_ID.DIZ": DESC_WRITTEN})
+        self.assertFalse(os.path.exists(self.path("pwned")))
+        # without "--" a name with a leading dash is an option
+        outcome = self.run_here("add", "--diz", "desc.txt", "-dash.zip")
+        self.assertEqual(outcome.status, 2)
+
+    def test_the_end_mark_and_lone_line_ends(self):
+        self.write("marked.txt", b"first\nsecond\x1athird\r\nfourth\r\n")
+        outcome = self.run_here("add", "--diz", "marked.txt", "b.zip")
+        self.assertEqual(outcome.err, ["marked.txt:2: end-of-text mark (0x1A) before the end, the rest skipped"])
+        self.assert_zip("b.zip", {"README": b"read me", "FILE_ID.DIZ": b"first\r\nsecond\r\n"})
+
+    def test_entries_are_stored_as_the_user_would_create_them(self):
+        self.run_here("add", "--diz", "desc.txt", "b.zip")
+        import zipfile
+        with zipfile.ZipFile(os.fsdecode(self.path("b.zip"))) as z:
+            mode = (z.getinfo("FILE_ID.DIZ").external_attr >> 16) & 0o7777
+        umask = os.umask(0)
+        os.umask(umask)
+        self.assertEqual(mode, 0o666 & ~umask)
+
+    def test_a_read_only_archive_is_refused_and_kept(self):
+        os.chmod(self.path("GAME.ZIP"), stat.S_IRUSR)
+        before = self.read("GAME.ZIP")
+        outcome = self.run_here("add", "--diz", "desc.txt", "GAME.ZIP", "b.zip")
+        self.assertEqual(outcome.status, 1)
+        self.assertEqual(outcome.out, ["b.zip: added FILE_ID.DIZ"])
+        self.assert_lines(outcome.err, [re.compile(r"tavro: (GAME\.ZIP: )?.*\bGAME\.ZIP\b.*read-only.*")])
+        self.assertEqual(self.read("GAME.ZIP"), before)
+
+
+class BatchAddWithCommandInterpreter(ScratchTest):
+    """With COMSPEC set the DOS archiver runs, as in the full-screen mode."""
+
+    def setUp(self):
+        super().setUp()
+        self.log = os.path.join(self.dir, "runs.log")
+        self.interpreter = os.path.join(self.dir, "command.com")
+        self.write("command.com", (
+            "#!/bin/sh\n"
+            f"printf '%s|%s|' \"$1\" \"$DIZCMT\" >> '{self.log}'\n"
+            f"cat FILE_ID.DIZ 2>/dev/null | od -An -c | tr -s ' \\n' ' ' >> '{self.log}'\n"
+            f"echo >> '{self.log}'\n"
+            "echo 'PKZIP chatter'\n"
+            "case \"$1\" in *FAIL*) exit 3;; esac\n").encode())
+        os.chmod(self.interpreter, 0o755)
+        self.write("desc.txt", DESC)
+        self.write("comment.ans", COMMENT)
+
+    def test_the_runs_and_the_authenticity_switch(self):
+        outcome = self.run_here("add", "--av", "--diz", "desc.txt", "--comment", "comment.ans",
+                                "GAME.ZIP", "FAIL.ZIP", COMSPEC=self.interpreter)
+        self.assertEqual(outcome.status, 1)
+        self.assertEqual(outcome.out, ["GAME.ZIP: added FILE_ID.DIZ, comment"])
+        self.assertEqual(outcome.err, ["PKZIP chatter", "PKZIP chatter", "PKZIP chatter",
+                                       "tavro: FAIL.ZIP: the archiver run '/CPKZIP.EXE -a -! FAIL.ZIP FILE_ID.DIZ' "
+                                       "ended with exit code 3"])
+        with open(self.log) as f:
+            runs = [line.split("|")[:2] for line in f.read().splitlines()]
+        self.assertEqual(runs, [["/CPKZIP.EXE -a -! GAME.ZIP FILE_ID.DIZ", "comment.ans"],
+                                ["/CPKZIP.EXE GAME.ZIP -z < %DIZCMT%", "comment.ans"],
+                                ["/CPKZIP.EXE -a -! FAIL.ZIP FILE_ID.DIZ", "comment.ans"]])
+        # the description file the DOS archiver adds is written here, by the writing rules
+        self.assertEqual(self.read("FILE_ID.DIZ"), DESC_WRITTEN)
+
+    def test_dry_run_shows_the_command_lines(self):
+        outcome = self.run_here("add", "--dry-run", "--sdi", "desc.txt", "GAME.ZIP", COMSPEC=self.interpreter)
+        self.assertEqual((outcome.status, outcome.err), (0, []))
+        self.assertEqual(outcome.out, [f"GAME.ZIP: would run {self.interpreter} /CPKZIP.EXE -a GAME.ZIP DESC.SDI"])
+        self.assertFalse(os.path.exists(self.log))
+        self.assertFalse(os.path.exists(self.path("DESC.SDI")))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,45 @@
+"""The manual page: groff finds nothing to warn about, man renders its
+sections, and it documents exactly the options that --help lists."""
+
+import os
+import re
+import subprocess
+import unittest
+
+from cli_support import BUILD_DIR, clean_environment, run
+
+MANUAL = os.path.join(BUILD_DIR, "man", "tavro.1")
+
+
+def options_in(text):
+    return set(re.findall(r"(?<![\w-])(--[a-z][a-z-]*|-[a-zA-Z])\b", text))
+
+
+class Manual(unittest.TestCase):
+    def test_groff_reports_no_warnings(self):
+        checked = subprocess.run(["groff", "-man", "-Tutf8", "-ww", "-z", MANUAL], capture_output=True, text=True)
+        self.assertEqual((checked.returncode, checked.stderr), (0, ""))
+
+    def test_man_renders_the_sections_users_expect(self):
+        env = clean_environment(MANWIDTH="80", MAN_KEEP_FORMATTING="", LANG="C.UTF-8")
+        shown = subprocess.run(["man", "-l", MANUAL], capture_output=True, text=True, env=env)
+        self.assertEqual(shown.returncode, 0, shown.stderr)
+        headings = [line for line in shown.stdout.splitlines() if re.fullmatch(r"[A-Z][A-Z ]+", line)]
+        self.assertEqual(headings, ["NAME", "SYNOPSIS", "DESCRIPTION", "SCREENS AND KEYS", "OPTIONS", "BATCH MODE",
+                                    "ENVIRONMENT", "FILES", "EXIT STATUS", "EXAMPLES", "SEE ALSO"])
+        self.assertIn("tavro 1.33S", shown.stdout.splitlines()[-1])
+        self.assertIn("March 29, 1994", shown.stdout.splitlines()[-1])
+
+    def test_help_and_manual_agree_on_the_options(self):
+        help_options = options_in("\n".join(run(["--help"]).out))
+        env = clean_environment(MANWIDTH="200", LANG="C.UTF-8")
+        shown = subprocess.run(["man", "-l", MANUAL], capture_output=True, text=True, env=env).stdout
+        sections = re.split(r"^(?=[A-Z][A-Z ]+$)", shown, flags=re.M)
+        body = "".join(s for s in sections if s.startswith(("OPTIONS", "BATCH MODE")))
+        self.assertEqual(options_in(body) - {"--"}, help_options - {"--"})
+        self.assertTrue({"--help", "-h", "--version", "-V", "--diz", "--sdi", "--comment", "--av",
+                         "--dry-run"} <= help_options)
+
+
+if __name__ == "__main__":
+    unittest.main()
