@@ -98,19 +98,19 @@ void MakeStoredArchive(const std::string& path, int count, std::size_t entry_siz
     e.compressed_size = e.uncompressed_size = data.size();
     e.local_offset = pos;
     const std::string header = tavro::zip::LocalHeader(e);
-    std::string error = tavro::zip::PwriteAll(fd.Get(), pos, header.data(), header.size());
-    if (error.empty()) {
-      error = tavro::zip::PwriteAll(fd.Get(), pos + header.size(), reinterpret_cast<const char*>(data.data()),
-                                    data.size());
+    tavro::zip::Status written = tavro::zip::PwriteAll(fd.Get(), pos, header.data(), header.size());
+    if (written) {
+      written = tavro::zip::PwriteAll(fd.Get(), pos + header.size(), reinterpret_cast<const char*>(data.data()),
+                                      data.size());
     }
-    if (!error.empty()) Die("cannot write " + path + ": " + error);
+    if (!written) Die("cannot write " + path + ": " + written.message());
     pos += header.size() + data.size();
     central += tavro::zip::CentralRecord(e);
   }
   const std::string end = tavro::zip::EndRecords(static_cast<std::uint64_t>(count), pos, central.size(), "", false);
   central += end;
-  const std::string error = tavro::zip::PwriteAll(fd.Get(), pos, central.data(), central.size());
-  if (!error.empty()) Die("cannot write " + path + ": " + error);
+  const tavro::zip::Status written = tavro::zip::PwriteAll(fd.Get(), pos, central.data(), central.size());
+  if (!written) Die("cannot write " + path + ": " + written.message());
 }
 
 void CopyFile(const std::string& from, const std::string& to) {
@@ -118,9 +118,9 @@ void CopyFile(const std::string& from, const std::string& to) {
   tavro::zip::UniqueFd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
   struct stat st {};
   if (!in || !out || ::fstat(in.Get(), &st) != 0) Die("cannot copy " + from);
-  const std::string error =
+  const tavro::zip::Status copied =
       tavro::zip::CopyRange(in.Get(), 0, out.Get(), 0, static_cast<std::uint64_t>(st.st_size));
-  if (!error.empty()) Die("cannot copy " + from + ": " + error);
+  if (!copied) Die("cannot copy " + from + ": " + copied.message());
 }
 
 double Median(std::vector<double> v) {
@@ -172,7 +172,7 @@ void RunCase(const std::string& dir, const std::string& self, const SizeCase& c)
   text.resize(398);
   text += "\r\n";
   tavro::zip::UniqueFd out(::open(diz.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
-  if (!out || tavro::zip::PwriteAll(out.Get(), 0, text.data(), text.size()) != "") Die("cannot write " + diz);
+  if (!out || !tavro::zip::PwriteAll(out.Get(), 0, text.data(), text.size())) Die("cannot write " + diz);
 
   std::vector<double> engine, zip, cp, removal;
   std::vector<long> engine_rss, zip_rss;
@@ -227,7 +227,7 @@ int Child(const std::string& archive, const std::string& source) {
   if (s) s = update.PutFile("FILE_ID.DIZ", source);
   if (s) s = update.Commit();
   if (!s) {
-    std::fprintf(stderr, "%s\n", s.message.c_str());
+    std::fprintf(stderr, "%s\n", s.message().c_str());
     return 1;
   }
   return 0;

@@ -8,16 +8,9 @@
 #include <utility>
 #include <vector>
 
-namespace tavro {
+#include "state/status.h"
 
-// A failure is a value with a message the user can act on.
-struct UpdateStatus {
-  bool ok = true;
-  std::string message;
-  static UpdateStatus Ok() { return {}; }
-  static UpdateStatus Fail(std::string message) { return {false, std::move(message)}; }
-  explicit operator bool() const { return ok; }
-};
+namespace tavro {
 
 enum class EntryChange { kAdded, kReplaced };
 
@@ -25,20 +18,24 @@ struct UpdateSummary {
   bool created = false;  // the archive did not exist before
   std::vector<std::pair<std::string, EntryChange>> entries;
   bool comment_set = false;
+  // Temporary files of earlier updates of this archive whose process is
+  // gone, removed before this one wrote anything; filled in even when the
+  // update then fails.
+  std::vector<std::string> removed_leftovers;
 };
 
 class ArchiveUpdater {
  public:
   virtual ~ArchiveUpdater() = default;
   // Reads and checks the archive; a missing file starts a new one.
-  virtual UpdateStatus Open() = 0;
+  virtual Status Open() = 0;
   // Queues the bytes of `source_path` under `entry_name`; an entry whose
   // name matches without regard to case is replaced.
-  virtual UpdateStatus PutFile(std::string entry_name, std::string source_path) = 0;
+  virtual Status PutFile(std::string entry_name, std::string source_path) = 0;
   // The archive comment, byte for byte (0 to 65,535 bytes).
-  virtual UpdateStatus SetComment(std::string bytes) = 0;
+  virtual Status SetComment(std::string bytes) = 0;
   // Writes the update: all of it, or nothing at all.
-  virtual UpdateStatus Commit(UpdateSummary* summary) = 0;
+  virtual Status Commit(UpdateSummary* summary) = 0;
 };
 
 class ArchiveUpdaterFactory {

@@ -1,7 +1,6 @@
 #include "archive/builtin_archiver.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -18,6 +17,13 @@ class ArchiverOutput {
       : toolkit_(toolkit), archive_path_(std::move(archive_path)), existed_(existed), creates_(creates) {}
 
   void Line(std::string_view text) { toolkit_.WriteTextLine(text); }
+
+  // The temporary files of killed earlier updates that this one removed.
+  void Leftovers(const UpdateSummary& summary) {
+    for (const std::string& name : summary.removed_leftovers) {
+      Line("  Removed " + name + ", left by an update that did not finish.");
+    }
+  }
 
   // The error and what became of the archive; the run has failed.
   bool Failed(std::string_view message) {
@@ -51,10 +57,11 @@ bool AddFile(ui::Toolkit& toolkit, const ArchiverRun& run, ArchiveUpdaterFactory
 
   const std::unique_ptr<ArchiveUpdater> updater = updaters.Create(archive_path);
   UpdateSummary summary;
-  UpdateStatus status = updater->Open();
+  Status status = updater->Open();
   if (status) status = updater->PutFile(run.file_name, *source);
   if (status) status = updater->Commit(&summary);
-  if (!status) return out.Failed(status.message);
+  out.Leftovers(summary);
+  if (!status) return out.Failed(status.message());
 
   for (const auto& [name, change] : summary.entries) {
     out.Line((change == EntryChange::kReplaced ? "  Replacing: " : "  Adding: ") + name);
@@ -72,23 +79,24 @@ bool SetComment(ui::Toolkit& toolkit, const ArchiverRun& run, ArchiveUpdaterFact
   if (comment_file == nullptr || *comment_file == '\0') {
     return out.Failed(std::string(kCommentVariable) + " is not set, so there is no comment file to read.");
   }
-  std::string comment;
-  bool too_long = false;
-  if (const int failure = platform::ReadFileUpTo(comment_file, kMaxCommentBytes, &comment, &too_long)) {
-    return out.Failed("cannot read the comment file " + std::string(comment_file) + ": " +
-                      std::strerror(failure) + ".");
+  Result<platform::FileStart> read = platform::ReadFileUpTo(comment_file, kMaxCommentBytes);
+  if (!read) {
+    return out.Failed("cannot read the comment file " + std::string(comment_file) + ": " + read.status().message() +
+                      ".");
   }
-  if (too_long) {
+  if (read->more) {
     return out.Failed("the comment file " + std::string(comment_file) + " holds more than 65,535 bytes.");
   }
+  const std::string& comment = read->bytes;
   if (!existed) return out.Failed("there is no archive " + archive_path + " to comment.");
 
   const std::unique_ptr<ArchiveUpdater> updater = updaters.Create(archive_path);
   UpdateSummary summary;
-  UpdateStatus status = updater->Open();
+  Status status = updater->Open();
   if (status) status = updater->SetComment(comment);
   if (status) status = updater->Commit(&summary);
-  if (!status) return out.Failed(status.message);
+  out.Leftovers(summary);
+  if (!status) return out.Failed(status.message());
 
   out.Line("  Comment set from " + std::string(comment_file) + " (" + std::to_string(comment.size()) +
            (comment.size() == 1 ? " byte)." : " bytes)."));

@@ -10,8 +10,11 @@
 // authenticity switch cannot be honoured here: one line says so and the
 // file is added all the same.
 // Comment: the comment is the bytes of the file named by DIZCMT, stored as
-// they are; DIZCMT unset or empty, the file unreadable or too long, and a
-// missing archive are reported and change nothing.
+// they are; DIZCMT unset or empty, the file missing, unreadable, too long or
+// not a regular file (a FIFO is never waited on), and a missing archive are
+// reported and change nothing.
+// Either run first says which temporary files of killed earlier updates of
+// the archive it removed.
 
 #include "archive/archive_updater.h"
 #include "archive/archiver_run.h"

@@ -18,12 +18,12 @@ void WaitForKeyAfterFailure(ui::Toolkit& toolkit) {
   }
 }
 
-std::string FailurePrompt(const platform::ChildOutcome& outcome, const std::string& interpreter) {
+std::string FailurePrompt(const Result<platform::ChildOutcome>& outcome, const std::string& interpreter) {
   std::string prompt;
-  if (outcome.kind == platform::ChildOutcome::Kind::kNotStarted) {
-    prompt = "Cannot start " + interpreter + ": " + platform::DescribeOutcome(outcome) + ". ";
+  if (!outcome) {
+    prompt = "Cannot start " + interpreter + ": " + outcome.status().message() + ". ";
   } else {
-    prompt = "The archiver run ended with " + platform::DescribeOutcome(outcome) + ". ";
+    prompt = "The archiver run ended with " + platform::DescribeOutcome(outcome.value()) + ". ";
   }
   prompt += kPressAnyKey;
   return prompt;
@@ -45,8 +45,8 @@ void RunArchiverCommand(ui::Toolkit& toolkit, const ArchiverRun& run, ArchiveUpd
   platform::Console& console = toolkit.console();
   console.HandOver(screen.cleared, [&] {
     if (!screen.top_line.empty()) platform::WriteToStandardOutput(screen.top_line + "\r\n");
-    const platform::ChildOutcome outcome = platform::RunProgram(interpreter, {interpreter, command_line});
-    if (outcome.Succeeded()) return 0;
+    const Result<platform::ChildOutcome> outcome = platform::RunProgram(interpreter, {interpreter, command_line});
+    if (outcome && outcome.value().Succeeded()) return 0;
     console.WaitForKeyHandedOver(FailurePrompt(outcome, interpreter));
     return 1;
   });

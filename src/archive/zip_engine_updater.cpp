@@ -8,22 +8,19 @@
 namespace tavro {
 namespace {
 
-UpdateStatus FromEngine(const zip::Status& status) {
-  return status ? UpdateStatus::Ok() : UpdateStatus::Fail(status.message);
-}
-
 class ZipEngineUpdater : public ArchiveUpdater {
  public:
   explicit ZipEngineUpdater(std::string archive_path) : update_(std::move(archive_path)) {}
 
-  UpdateStatus Open() override { return FromEngine(update_.Open()); }
-  UpdateStatus PutFile(std::string entry_name, std::string source_path) override {
-    return FromEngine(update_.PutFile(std::move(entry_name), std::move(source_path)));
+  Status Open() override { return update_.Open(); }
+  Status PutFile(std::string entry_name, std::string source_path) override {
+    return update_.PutFile(std::move(entry_name), std::move(source_path));
   }
-  UpdateStatus SetComment(std::string bytes) override { return FromEngine(update_.SetComment(std::move(bytes))); }
-  UpdateStatus Commit(UpdateSummary* summary) override {
+  Status SetComment(std::string bytes) override { return update_.SetComment(std::move(bytes)); }
+  Status Commit(UpdateSummary* summary) override {
     zip::CommitReport report;
-    const zip::Status status = update_.Commit(&report);
+    Status status = update_.Commit(&report);
+    if (summary != nullptr) summary->removed_leftovers = report.removed_leftovers;
     if (status && summary != nullptr) {
       summary->created = report.created;
       summary->comment_set = report.comment_set;
@@ -33,7 +30,7 @@ class ZipEngineUpdater : public ArchiveUpdater {
                                       action == zip::EntryAction::kReplaced ? EntryChange::kReplaced : EntryChange::kAdded);
       }
     }
-    return FromEngine(status);
+    return status;
   }
 
  private:

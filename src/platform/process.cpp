@@ -46,7 +46,7 @@ class WaitingSignals {
 
 }  // namespace
 
-ChildOutcome RunProgram(const std::string& path, const std::vector<std::string>& argv) {
+Result<ChildOutcome> RunProgram(const std::string& path, const std::vector<std::string>& argv) {
   std::vector<char*> args;
   args.reserve(argv.size() + 1);
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
@@ -66,14 +66,14 @@ ChildOutcome RunProgram(const std::string& path, const std::vector<std::string>&
   pid_t pid = 0;
   const int started = ::posix_spawn(&pid, path.c_str(), nullptr, &attributes, args.data(), environ);
   posix_spawnattr_destroy(&attributes);
-  if (started != 0) return {ChildOutcome::Kind::kNotStarted, started};
+  if (started != 0) return Status::Fail(std::strerror(started), started);
 
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return {ChildOutcome::Kind::kNotStarted, errno};
+    if (errno != EINTR) return Status::Fail(std::strerror(errno), errno);
   }
-  if (WIFSIGNALED(status)) return {ChildOutcome::Kind::kSignalled, WTERMSIG(status)};
-  return {ChildOutcome::Kind::kExited, WEXITSTATUS(status)};
+  if (WIFSIGNALED(status)) return ChildOutcome{ChildOutcome::Kind::kSignalled, WTERMSIG(status)};
+  return ChildOutcome{ChildOutcome::Kind::kExited, WEXITSTATUS(status)};
 }
 
 std::string DescribeOutcome(const ChildOutcome& outcome) {
@@ -89,8 +89,6 @@ std::string DescribeOutcome(const ChildOutcome& outcome) {
       }
       return text;
     }
-    case ChildOutcome::Kind::kNotStarted:
-      return std::strerror(outcome.value);
   }
   return {};
 }

@@ -6,13 +6,15 @@
 #include <string_view>
 #include <vector>
 
+#include "state/status.h"
+
 namespace tavro::platform {
 
+// How a child that was started ended.
 struct ChildOutcome {
   enum class Kind {
-    kExited,      // `value` is the exit code
-    kSignalled,   // `value` is the signal that ended it
-    kNotStarted,  // `value` is the errno of the failed start
+    kExited,     // `value` is the exit code
+    kSignalled,  // `value` is the signal that ended it
   };
   Kind kind = Kind::kExited;
   int value = 0;
@@ -24,11 +26,13 @@ struct ChildOutcome {
 // argument vector `argv` (argv[0] first) and the environment unchanged, and
 // waits until it ends. While it runs, this process ignores the terminal's
 // interrupt and quit signals, as a shell does; the child gets their default
-// dispositions and the caller's signal mask.
-ChildOutcome RunProgram(const std::string& path, const std::vector<std::string>& argv);
+// dispositions and the caller's signal mask. A program that cannot be
+// started gives a failure with the system's reason ("No such file or
+// directory") and its errno.
+Result<ChildOutcome> RunProgram(const std::string& path, const std::vector<std::string>& argv);
 
 // One line of what ended the child, for the user: "exit code 3",
-// "signal 9 (Killed)", "No such file or directory".
+// "signal 9 (Killed)".
 std::string DescribeOutcome(const ChildOutcome& outcome);
 
 // Writes raw bytes on standard output (the terminal while it is handed over).

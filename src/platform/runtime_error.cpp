@@ -1,7 +1,9 @@
 #include "platform/runtime_error.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace tavro::platform {
@@ -43,11 +45,32 @@ std::string FormatRuntimeError(int number, std::string_view place) {
   return text;
 }
 
+std::string ErrnoWords(int errno_value) {
+  std::string words = std::strerror(errno_value);
+  if (!words.empty()) words[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(words[0])));
+  return words;
+}
+
+namespace {
+
+std::string PlaceWithReason(std::string_view operation, std::string_view reason) {
+  std::string place(operation);
+  place += " (";
+  place += reason;
+  place += ')';
+  return place;
+}
+
+}  // namespace
+
 RuntimeError::RuntimeError(int number, std::string place)
     : std::runtime_error(FormatRuntimeError(number, place)), number_(number), place_(std::move(place)) {}
 
-RuntimeError RuntimeError::FromErrno(int errno_value, std::string place) {
-  return RuntimeError(DosErrorFromErrno(errno_value), std::move(place));
+RuntimeError::RuntimeError(int number, std::string_view operation, std::string_view reason)
+    : RuntimeError(number, PlaceWithReason(operation, reason)) {}
+
+RuntimeError RuntimeError::FromErrno(int errno_value, std::string_view operation) {
+  return RuntimeError(DosErrorFromErrno(errno_value), operation, ErrnoWords(errno_value));
 }
 
 }  // namespace tavro::platform

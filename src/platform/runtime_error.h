@@ -28,11 +28,18 @@ int DosErrorFromErrno(int errno_value);
 // "Runtime error NNN at PLACE." with the number as three decimal digits.
 std::string FormatRuntimeError(int number, std::string_view place);
 
+// The system's words for `errno_value`, starting in lower case ("no space
+// left on device"), for the reason in a place.
+std::string ErrnoWords(int errno_value);
+
 class RuntimeError : public std::runtime_error {
  public:
   RuntimeError(int number, std::string place);
-  // The DOS number for `errno_value` (see DosErrorFromErrno).
-  static RuntimeError FromErrno(int errno_value, std::string place);
+  // The place is "OPERATION (REASON)": "opening FILE_ID.DIZ (not a regular file)".
+  RuntimeError(int number, std::string_view operation, std::string_view reason);
+  // The DOS number for `errno_value` (see DosErrorFromErrno); the place
+  // ends with the system's words for it.
+  static RuntimeError FromErrno(int errno_value, std::string_view operation);
 
   int Number() const { return number_; }
   const std::string& Place() const { return place_; }

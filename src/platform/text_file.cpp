@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "platform/runtime_error.h"
@@ -26,18 +26,30 @@ bool SameWithoutCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-[[noreturn]] void Fail(int errno_value, std::string_view operation, std::string_view name) {
+std::string Place(std::string_view operation, std::string_view name) {
   std::string place(operation);
   place += ' ';
   place += name;
-  throw RuntimeError::FromErrno(errno_value, std::move(place));
+  return place;
 }
 
-[[noreturn]] void FailWith(int dos_number, std::string_view operation, std::string_view name) {
-  std::string place(operation);
-  place += ' ';
-  place += name;
-  throw RuntimeError(dos_number, std::move(place));
+[[noreturn]] void Fail(int errno_value, std::string_view operation, std::string_view name) {
+  throw RuntimeError::FromErrno(errno_value, Place(operation, name));
+}
+
+[[noreturn]] void FailWith(int dos_number, std::string_view operation, std::string_view name,
+                           std::string_view reason) {
+  throw RuntimeError(dos_number, Place(operation, name), reason);
+}
+
+constexpr std::string_view kNotRegular = "not a regular file";
+
+// Why an entry of this type is not read or written as a description file,
+// or nullptr for a regular file.
+const char* NotRegularReason(mode_t mode) {
+  if (S_ISREG(mode)) return nullptr;
+  if (S_ISDIR(mode)) return "is a directory";
+  return kNotRegular.data();
 }
 
 mode_t CurrentUmask() {
@@ -112,23 +124,27 @@ std::optional<std::string> FindDirectoryEntry(std::string_view name) {
 }
 
 ReadOnlyFile::ReadOnlyFile(std::string name) : name_(std::move(name)) {
-  // Opened without waiting, so that a FIFO of that name reads as empty
-  // instead of hanging the program; reads block as usual afterwards.
+  // The entry is looked at before it is opened, so that a device is never
+  // opened at all and a socket (which cannot be opened) is named for what
+  // it is. Opening without waiting keeps a FIFO that appears meanwhile from
+  // hanging the program; fstat then checks what was opened.
+  struct stat st {};
+  if (::stat(name_.c_str(), &st) != 0) Fail(errno, "opening", name_);
+  if (const char* why = NotRegularReason(st.st_mode)) FailWith(kDosAccessDenied, "opening", name_, why);
   fd_ = ::open(name_.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd_ < 0) Fail(errno, "opening", name_);
-  struct stat st {};
   int failure = 0;
+  const char* why = nullptr;
   if (::fstat(fd_, &st) != 0) {
     failure = errno;
-  } else if (S_ISDIR(st.st_mode)) {
-    failure = EISDIR;
-  } else {
+  } else if ((why = NotRegularReason(st.st_mode)) == nullptr) {
     const int flags = ::fcntl(fd_, F_GETFL);
     if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) < 0) failure = errno;
   }
-  if (failure != 0) {
+  if (failure != 0 || why != nullptr) {
     ::close(fd_);
     fd_ = -1;
+    if (why != nullptr) FailWith(kDosAccessDenied, "opening", name_, why);
     Fail(failure, "opening", name_);
   }
 }
@@ -151,38 +167,38 @@ void ReadOnlyFile::Close() {
 }
 
 void ReplaceFileContents(const std::string& name, std::string_view contents) {
-  std::string target = name;
   mode_t mode = 0666 & ~CurrentUmask();
   bool keep_owner = false;
   uid_t owner = 0;
   gid_t group = 0;
 
   struct stat entry {};
-  if (::lstat(name.c_str(), &entry) == 0) {
+  if (::lstat(name.c_str(), &entry) == 0 && !S_ISLNK(entry.st_mode)) {
+    if (const char* why = NotRegularReason(entry.st_mode)) FailWith(kDosAccessDenied, "writing", name, why);
     // Opening for writing (without cutting) asks the system whether the
-    // existing entry may be written: a directory gives EISDIR, a file
-    // without permission EACCES, a read-only file system EROFS.
-    const int fd = ::open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    // existing file may be written: a file without permission gives EACCES,
+    // a read-only file system EROFS. O_NOFOLLOW: a link that took the
+    // file's place meanwhile is not followed.
+    const int fd = ::open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0) Fail(errno, "writing", name);
     struct stat st {};
     const int stat_result = ::fstat(fd, &st);
     const int stat_errno = errno;
     ::close(fd);
     if (stat_result != 0) Fail(stat_errno, "writing", name);
-    if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0) FailWith(kDosAccessDenied, "writing", name);
+    if (const char* why = NotRegularReason(st.st_mode)) FailWith(kDosAccessDenied, "writing", name, why);
+    if ((st.st_mode & 0222) == 0) FailWith(kDosAccessDenied, "writing", name, "read-only");
     mode = st.st_mode & 07777;
     keep_owner = true;
     owner = st.st_uid;
     group = st.st_gid;
-    if (S_ISLNK(entry.st_mode)) {
-      char resolved[PATH_MAX];
-      if (::realpath(name.c_str(), resolved) == nullptr) Fail(errno, "writing", name);
-      target = resolved;
-    }
   }
+  // A symbolic link (dangling or not) is replaced by the new file below:
+  // the temporary file is made beside the link and renamed over the link
+  // itself, so the file it points to is never written.
 
-  const std::string prefix = DirectoryPrefix(target);
-  std::string temp_name = prefix + "." + BaseName(target) + ".XXXXXX";
+  const std::string prefix = DirectoryPrefix(name);
+  std::string temp_name = prefix + "." + BaseName(name) + ".XXXXXX";
   const int fd = ::mkostemp(temp_name.data(), O_CLOEXEC);
   if (fd < 0) Fail(errno, "creating", name);
 
@@ -196,7 +212,7 @@ void ReplaceFileContents(const std::string& name, std::string_view contents) {
     ::unlink(temp_name.c_str());
     Fail(failure, "writing", name);
   }
-  if (::rename(temp_name.c_str(), target.c_str()) != 0) {
+  if (::rename(temp_name.c_str(), name.c_str()) != 0) {
     failure = errno;
     ::unlink(temp_name.c_str());
     Fail(failure, "replacing", name);
@@ -209,11 +225,30 @@ bool PathExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-int ReadFileUpTo(const std::string& path, std::size_t limit, std::string* bytes, bool* too_long) {
-  bytes->clear();
-  *too_long = false;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return errno;
+Result<FileStart> ReadFileUpTo(const std::string& path, std::size_t limit) {
+  auto system_failure = [](int error) { return Status::Fail(std::strerror(error), error); };
+  auto not_regular = [](const struct stat& st) -> std::optional<Status> {
+    if (S_ISREG(st.st_mode)) return std::nullopt;
+    if (S_ISDIR(st.st_mode)) return Status::Fail(std::strerror(EISDIR), EISDIR);
+    return Status::Fail("Not a regular file");
+  };
+  // As for the description files: looked at first, opened without waiting,
+  // and checked again once open.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return system_failure(errno);
+  if (auto refused = not_regular(st)) return *refused;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return system_failure(errno);
+  if (::fstat(fd, &st) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return system_failure(error);
+  }
+  if (auto refused = not_regular(st)) {
+    ::close(fd);
+    return *refused;
+  }
+  FileStart start;
   char buffer[8192];
   int failure = 0;
   for (;;) {
@@ -224,16 +259,17 @@ int ReadFileUpTo(const std::string& path, std::size_t limit, std::string* bytes,
       break;
     }
     if (n == 0) break;
-    const std::size_t room = limit - bytes->size();
+    const std::size_t room = limit - start.bytes.size();
     const std::size_t got = static_cast<std::size_t>(n);
-    bytes->append(buffer, got < room ? got : room);
+    start.bytes.append(buffer, got < room ? got : room);
     if (got > room) {
-      *too_long = true;
+      start.more = true;
       break;
     }
   }
   ::close(fd);
-  return failure;
+  if (failure != 0) return system_failure(failure);
+  return start;
 }
 
 }  // namespace tavro::platform

@@ -2,12 +2,14 @@
 // Files in the current directory as the description files need them: the
 // DOS directory search, a file read with read-only access, and the whole
 // replacement of a file's contents. Every failure throws a RuntimeError
-// whose place names the operation and the file.
+// whose place names the operation, the file and the reason.
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "state/status.h"
 
 namespace tavro::platform {
 
@@ -18,8 +20,12 @@ namespace tavro::platform {
 // sorts first bytewise. An unreadable directory finds nothing.
 std::optional<std::string> FindDirectoryEntry(std::string_view name);
 
-// A file opened for reading with read-only access, so that a read-only file
-// can be read. Places: "opening NAME", "reading NAME", "closing NAME".
+// A regular file opened for reading with read-only access, so that a
+// read-only file can be read. Anything else of that name (a directory, a
+// FIFO, a socket, a device, through a symbolic link or not) fails at once
+// with DOS error 5, never waiting for a writer. Places: "opening NAME",
+// "reading NAME", "closing NAME", each followed by the reason in words:
+// "opening FILE_ID.DIZ (not a regular file)".
 class ReadOnlyFile {
  public:
   explicit ReadOnlyFile(std::string name);
@@ -36,19 +42,22 @@ class ReadOnlyFile {
   int fd_ = -1;
 };
 
-// Gives the file `name` (in the current directory, or through a symbolic
-// link where it is one) exactly `contents`, or leaves it as it was.
+// Gives the entry `name` (in the current directory) exactly `contents` as
+// a regular file, or leaves it as it was.
 //
-// The new contents go to a temporary file beside the target, are flushed to
-// disk, and the temporary file is renamed over the target only when it is
-// complete; on failure it is removed. An existing target must be writable:
-// a directory, a file that cannot be opened for writing, a file that is not
-// a regular file, and a file with no write permission bit at all (the
-// read-only attribute, which even the superuser respects here) fail with
-// DOS error 5 at "writing NAME". An existing file keeps its mode and, where
-// permitted, its owner; a new file gets mode 0666 less the umask.
+// The new contents go to a temporary file beside the entry, are flushed to
+// disk, and the temporary file is renamed over the entry only when it is
+// complete; on failure it is removed. The rename replaces the entry itself:
+// a symbolic link of that name (dangling or not) becomes the new regular
+// file, and whatever it pointed to is never opened for writing. An existing
+// regular file must be writable: one that cannot be opened for writing, and
+// one with no write permission bit at all (the read-only attribute, which
+// even the superuser respects here) fail with DOS error 5 at "writing NAME";
+// so do a directory and any other entry that is not a regular file or a
+// link. An existing file keeps its mode and, where permitted, its owner; a
+// new file (a replaced link too) gets mode 0666 less the umask.
 // Places: "writing NAME", "creating NAME" (the temporary file),
-// "replacing NAME" (the rename).
+// "replacing NAME" (the rename), each followed by the reason in words.
 void ReplaceFileContents(const std::string& name, std::string_view contents);
 
 // Files the archiver reads, whose failures it reports in its own lines
@@ -57,9 +66,15 @@ void ReplaceFileContents(const std::string& name, std::string_view contents);
 // Whether `path` names something (following symbolic links).
 bool PathExists(const std::string& path);
 
-// Reads the file at `path` into `bytes`, at most `limit` bytes of it.
-// Returns 0, or the errno of the failed open or read. `*too_long` tells
-// whether the file holds more than `limit` bytes.
-int ReadFileUpTo(const std::string& path, std::size_t limit, std::string* bytes, bool* too_long);
+struct FileStart {
+  std::string bytes;  // at most the limit asked for
+  bool more = false;  // the file holds more bytes than that
+};
+
+// The first `limit` bytes of the regular file at `path` (symbolic links
+// followed). A FIFO, socket or device is refused without being waited on or
+// read ("Not a regular file"); a failed open or read gives the system's
+// reason and errno.
+Result<FileStart> ReadFileUpTo(const std::string& path, std::size_t limit);
 
 }  // namespace tavro::platform

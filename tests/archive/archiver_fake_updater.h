@@ -55,36 +55,36 @@ class FakeUpdaterFactory : public ArchiveUpdaterFactory {
     Updater(FakeUpdaterFactory& owner, std::string path, int index)
         : owner_(owner), path_(std::move(path)), index_(index) {}
 
-    UpdateStatus Open() override {
-      if (owner_.fail_open.count(index_)) return UpdateStatus::Fail(owner_.fail_open[index_]);
+    Status Open() override {
+      if (owner_.fail_open.count(index_)) return Status::Fail(owner_.fail_open[index_]);
       const auto it = owner_.archives.find(path_);
       existed_ = it != owner_.archives.end();
       if (existed_) pending_ = it->second;
-      return UpdateStatus::Ok();
+      return Status::Ok();
     }
-    UpdateStatus PutFile(std::string entry_name, std::string source_path) override {
+    Status PutFile(std::string entry_name, std::string source_path) override {
       owner_.log.push_back("put " + entry_name + " " + source_path);
       std::string bytes;
       try {
         bytes = ScratchDirectory::Get(source_path);
       } catch (const std::exception& e) {
-        return UpdateStatus::Fail(e.what());
+        return Status::Fail(e.what());
       }
       std::erase_if(pending_.entries, [&](const auto& entry) { return SameWithoutCase(entry.first, entry_name); });
       const bool replaced = Existing(entry_name);
       pending_.entries.emplace_back(entry_name, std::move(bytes));
       changes_.emplace_back(entry_name, replaced ? EntryChange::kReplaced : EntryChange::kAdded);
-      return UpdateStatus::Ok();
+      return Status::Ok();
     }
-    UpdateStatus SetComment(std::string bytes) override {
+    Status SetComment(std::string bytes) override {
       owner_.log.push_back("comment " + std::to_string(bytes.size()));
       pending_.comment = std::move(bytes);
       comment_set_ = true;
-      return UpdateStatus::Ok();
+      return Status::Ok();
     }
-    UpdateStatus Commit(UpdateSummary* summary) override {
+    Status Commit(UpdateSummary* summary) override {
       if (owner_.on_commit) owner_.on_commit(path_);
-      if (owner_.fail_commit.count(index_)) return UpdateStatus::Fail(owner_.fail_commit[index_]);
+      if (owner_.fail_commit.count(index_)) return Status::Fail(owner_.fail_commit[index_]);
       owner_.log.push_back("commit " + path_);
       owner_.archives[path_] = pending_;
       ScratchDirectory::Put(path_, "fake archive");
@@ -93,7 +93,7 @@ class FakeUpdaterFactory : public ArchiveUpdaterFactory {
         summary->entries = changes_;
         summary->comment_set = comment_set_;
       }
-      return UpdateStatus::Ok();
+      return Status::Ok();
     }
 
    private:

@@ -2,9 +2,14 @@
 // the built-in archiver with the program's ZIP engine; the archives checked
 // with readers nobody here wrote (unzip -t / -p, zipinfo, Python's zipfile).
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -140,7 +145,20 @@ struct Refusal {
   std::function<void()> set_up;
   int diz, sdi, comment;
   std::string error_line;
+  bool unprivileged = false;  // only meaningful when permissions apply
 };
+
+// Descriptors a set-up keeps open during the run (a FIFO's writer).
+std::vector<int> g_held;
+
+void CommentFifo(bool with_writer) {
+  ::mkfifo("comment.fifo", 0644);
+  ::setenv("DIZCMT", "comment.fifo", 1);
+  if (!with_writer) return;
+  // Read and write, so that opening does not wait for a reader.
+  const int fd = ::open("comment.fifo", O_RDWR | O_NONBLOCK);
+  if (fd >= 0 && ::write(fd, "a comment\r\n", 11) == 11) g_held.push_back(fd);
+}
 void PrintTo(const Refusal& c, std::ostream* os) { *os << c.what; }
 
 class ArchiverZipRefusals : public ArchiverZip, public ::testing::WithParamInterface<Refusal> {};
@@ -149,6 +167,7 @@ class ArchiverZipRefusals : public ArchiverZip, public ::testing::WithParamInter
 // waits for a key.
 TEST_P(ArchiverZipRefusals, LeaveTheArchiveAsItWasAndPause) {
   const Refusal& c = GetParam();
+  if (c.unprivileged && ::geteuid() == 0) GTEST_SKIP() << "the superuser reads any file";
   ScratchDirectory::Put("README.TXT", "read me\n");
   ZipMade("DEMO.ZIP", {"README.TXT"});
   if (c.set_up) c.set_up();
@@ -158,6 +177,8 @@ TEST_P(ArchiverZipRefusals, LeaveTheArchiveAsItWasAndPause) {
   for (int i = 0; i < runs; ++i) console.QueueKey(13);
   SetFlags(c.diz, c.sdi, 0, c.comment);
   RunArchiver(toolkit, state);
+  for (const int fd : g_held) ::close(fd);
+  g_held.clear();
   EXPECT_EQ(ScratchDirectory::Get("DEMO.ZIP"), before) << c.what;
   EXPECT_EQ(dir.Names(), names_before) << c.what << ": nothing left beside the archive";
   EXPECT_EQ(console.PendingEvents(), 0u) << c.what << ": one pause per failed run";
@@ -165,10 +186,11 @@ TEST_P(ArchiverZipRefusals, LeaveTheArchiveAsItWasAndPause) {
   ASSERT_GE(rows.size(), 2u);
   EXPECT_EQ(rows[rows.size() - 1], "Press any key to continue . . .") << c.what;
   EXPECT_EQ(rows[rows.size() - 2], "  DEMO.ZIP was left as it was.") << c.what;
-  const auto error = std::find_if(rows.begin(), rows.end(), [&](const std::string& row) {
-    return c.error_line.empty() ? row.rfind("  Error: ", 0) == 0 : row == c.error_line;
-  });
-  EXPECT_NE(error, rows.end()) << c.what << "\n" << ::testing::PrintToString(rows);
+  // The lines as written: a row filled to the last column goes on in the next.
+  std::string text;
+  for (const std::string& row : rows) text += row.size() == 80 ? row : row + "\n";
+  const std::string wanted = c.error_line.empty() ? "\n  Error: " : "\n" + c.error_line + "\n";
+  EXPECT_NE(("\n" + text).find(wanted), std::string::npos) << c.what << "\n" << ::testing::PrintToString(rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -185,7 +207,94 @@ INSTANTIATE_TEST_SUITE_P(
                   const std::string bytes = ScratchDirectory::Get("DEMO.ZIP");
                   ScratchDirectory::Put("DEMO.ZIP", bytes.substr(0, bytes.size() - 10));
                 },
-                1, 0, 0, ""}));
+                1, 0, 0, "  Error: cannot read DEMO.ZIP: truncated ZIP archive (its end record is cut short)"},
+        Refusal{"the archive became read-only after it was chosen", [] { ::chmod("DEMO.ZIP", 0444); }, 1, 0, 1,
+                "  Error: cannot update DEMO.ZIP: the file is read-only"},
+        // The comment file as a user may leave it.
+        Refusal{"DIZCMT names a directory",
+                [] {
+                  std::filesystem::create_directory("comments");
+                  ::setenv("DIZCMT", "comments", 1);
+                },
+                0, 0, 1, "  Error: cannot read the comment file comments: Is a directory."},
+        Refusal{"the comment file is larger than 65,535 bytes",
+                [] {
+                  ScratchDirectory::Put("big.txt", std::string(65536, 'c'));
+                  ::setenv("DIZCMT", "big.txt", 1);
+                },
+                0, 0, 1, "  Error: the comment file big.txt holds more than 65,535 bytes."},
+        Refusal{"the comment file cannot be read",
+                [] {
+                  ::chmod("comment.txt", 0);
+                  ::setenv("DIZCMT", "comment.txt", 1);
+                },
+                0, 0, 1, "  Error: cannot read the comment file comment.txt: Permission denied.", true},
+        Refusal{"DIZCMT names a FIFO with no writer", [] { CommentFifo(false); }, 0, 0, 1,
+                "  Error: cannot read the comment file comment.fifo: Not a regular file."},
+        Refusal{"DIZCMT names a FIFO with a writer", [] { CommentFifo(true); }, 0, 0, 1,
+                "  Error: cannot read the comment file comment.fifo: Not a regular file."},
+        Refusal{"DIZCMT names a device", [] { ::setenv("DIZCMT", "/dev/null", 1); }, 0, 0, 1,
+                "  Error: cannot read the comment file /dev/null: Not a regular file."},
+        Refusal{"DIZCMT names a socket",
+                [] {
+                  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                  sockaddr_un address{};
+                  address.sun_family = AF_UNIX;
+                  std::snprintf(address.sun_path, sizeof address.sun_path, "comment.sock");
+                  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) g_held.push_back(fd);
+                  ::setenv("DIZCMT", "comment.sock", 1);
+                },
+                0, 0, 1, "  Error: cannot read the comment file comment.sock: Not a regular file."},
+        Refusal{"DIZCMT names a dangling link",
+                [] {
+                  std::filesystem::create_symlink("gone/comment.txt", "comment.lnk");
+                  ::setenv("DIZCMT", "comment.lnk", 1);
+                },
+                0, 0, 1, "  Error: cannot read the comment file comment.lnk: No such file or directory."},
+        Refusal{"DIZCMT names a link to a directory",
+                [] {
+                  std::filesystem::create_directory("comments");
+                  std::filesystem::create_directory_symlink("comments", "comment.lnk");
+                  ::setenv("DIZCMT", "comment.lnk", 1);
+                },
+                0, 0, 1, "  Error: cannot read the comment file comment.lnk: Is a directory."}));
+
+TEST_F(ArchiverZip, AnArchiveThatDisappearedAfterItWasChosenIsCreatedAnew) {
+  ScratchDirectory::Put("README.TXT", "read me\n");
+  ZipMade("DEMO.ZIP", {"README.TXT"});
+  std::filesystem::remove("DEMO.ZIP");
+  Pass(1, 0, 0, 0);
+  EXPECT_TRUE(ArchiveTestsClean("DEMO.ZIP"));
+  EXPECT_EQ(EntryNames("DEMO.ZIP"), "FILE_ID.DIZ\n");
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"Creating ZIP: DEMO.ZIP", "  Adding: FILE_ID.DIZ"}));
+}
+
+TEST_F(ArchiverZip, TheCommentFileIsReadThroughALink) {
+  ScratchDirectory::Put("README.TXT", "read me\n");
+  ZipMade("DEMO.ZIP", {"README.TXT"});
+  std::filesystem::create_directory("elsewhere");
+  ScratchDirectory::Put("elsewhere/bbs.txt", "BBS line one\nline two\n");
+  std::filesystem::create_symlink("elsewhere/bbs.txt", "bbs.lnk");
+  ::setenv("DIZCMT", "bbs.lnk", 1);
+  Pass(0, 0, 0, 1);
+  EXPECT_EQ(CommentHex("DEMO.ZIP"), Hex("BBS line one\nline two\n"));
+  EXPECT_EQ(ScratchDirectory::Get("elsewhere/bbs.txt"), "BBS line one\nline two\n");
+  EXPECT_TRUE(std::filesystem::is_symlink("bbs.lnk"));
+}
+
+TEST_F(ArchiverZip, ATemporaryFileOfAKilledUpdateIsRemovedAndReported) {
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string leftover = ".DEMO.ZIP.tavro-" + std::to_string(gone) + "-9ab.tmp";
+  ScratchDirectory::Put(leftover, "the half of an archive");
+  Pass(1, 0, 0, 0);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"Creating ZIP: DEMO.ZIP",
+                                              "  Removed " + leftover + ", left by an update that did not finish.",
+                                              "  Adding: FILE_ID.DIZ"}));
+  EXPECT_FALSE(std::filesystem::exists(leftover));
+  EXPECT_TRUE(ArchiveTestsClean("DEMO.ZIP"));
+}
 
 }  // namespace
 }  // namespace tavro

@@ -3,9 +3,11 @@
 // the report line on standard output and the DOS number as exit code.
 //
 //   description_driver [--as-nobody] [--file-size-limit N] DIR load
+//   description_driver [--as-nobody] [--file-size-limit N] DIR pass
 //   description_driver [--as-nobody] [--file-size-limit N] DIR write diz|sdi|both|neither LINE...
 //
-// load prints the ten lines, one "N:text" line each. --as-nobody drops to
+// load prints the ten lines, one "N:text" line each; pass loads, prints
+// them and writes FILE_ID.DIZ with them, as a pass of the program does. --as-nobody drops to
 // user and group 65534 when started as the superuser, so that permission
 // checks apply. --file-size-limit caps the size of files written (a full disk).
 
@@ -69,11 +71,12 @@ int main(int argc, char** argv) {
 
   tavro::ProgramState state;
   try {
-    if (command == "load") {
+    if (command == "load" || command == "pass") {
       tavro::LoadDescriptionFile(state);
       for (int line = 0; line < tavro::kDescriptionLineCount; ++line) {
         std::printf("%d:%s\n", line + 1, state.DescriptionLines[static_cast<std::size_t>(line)].str().c_str());
       }
+      if (command == "pass") tavro::WriteDescriptionFiles(state);
     } else if (command == "write" && argc - i >= 3) {
       const std::string_view formats = argv[i + 2];
       state.ProcessOptions.UseDizFormat = (formats == "diz" || formats == "both") ? 1 : 0;

@@ -1,11 +1,15 @@
 // Failed description-file operations stop the program: the report line on
 // standard output and the DOS error number as the exit code. Each case runs
 // the operation in a child process (description_driver) and checks what it
-// printed, how it ended, and that the files on disk are as they were.
+// printed, how it ended, and what the files on disk are afterwards.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <functional>
@@ -24,8 +28,10 @@ struct ChildRun {
   int exit_code = -1;
 };
 
+// A driver that waits (on a FIFO, say) is ended after 20 seconds, and its
+// exit code is then 124.
 ChildRun RunDriver(const std::vector<std::string>& args) {
-  std::string command = TAVRO_DESCRIPTION_DRIVER;
+  std::string command = "timeout 20 " TAVRO_DESCRIPTION_DRIVER;
   for (const std::string& arg : args) command += " '" + arg + "'";
   ChildRun run;
   FILE* pipe = ::popen(command.c_str(), "r");
@@ -91,49 +97,189 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"a read-only FILE_ID.DIZ loads", ReadOnlyDiz, {}, {"load"},
                     kLoadedOld, 0, {"FILE_ID.DIZ"}, kOld},
         FailureCase{"a read-only FILE_ID.DIZ is not written, not even by the superuser", ReadOnlyDiz, {},
-                    {"write", "diz", "new"}, "Runtime error 005 at writing FILE_ID.DIZ.\n", 5,
+                    {"write", "diz", "new"}, "Runtime error 005 at writing FILE_ID.DIZ (read-only).\n", 5,
                     {"FILE_ID.DIZ"}, kOld},
         FailureCase{"a read-only FILE_ID.DIZ is not written by an ordinary user", ReadOnlyDiz, {"--as-nobody"},
-                    {"write", "diz", "new"}, "Runtime error 005 at writing FILE_ID.DIZ.\n", 5,
+                    {"write", "diz", "new"}, "Runtime error 005 at writing FILE_ID.DIZ (permission denied).\n", 5,
                     {"FILE_ID.DIZ"}, kOld},
         FailureCase{"a read-only desc.sdi stops the second write under its own name",
                     [] {
                       ScratchDirectory::Put("desc.sdi", kOld);
                       ::chmod("desc.sdi", 0444);
                     },
-                    {}, {"write", "both", "new"}, "Runtime error 005 at writing desc.sdi.\n", 5,
+                    {}, {"write", "both", "new"}, "Runtime error 005 at writing desc.sdi (read-only).\n", 5,
                     {"FILE_ID.DIZ", "desc.sdi"}, "new\r\n"},
         FailureCase{"a directory named FILE_ID.DIZ exists and fails to open", DizDirectory, {}, {"load"},
-                    "Runtime error 005 at opening FILE_ID.DIZ.\n", 5, {"FILE_ID.DIZ"}, ""},
+                    "Runtime error 005 at opening FILE_ID.DIZ (is a directory).\n", 5, {"FILE_ID.DIZ"}, ""},
         FailureCase{"a directory named FILE_ID.DIZ fails to be written", DizDirectory, {},
-                    {"write", "diz", "new"}, "Runtime error 005 at writing FILE_ID.DIZ.\n", 5,
+                    {"write", "diz", "new"}, "Runtime error 005 at writing FILE_ID.DIZ (is a directory).\n", 5,
                     {"FILE_ID.DIZ"}, ""},
         FailureCase{"a file the user may not read fails to open",
                     [] {
                       ScratchDirectory::Put("FILE_ID.DIZ", kOld);
                       ::chmod("FILE_ID.DIZ", 0200);
                     },
-                    {"--as-nobody"}, {"load"}, "Runtime error 005 at opening FILE_ID.DIZ.\n", 5,
+                    {"--as-nobody"}, {"load"}, "Runtime error 005 at opening FILE_ID.DIZ (permission denied).\n", 5,
                     {"FILE_ID.DIZ"}, kOld},
         FailureCase{"an unwritable directory: the file cannot be created",
                     [] { ::chmod(".", 0555); }, {"--as-nobody"}, {"write", "sdi", "new"},
-                    "Runtime error 005 at creating DESC.SDI.\n", 5, {}, ""},
+                    "Runtime error 005 at creating DESC.SDI (permission denied).\n", 5, {}, ""},
         FailureCase{"a writable file in an unwritable directory is left as it was",
                     [] {
                       ScratchDirectory::Put("FILE_ID.DIZ", kOld);
                       ::chmod("FILE_ID.DIZ", 0666);
                       ::chmod(".", 0555);
                     },
-                    {"--as-nobody"}, {"write", "diz", "new"}, "Runtime error 005 at creating FILE_ID.DIZ.\n", 5,
+                    {"--as-nobody"}, {"write", "diz", "new"}, "Runtime error 005 at creating FILE_ID.DIZ (permission denied).\n", 5,
                     {"FILE_ID.DIZ"}, kOld},
         FailureCase{"a full disk leaves the old file whole and no temporary file", OldDiz,
                     {"--file-size-limit", "20"},
                     {"write", "diz", "a new first line longer than the limit", "and a second"},
-                    "Runtime error 101 at writing FILE_ID.DIZ.\n", 101, {"FILE_ID.DIZ"}, kOld},
-        FailureCase{"a dangling link named FILE_ID.DIZ: the file it names is not there",
-                    [] { std::filesystem::create_symlink("missing/real.diz", "FILE_ID.DIZ"); }, {},
-                    {"write", "diz", "new"}, "Runtime error 002 at writing FILE_ID.DIZ.\n", 2,
-                    {"FILE_ID.DIZ"}, ""}));
+                    "Runtime error 101 at writing FILE_ID.DIZ (file too large).\n", 101, {"FILE_ID.DIZ"}, kOld}));
+
+// The entry named FILE_ID.DIZ (or DESC.SDI) in the start directory, of
+// every kind a POSIX directory can hold, through one pass: load, then write.
+// A FIFO, socket or device is never read or waited on; a symbolic link is
+// read through and then replaced by a regular file, its target untouched.
+
+std::string Loaded(std::vector<std::string> lines) {
+  lines.resize(10);
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) text += std::to_string(i + 1) + ":" + lines[i] + "\n";
+  return text;
+}
+
+// Descriptors the set-ups keep open while the driver runs (a FIFO's
+// writer, a listening socket); closed after each case.
+std::vector<int> g_held;
+
+void Elsewhere(std::string_view bytes) {
+  std::filesystem::create_directory("elsewhere");
+  ScratchDirectory::Put("elsewhere/real.diz", bytes);
+}
+
+void Fifo(const char* name) { ::mkfifo(name, 0644); }
+
+void FifoWithWriter() {
+  Fifo("FILE_ID.DIZ");
+  // Read and write, so that opening does not wait for a reader.
+  const int fd = ::open("FILE_ID.DIZ", O_RDWR | O_NONBLOCK);
+  if (fd >= 0 && ::write(fd, "from a writer\r\n", 15) == 15) g_held.push_back(fd);
+}
+
+void Socket() {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "FILE_ID.DIZ");
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 && ::listen(fd, 1) == 0) {
+    g_held.push_back(fd);
+  }
+}
+
+// What the entry is afterwards: 'f' a regular file, 'l' a symbolic link,
+// 'p' a FIFO, 's' a socket, 'd' a directory, '-' nothing.
+char KindOf(const char* name) {
+  struct stat st {};
+  if (::lstat(name, &st) != 0) return '-';
+  if (S_ISLNK(st.st_mode)) return 'l';
+  if (S_ISREG(st.st_mode)) return 'f';
+  if (S_ISFIFO(st.st_mode)) return 'p';
+  if (S_ISSOCK(st.st_mode)) return 's';
+  if (S_ISDIR(st.st_mode)) return 'd';
+  return '?';
+}
+
+struct EntryCase {
+  const char* what;
+  std::function<void()> set_up;  // run in the scratch directory
+  std::vector<std::string> command;
+  std::string output;
+  int exit_code;
+  const char* name;          // the entry looked at afterwards
+  char kind_after;           // see KindOf
+  std::string bytes_after;   // its bytes, when it is a regular file
+  std::string target_after;  // elsewhere/real.diz afterwards, when there is one
+};
+void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.what; }
+
+class DescriptionEntries : public ::testing::TestWithParam<EntryCase> {};
+
+TEST_P(DescriptionEntries, LoadAndWriteAsTheEntryAllows) {
+  const EntryCase& c = GetParam();
+  ScratchDirectory dir;
+  if (c.set_up) c.set_up();
+  std::vector<std::string> args{dir.path().string()};
+  args.insert(args.end(), c.command.begin(), c.command.end());
+  const ChildRun run = RunDriver(args);
+  for (const int fd : g_held) ::close(fd);
+  g_held.clear();
+  EXPECT_EQ(run.output, c.output) << c.what;
+  EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
+  EXPECT_EQ(KindOf(c.name), c.kind_after) << c.what;
+  if (c.kind_after == 'f') {
+    EXPECT_EQ(ScratchDirectory::Get(c.name), c.bytes_after) << c.what;
+  }
+  if (!c.target_after.empty()) {
+    EXPECT_EQ(ScratchDirectory::Get("elsewhere/real.diz"), c.target_after) << c.what;
+  }
+}
+
+const std::string kNotRegular = "Runtime error 005 at opening FILE_ID.DIZ (not a regular file).\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DescriptionEntries,
+    ::testing::Values(
+        EntryCase{"a regular file with CR LF line ends",
+                  [] { ScratchDirectory::Put("FILE_ID.DIZ", "one\r\ntwo\r\n"); }, {"pass"},
+                  Loaded({"one", "two"}), 0, "FILE_ID.DIZ", 'f', "one\r\ntwo\r\n", ""},
+        EntryCase{"LF line ends", [] { ScratchDirectory::Put("FILE_ID.DIZ", "one\ntwo\n"); }, {"pass"},
+                  Loaded({"one", "two"}), 0, "FILE_ID.DIZ", 'f', "one\r\ntwo\r\n", ""},
+        EntryCase{"CR line ends", [] { ScratchDirectory::Put("FILE_ID.DIZ", "one\rtwo\r"); }, {"pass"},
+                  Loaded({"one", "two"}), 0, "FILE_ID.DIZ", 'f', "one\r\ntwo\r\n", ""},
+        EntryCase{"mixed line ends", [] { ScratchDirectory::Put("FILE_ID.DIZ", "one\r\ntwo\nthree\rfour"); },
+                  {"pass"}, Loaded({"one", "two", "three", "four"}), 0, "FILE_ID.DIZ", 'f',
+                  "one\r\ntwo\r\nthree\r\nfour\r\n", ""},
+        EntryCase{"a link to a regular file elsewhere is read through and replaced",
+                  [] {
+                    Elsewhere("linked\nfile\n");
+                    std::filesystem::create_symlink("elsewhere/real.diz", "FILE_ID.DIZ");
+                  },
+                  {"pass"}, Loaded({"linked", "file"}), 0, "FILE_ID.DIZ", 'f', "linked\r\nfile\r\n",
+                  "linked\nfile\n"},
+        EntryCase{"a link written without a load is replaced too",
+                  [] {
+                    Elsewhere("old\r\n");
+                    std::filesystem::create_symlink("elsewhere/real.diz", "FILE_ID.DIZ");
+                  },
+                  {"write", "diz", "new"}, "", 0, "FILE_ID.DIZ", 'f', "new\r\n", "old\r\n"},
+        EntryCase{"a dangling link cannot be loaded",
+                  [] { std::filesystem::create_symlink("missing/real.diz", "FILE_ID.DIZ"); }, {"pass"},
+                  "Runtime error 002 at opening FILE_ID.DIZ (no such file or directory).\n", 2, "FILE_ID.DIZ",
+                  'l', "", ""},
+        EntryCase{"a dangling link is replaced when written",
+                  [] { std::filesystem::create_symlink("missing/real.diz", "FILE_ID.DIZ"); },
+                  {"write", "diz", "new"}, "", 0, "FILE_ID.DIZ", 'f', "new\r\n", ""},
+        EntryCase{"a link to a directory",
+                  [] {
+                    std::filesystem::create_directory("elsewhere");
+                    std::filesystem::create_directory_symlink("elsewhere", "FILE_ID.DIZ");
+                  },
+                  {"pass"}, "Runtime error 005 at opening FILE_ID.DIZ (is a directory).\n", 5, "FILE_ID.DIZ", 'l',
+                  "", ""},
+        EntryCase{"a FIFO without a writer", [] { Fifo("FILE_ID.DIZ"); }, {"pass"}, kNotRegular, 5,
+                  "FILE_ID.DIZ", 'p', "", ""},
+        EntryCase{"a FIFO with a writer and text waiting in it", FifoWithWriter, {"pass"}, kNotRegular, 5,
+                  "FILE_ID.DIZ", 'p', "", ""},
+        EntryCase{"a FIFO is not written either", [] { Fifo("FILE_ID.DIZ"); }, {"write", "diz", "new"},
+                  "Runtime error 005 at writing FILE_ID.DIZ (not a regular file).\n", 5, "FILE_ID.DIZ", 'p', "",
+                  ""},
+        EntryCase{"a FIFO named DESC.SDI", [] { Fifo("DESC.SDI"); }, {"pass"},
+                  "Runtime error 005 at opening DESC.SDI (not a regular file).\n", 5, "DESC.SDI", 'p', "", ""},
+        EntryCase{"a socket", Socket, {"pass"}, kNotRegular, 5, "FILE_ID.DIZ", 's', "", ""},
+        EntryCase{"a device through a link (/dev/null)",
+                  [] { std::filesystem::create_symlink("/dev/null", "FILE_ID.DIZ"); }, {"pass"}, kNotRegular, 5,
+                  "FILE_ID.DIZ", 'l', "", ""}));
 
 }  // namespace
 }  // namespace tavro

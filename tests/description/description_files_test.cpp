@@ -276,16 +276,23 @@ TEST(DescriptionFiles, AReplacedFileKeepsItsOwner) {
   EXPECT_EQ(ScratchDirectory::Get("FILE_ID.DIZ"), "new\r\n");
 }
 
-TEST(DescriptionFiles, ASymbolicLinkIsWrittenThrough) {
+TEST(DescriptionFiles, ASymbolicLinkIsReplacedByARegularFileAndItsTargetKept) {
   ScratchDirectory dir;
   std::filesystem::create_directory("elsewhere");
   ScratchDirectory::Put("elsewhere/real.diz", "old\r\n");
+  ::chmod("elsewhere/real.diz", 0600);
   std::filesystem::create_symlink("elsewhere/real.diz", "FILE_ID.DIZ");
+  const mode_t old_mask = ::umask(022);
   ProgramState state;
-  state.DescriptionLines[0] = "through the link";
+  state.DescriptionLines[0] = "not through the link";
   WriteDescriptionFile(state, "FILE_ID.DIZ");
-  EXPECT_TRUE(std::filesystem::is_symlink("FILE_ID.DIZ"));
-  EXPECT_EQ(ScratchDirectory::Get("elsewhere/real.diz"), "through the link\r\n");
+  ::umask(old_mask);
+  struct stat st {};
+  ASSERT_EQ(::lstat("FILE_ID.DIZ", &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 07777, 0644u) << "a new file, not the target's mode";
+  EXPECT_EQ(ScratchDirectory::Get("FILE_ID.DIZ"), "not through the link\r\n");
+  EXPECT_EQ(ScratchDirectory::Get("elsewhere/real.diz"), "old\r\n");
   EXPECT_EQ(dir.Names(), (std::set<std::string>{"FILE_ID.DIZ", "elsewhere"}));
 }
 

@@ -21,29 +21,30 @@ TEST(Process, ArgumentsAndEnvironmentReachTheChildUnchanged) {
   ScratchDirectory dir;
   ::setenv("TAVRO_PROCESS_TEST", "a b;c", 1);
   const std::string arg = "/CPKZIP.EXE -a my zip;$(x) `y` \"q\" FILE_ID.DIZ";
-  const ChildOutcome outcome = RunProgram(
+  const Result<ChildOutcome> outcome = RunProgram(
       "/bin/sh", {"/bin/sh", "-c", "printf '%s|%s|%s' \"$0\" \"$1\" \"$TAVRO_PROCESS_TEST\" > out", "zero", arg});
   ::unsetenv("TAVRO_PROCESS_TEST");
-  EXPECT_TRUE(outcome.Succeeded());
+  ASSERT_TRUE(outcome);
+  EXPECT_TRUE(outcome.value().Succeeded());
   EXPECT_EQ(ScratchDirectory::Get("out"), "zero|" + arg + "|a b;c");
 }
 
 TEST(Process, HowTheChildEnded) {
-  const ChildOutcome exited = RunProgram("/bin/sh", {"sh", "-c", "exit 3"});
+  const ChildOutcome exited = RunProgram("/bin/sh", {"sh", "-c", "exit 3"}).value();
   EXPECT_EQ(exited.kind, ChildOutcome::Kind::kExited);
   EXPECT_EQ(exited.value, 3);
   EXPECT_FALSE(exited.Succeeded());
   EXPECT_EQ(DescribeOutcome(exited), "exit code 3");
 
-  const ChildOutcome killed = RunProgram("/bin/sh", {"sh", "-c", "kill -9 $$"});
+  const ChildOutcome killed = RunProgram("/bin/sh", {"sh", "-c", "kill -9 $$"}).value();
   EXPECT_EQ(killed.kind, ChildOutcome::Kind::kSignalled);
   EXPECT_EQ(killed.value, SIGKILL);
   EXPECT_EQ(DescribeOutcome(killed).rfind("signal 9", 0), 0u) << DescribeOutcome(killed);
 
-  const ChildOutcome missing = RunProgram("/nonexistent/command.com", {"/nonexistent/command.com"});
-  EXPECT_EQ(missing.kind, ChildOutcome::Kind::kNotStarted);
-  EXPECT_EQ(missing.value, ENOENT);
-  EXPECT_EQ(DescribeOutcome(missing), "No such file or directory");
+  const Result<ChildOutcome> missing = RunProgram("/nonexistent/command.com", {"/nonexistent/command.com"});
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.status().error_number(), ENOENT);
+  EXPECT_EQ(missing.status().message(), "No such file or directory");
 }
 
 TEST(Process, TheChildGetsDefaultInterruptHandlingWhileTheProgramIgnoresIt) {
@@ -52,7 +53,7 @@ TEST(Process, TheChildGetsDefaultInterruptHandlingWhileTheProgramIgnoresIt) {
   struct sigaction old {};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGINT, &ignore, &old);
-  const ChildOutcome outcome = RunProgram("/bin/sh", {"sh", "-c", "kill -INT $$; exit 0"});
+  const ChildOutcome outcome = RunProgram("/bin/sh", {"sh", "-c", "kill -INT $$; exit 0"}).value();
   struct sigaction after {};
   ::sigaction(SIGINT, &old, &after);
   EXPECT_EQ(outcome.kind, ChildOutcome::Kind::kSignalled);

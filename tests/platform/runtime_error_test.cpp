@@ -13,9 +13,13 @@ TEST(RuntimeError, ReportLine) {
   EXPECT_EQ(RuntimeError(5, "writing FILE_ID.DIZ").Message(), "Runtime error 005 at writing FILE_ID.DIZ.");
   EXPECT_EQ(RuntimeError(101, "writing DESC.SDI").Message(), "Runtime error 101 at writing DESC.SDI.");
   EXPECT_EQ(FormatRuntimeError(2, "opening x"), "Runtime error 002 at opening x.");
+  // The reason in words follows the place; the number stays the DOS one.
   const RuntimeError error = RuntimeError::FromErrno(ENOSPC, "writing FILE_ID.DIZ");
   EXPECT_EQ(error.Number(), 101);
-  EXPECT_EQ(error.Place(), "writing FILE_ID.DIZ");
+  EXPECT_EQ(error.Message(), "Runtime error 101 at writing FILE_ID.DIZ (no space left on device).");
+  const RuntimeError refused(5, "opening FILE_ID.DIZ", "not a regular file");
+  EXPECT_EQ(refused.Number(), 5);
+  EXPECT_EQ(refused.Message(), "Runtime error 005 at opening FILE_ID.DIZ (not a regular file).");
 }
 
 TEST(RuntimeError, DosNumbersForSystemErrors) {

@@ -12,32 +12,25 @@
 
 namespace tavro::zip {
 
-bool MemorySource::ReadAt(std::uint64_t offset, std::size_t length, char* out, std::string* error) {
-  if (offset > bytes_.size() || length > bytes_.size() - offset) {
-    *error = "unexpected end of file";
-    return false;
-  }
+Status MemorySource::ReadAt(std::uint64_t offset, std::size_t length, char* out) {
+  if (offset > bytes_.size() || length > bytes_.size() - offset) return Status::Fail("unexpected end of file");
   std::memcpy(out, bytes_.data() + offset, length);
-  return true;
+  return Status::Ok();
 }
 
-bool FileSource::ReadAt(std::uint64_t offset, std::size_t length, char* out, std::string* error) {
+Status FileSource::ReadAt(std::uint64_t offset, std::size_t length, char* out) {
   while (length > 0) {
     ssize_t n = ::pread(fd_, out, length, static_cast<off_t>(offset));
     if (n < 0) {
       if (errno == EINTR) continue;
-      *error = std::strerror(errno);
-      return false;
+      return Status::Fail(std::strerror(errno), errno);
     }
-    if (n == 0) {
-      *error = "unexpected end of file";
-      return false;
-    }
+    if (n == 0) return Status::Fail("unexpected end of file");
     out += n;
     length -= static_cast<std::size_t>(n);
     offset += static_cast<std::uint64_t>(n);
   }
-  return true;
+  return Status::Ok();
 }
 
 void FileSource::WillRead(std::uint64_t offset, std::size_t length) {
@@ -72,9 +65,13 @@ constexpr std::uint64_t kLargestCentralDirectory = std::uint64_t{256} << 20;
 constexpr char kNoEndRecord[] = "not a ZIP archive (no end of central directory record)";
 constexpr char kSeveralDisks[] = "the archive spans several disks, which cannot be updated";
 
-std::string Damaged(const std::string& what) { return "damaged ZIP archive (" + what + ")"; }
+Status Damaged(const std::string& what) { return Status::Fail("damaged ZIP archive (" + what + ")"); }
 
-std::string ReadFailure(const std::string& reason) { return "read error: " + reason; }
+Status Truncated(const std::string& what) { return Status::Fail("truncated ZIP archive (" + what + ")"); }
+
+Status ReadFailure(const Status& failure) {
+  return Status::Fail("read error: " + failure.message(), failure.error_number());
+}
 
 // Serves the reads of local headers. Headers that lie close together are
 // fetched with one read of the span that holds them; a header far from the
@@ -88,19 +85,19 @@ class HeaderReader {
     return offset >= start_ && offset - start_ <= buffer_.size() && length <= buffer_.size() - (offset - start_);
   }
 
-  bool Fetch(std::uint64_t offset, std::size_t length, std::string* error) {
-    if (Holds(offset, length)) return true;
+  Status Fetch(std::uint64_t offset, std::size_t length) {
+    if (Holds(offset, length)) return Status::Ok();
     buffer_.resize(length);
     start_ = offset;
-    if (source_.ReadAt(offset, length, buffer_.data(), error)) return true;
-    buffer_.clear();
-    return false;
+    Status status = source_.ReadAt(offset, length, buffer_.data());
+    if (!status) buffer_.clear();
+    return status;
   }
 
-  bool Read(std::uint64_t offset, std::size_t length, char* out, std::string* error) {
-    if (!Fetch(offset, length, error)) return false;
-    std::memcpy(out, buffer_.data() + (offset - start_), length);
-    return true;
+  Status Read(std::uint64_t offset, std::size_t length, char* out) {
+    Status status = Fetch(offset, length);
+    if (status) std::memcpy(out, buffer_.data() + (offset - start_), length);
+    return status;
   }
 
  private:
@@ -115,7 +112,7 @@ constexpr std::uint64_t kLargestSpan = 64 * 1024;
 
 // The ZIP64 values of one central record: each is present in the extra field
 // only when its fixed field holds the all-ones marker.
-std::string ReadZip64Field(std::string_view record, std::size_t extra_begin, std::size_t extra_size,
+Status ReadZip64Field(std::string_view record, std::size_t extra_begin, std::size_t extra_size,
                            std::string_view name, CentralEntry* e, std::uint64_t* local_offset,
                            bool need_offset, bool need_disk, std::uint32_t* disk) {
   const bool need_usize = e->uncompressed_size == kMax32;
@@ -150,14 +147,14 @@ std::string ReadZip64Field(std::string_view record, std::size_t extra_begin, std
         }
       }
       if (!ok) return Damaged("the ZIP64 field of entry " + PrintableName(name) + " is too short");
-      return "";
+      return Status::Ok();
     }
     p += 4 + len;
   }
   return Damaged("entry " + PrintableName(name) + " lacks its ZIP64 field");
 }
 
-std::string ParseCentralDirectory(Directory* dir, std::uint64_t count, std::uint64_t limit) {
+Status ParseCentralDirectory(Directory* dir, std::uint64_t count, std::uint64_t limit) {
   const std::string_view cd = dir->central;
   std::size_t at = 0;
   dir->entries.reserve(static_cast<std::size_t>(count));
@@ -193,11 +190,11 @@ std::string ParseCentralDirectory(Directory* dir, std::uint64_t count, std::uint
     const bool need_offset = stored_offset == kMax32;
     const bool need_disk = disk == kMax16;
     if (e.uncompressed_size == kMax32 || e.compressed_size == kMax32 || need_offset || need_disk) {
-      std::string error = ReadZip64Field(record, kCentralHeaderSize + name_size, extra_size, name, &e,
-                                         &stored_offset, need_offset, need_disk, &disk);
-      if (!error.empty()) return error;
+      Status status = ReadZip64Field(record, kCentralHeaderSize + name_size, extra_size, name, &e,
+                                     &stored_offset, need_offset, need_disk, &disk);
+      if (!status) return status;
     }
-    if (disk != 0) return kSeveralDisks;
+    if (disk != 0) return Status::Fail(kSeveralDisks);
     // The local header must lie before the central directory.
     if (stored_offset > limit - dir->offset_shift ||
         limit - (stored_offset + dir->offset_shift) < kLocalHeaderSize) {
@@ -210,12 +207,12 @@ std::string ParseCentralDirectory(Directory* dir, std::uint64_t count, std::uint
   if (at != cd.size()) {
     return Damaged("the central directory holds more than the end record counts");
   }
-  return "";
+  return Status::Ok();
 }
 
 // Sorts the entries by position, gives each its extent and, when asked,
 // checks each local header against its directory record.
-std::string CheckEntries(ByteSource& source, LocalHeaders local_headers, Directory* dir) {
+Status CheckEntries(ByteSource& source, LocalHeaders local_headers, Directory* dir) {
   std::vector<std::size_t> order(dir->entries.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
   std::stable_sort(order.begin(), order.end(), [dir](std::size_t a, std::size_t b) {
@@ -234,10 +231,10 @@ std::string CheckEntries(ByteSource& source, LocalHeaders local_headers, Directo
       e.extent_end = dir->central_offset;
     }
   }
-  if (local_headers == LocalHeaders::kSkip) return "";
+  if (local_headers == LocalHeaders::kSkip) return Status::Ok();
 
   HeaderReader reader(source);
-  std::string error;
+  Status status;
   std::string header(kLocalHeaderSize, '\0');
   std::string local_name;
   // A header and the name after it, as the directory record expects them.
@@ -261,11 +258,11 @@ std::string CheckEntries(ByteSource& source, LocalHeaders local_headers, Directo
         if (next.local_offset - span_end > kLargestGap || header_end(next) - e.local_offset > kLargestSpan) break;
         span_end = header_end(next);
       }
-      if (!reader.Fetch(e.local_offset, static_cast<std::size_t>(span_end - e.local_offset), &error)) {
-        return ReadFailure(error);
-      }
+      status = reader.Fetch(e.local_offset, static_cast<std::size_t>(span_end - e.local_offset));
+      if (!status) return ReadFailure(status);
     }
-    if (!reader.Read(e.local_offset, kLocalHeaderSize, header.data(), &error)) return ReadFailure(error);
+    status = reader.Read(e.local_offset, kLocalHeaderSize, header.data());
+    if (!status) return ReadFailure(status);
     if (Load32(header, 0) != kLocalHeaderSignature) {
       return Damaged("no local header where the directory puts entry " + PrintableName(name));
     }
@@ -276,9 +273,8 @@ std::string CheckEntries(ByteSource& source, LocalHeaders local_headers, Directo
     bool fits = need <= room;
     if (fits) {
       local_name.resize(name_size);
-      if (!reader.Read(e.local_offset + kLocalHeaderSize, local_name.size(), local_name.data(), &error)) {
-        return ReadFailure(error);
-      }
+      status = reader.Read(e.local_offset + kLocalHeaderSize, local_name.size(), local_name.data());
+      if (!status) return ReadFailure(status);
       if (local_name != name) {
         return Damaged("the local header of entry " + PrintableName(name) + " names another file");
       }
@@ -294,34 +290,35 @@ std::string CheckEntries(ByteSource& source, LocalHeaders local_headers, Directo
     }
     e.data_offset = e.local_offset + kLocalHeaderSize + need;
   }
-  return "";
+  return Status::Ok();
 }
 
 // Finds the ZIP64 end record that the locator before the end record refers
 // to. Its stored offset is tried first; an archive with unadjusted prefix data
 // has it right before the locator.
-std::string FindZip64End(ByteSource& source, std::uint64_t locator_pos, std::uint64_t stored_offset,
-                         std::string* record, std::uint64_t* found_at) {
-  std::string error;
+Status FindZip64End(ByteSource& source, std::uint64_t locator_pos, std::uint64_t stored_offset,
+                    std::string* record, std::uint64_t* found_at) {
+  Status read;
   auto try_at = [&](std::uint64_t pos) {
     if (pos > locator_pos || locator_pos - pos < kZip64EndSize) return false;
-    if (!source.ReadAt(pos, kZip64EndSize, record->data(), &error)) return false;
+    read = source.ReadAt(pos, kZip64EndSize, record->data());
+    if (!read) return false;
     if (Load32(*record, 0) != kZip64EndSignature) return false;
     const std::uint64_t size = Load64(*record, 4);
     if (size < kZip64EndSize - 12 || size != locator_pos - pos - 12) return false;
     *found_at = pos;
     return true;
   };
-  if (try_at(stored_offset)) return "";
-  if (!error.empty()) return ReadFailure(error);
-  if (locator_pos >= kZip64EndSize && try_at(locator_pos - kZip64EndSize)) return "";
-  if (!error.empty()) return ReadFailure(error);
+  if (try_at(stored_offset)) return Status::Ok();
+  if (!read) return ReadFailure(read);
+  if (locator_pos >= kZip64EndSize && try_at(locator_pos - kZip64EndSize)) return Status::Ok();
+  if (!read) return ReadFailure(read);
   return Damaged("the ZIP64 end record is missing");
 }
 
 // Reads the archive whose end record begins at `end_pos`.
-std::string ParseFromEnd(ByteSource& source, std::string_view end_record, std::uint64_t end_pos,
-                         LocalHeaders local_headers, Directory* out) {
+Status ParseFromEnd(ByteSource& source, std::string_view end_record, std::uint64_t end_pos,
+                    LocalHeaders local_headers, Directory* out) {
   Directory dir;
   dir.file_size = source.Size();
   dir.end_offset = end_pos;
@@ -334,17 +331,18 @@ std::string ParseFromEnd(ByteSource& source, std::string_view end_record, std::u
   dir.comment = std::string(end_record.substr(kEndSize, Load16(end_record, 20)));
   std::uint64_t central_end = end_pos;
 
-  std::string error;
+  Status status;
   if (end_pos >= kZip64LocatorSize) {
     std::string locator(kZip64LocatorSize, '\0');
     const std::uint64_t locator_pos = end_pos - kZip64LocatorSize;
-    if (!source.ReadAt(locator_pos, locator.size(), locator.data(), &error)) return ReadFailure(error);
+    status = source.ReadAt(locator_pos, locator.size(), locator.data());
+    if (!status) return ReadFailure(status);
     if (Load32(locator, 0) == kZip64LocatorSignature) {
-      if (Load32(locator, 4) != 0 || Load32(locator, 16) > 1) return kSeveralDisks;
+      if (Load32(locator, 4) != 0 || Load32(locator, 16) > 1) return Status::Fail(kSeveralDisks);
       std::string record(kZip64EndSize, '\0');
       std::uint64_t record_pos = 0;
-      error = FindZip64End(source, locator_pos, Load64(locator, 8), &record, &record_pos);
-      if (!error.empty()) return error;
+      status = FindZip64End(source, locator_pos, Load64(locator, 8), &record, &record_pos);
+      if (!status) return status;
       disk = Load32(record, 16);
       central_disk = Load32(record, 20);
       count_on_disk = Load64(record, 24);
@@ -355,7 +353,7 @@ std::string ParseFromEnd(ByteSource& source, std::string_view end_record, std::u
       central_end = record_pos;
     }
   }
-  if (disk != 0 || central_disk != 0 || count_on_disk != count) return kSeveralDisks;
+  if (disk != 0 || central_disk != 0 || count_on_disk != count) return Status::Fail(kSeveralDisks);
   if (central_size > central_end) {
     return Damaged("the end record gives a central directory larger than the file");
   }
@@ -368,43 +366,97 @@ std::string ParseFromEnd(ByteSource& source, std::string_view end_record, std::u
     return Damaged("the end record counts more entries than the central directory holds");
   }
   if (central_size > kLargestCentralDirectory) {
-    return "the central directory is too large to be read (" + std::to_string(central_size) + " bytes)";
+    return Status::Fail("the central directory is too large to be read (" + std::to_string(central_size) +
+                        " bytes)");
   }
   dir.central.resize(static_cast<std::size_t>(central_size));
-  if (!source.ReadAt(dir.central_offset, dir.central.size(), dir.central.data(), &error)) {
-    return ReadFailure(error);
-  }
-  error = ParseCentralDirectory(&dir, count, dir.central_offset);
-  if (error.empty()) error = CheckEntries(source, local_headers, &dir);
-  if (!error.empty()) return error;
+  status = source.ReadAt(dir.central_offset, dir.central.size(), dir.central.data());
+  if (!status) return ReadFailure(status);
+  status = ParseCentralDirectory(&dir, count, dir.central_offset);
+  if (status) status = CheckEntries(source, local_headers, &dir);
+  if (!status) return status;
   *out = std::move(dir);
-  return "";
+  return Status::Ok();
+}
+
+// Why a file with no complete end record is refused. An archive cut short
+// still shows what it was: an end record whose comment runs past the end of
+// the file, part of an end record, central directory records running to the
+// end, or at least a local header at its start.
+Status WithoutEndRecord(ByteSource& source, std::string_view tail, std::uint64_t tail_pos) {
+  const std::uint64_t size = source.Size();
+  const std::size_t n = tail.size();
+  // An end record whose comment would reach past the end of the file, and
+  // whose directory lies before it.
+  for (std::size_t at = n >= kEndSize ? n - kEndSize + 1 : 0; at-- > 0;) {
+    if (Load32(tail, at) != kEndSignature) continue;
+    const std::uint64_t end_pos = tail_pos + at;
+    const std::uint64_t central_size = Load32(tail, at + 12);
+    const std::uint64_t central_stored = Load32(tail, at + 16);
+    const bool zip64 = central_size == kMax32 || central_stored == kMax32;
+    if (at + kEndSize + Load16(tail, at + 20) > n &&
+        (zip64 || (central_size <= end_pos && central_stored <= end_pos - central_size))) {
+      return Truncated("its comment is cut short");
+    }
+  }
+  // The start of an end record, or of a ZIP64 end record or locator, with
+  // fewer bytes after it than the record needs.
+  for (std::size_t at = n >= kEndSize ? n - kEndSize + 1 : 0; at + 4 <= n; ++at) {
+    const std::uint32_t signature = Load32(tail, at);
+    if (signature == kEndSignature || signature == kZip64EndSignature || signature == kZip64LocatorSignature) {
+      return Truncated("its end record is cut short");
+    }
+  }
+  // The last central directory record: cut short, or complete and followed
+  // by nothing (or by a ZIP64 end record cut short).
+  for (std::size_t at = n >= 4 ? n - 4 + 1 : 0; at-- > 0;) {
+    if (Load32(tail, at) != kCentralHeaderSignature) continue;
+    if (n - at < kCentralHeaderSize) return Truncated("it ends inside its central directory");
+    const std::size_t record_end =
+        at + kCentralHeaderSize + Load16(tail, at + 28) + Load16(tail, at + 30) + Load16(tail, at + 32);
+    if (record_end > n) return Truncated("it ends inside its central directory");
+    if (record_end == n) return Truncated("its end record is missing");
+    // What follows: the first bytes of an end record's signature, or a
+    // ZIP64 end record cut short.
+    const std::string_view rest = tail.substr(record_end);
+    if ((rest.size() < 4 && (std::string_view("PK\x05\x06").starts_with(rest) ||
+                             std::string_view("PK\x06\x06").starts_with(rest))) ||
+        (rest.size() >= 4 && Load32(rest, 0) == kZip64EndSignature)) {
+      return Truncated("its end record is cut short");
+    }
+    break;
+  }
+  std::string start(4, '\0');
+  if (size >= 4 && source.ReadAt(0, start.size(), start.data()) && Load32(start, 0) == kLocalHeaderSignature) {
+    return Truncated("it ends before its central directory");
+  }
+  return Status::Fail(kNoEndRecord);
 }
 
 }  // namespace
 
-std::string ReadDirectory(ByteSource& source, LocalHeaders local_headers, Directory* out) {
+Status ReadDirectory(ByteSource& source, LocalHeaders local_headers, Directory* out) {
   const std::uint64_t size = source.Size();
-  if (size < kEndSize) return kNoEndRecord;
   const std::size_t tail_size =
       static_cast<std::size_t>(std::min<std::uint64_t>(size, kEndSize + kMaxCommentSize));
   const std::uint64_t tail_pos = size - tail_size;
   std::string tail(tail_size, '\0');
-  std::string error;
-  if (!source.ReadAt(tail_pos, tail.size(), tail.data(), &error)) return ReadFailure(error);
+  Status status = source.ReadAt(tail_pos, tail.size(), tail.data());
+  if (!status) return ReadFailure(status);
 
   // The end record is the one whose comment reaches exactly to the end of the
   // file. Bytes of a comment can look like another end record, so each
   // candidate is tried, the last one first.
-  std::string first_error;
-  for (std::size_t at = tail_size - kEndSize + 1; at-- > 0;) {
+  Status first_failure;
+  for (std::size_t at = tail_size >= kEndSize ? tail_size - kEndSize + 1 : 0; at-- > 0;) {
     if (Load32(tail, at) != kEndSignature) continue;
     if (at + kEndSize + Load16(tail, at + 20) != tail_size) continue;
-    error = ParseFromEnd(source, std::string_view(tail).substr(at), tail_pos + at, local_headers, out);
-    if (error.empty()) return "";
-    if (first_error.empty()) first_error = error;
+    status = ParseFromEnd(source, std::string_view(tail).substr(at), tail_pos + at, local_headers, out);
+    if (status) return status;
+    if (first_failure) first_failure = status;
   }
-  return first_error.empty() ? kNoEndRecord : first_error;
+  if (!first_failure) return first_failure;
+  return WithoutEndRecord(source, tail, tail_pos);
 }
 
 }  // namespace tavro::zip

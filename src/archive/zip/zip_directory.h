@@ -10,16 +10,19 @@
 #include <string_view>
 #include <vector>
 
+#include "state/status.h"
+
 namespace tavro::zip {
+
+using Status = tavro::Status;
 
 // Random access to the bytes of an archive.
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
   virtual std::uint64_t Size() const = 0;
-  // Reads exactly `length` bytes at `offset`. On failure returns false and
-  // sets `error` to the system's reason.
-  virtual bool ReadAt(std::uint64_t offset, std::size_t length, char* out, std::string* error) = 0;
+  // Reads exactly `length` bytes at `offset`; a failure gives the system's reason.
+  virtual Status ReadAt(std::uint64_t offset, std::size_t length, char* out) = 0;
   // A hint that [offset, offset + length) will be read soon.
   virtual void WillRead(std::uint64_t /*offset*/, std::size_t /*length*/) {}
 };
@@ -29,7 +32,7 @@ class MemorySource final : public ByteSource {
  public:
   explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
   std::uint64_t Size() const override { return bytes_.size(); }
-  bool ReadAt(std::uint64_t offset, std::size_t length, char* out, std::string* error) override;
+  Status ReadAt(std::uint64_t offset, std::size_t length, char* out) override;
 
  private:
   std::string_view bytes_;
@@ -40,7 +43,7 @@ class FileSource final : public ByteSource {
  public:
   FileSource(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
   std::uint64_t Size() const override { return size_; }
-  bool ReadAt(std::uint64_t offset, std::size_t length, char* out, std::string* error) override;
+  Status ReadAt(std::uint64_t offset, std::size_t length, char* out) override;
   void WillRead(std::uint64_t offset, std::size_t length) override;
 
  private:
@@ -92,10 +95,10 @@ struct Directory {
 
 enum class LocalHeaders { kCheck, kSkip };
 
-// Reads and checks the directory of a non-empty archive. Returns an empty
-// string when the archive is sound, otherwise the reason it is refused, e.g.
-// "not a ZIP archive (no end of central directory record)".
-std::string ReadDirectory(ByteSource& source, LocalHeaders local_headers, Directory* out);
+// Reads and checks the directory of a non-empty archive. Fails with the
+// reason it is refused, e.g. "not a ZIP archive (no end of central directory
+// record)" or "truncated ZIP archive (its comment is cut short)".
+Status ReadDirectory(ByteSource& source, LocalHeaders local_headers, Directory* out);
 
 // An entry name fit for a message: control bytes shown as '?', long names cut.
 std::string PrintableName(std::string_view name);

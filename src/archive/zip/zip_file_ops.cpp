@@ -1,7 +1,10 @@
 #include "archive/zip/zip_file_ops.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace tavro::zip {
@@ -22,34 +26,36 @@ void UniqueFd::Reset(int fd) {
 
 std::string SystemReason(int error_number) { return std::strerror(error_number); }
 
-std::string PreadAll(int fd, std::uint64_t offset, char* out, std::size_t length) {
+Status SystemFailure(int error_number) { return Status::Fail(SystemReason(error_number), error_number); }
+
+Status PreadAll(int fd, std::uint64_t offset, char* out, std::size_t length) {
   while (length > 0) {
     ssize_t n = ::pread(fd, out, length, static_cast<off_t>(offset));
     if (n < 0) {
       if (errno == EINTR) continue;
-      return SystemReason(errno);
+      return SystemFailure(errno);
     }
-    if (n == 0) return "unexpected end of file";
+    if (n == 0) return Status::Fail("unexpected end of file");
     out += n;
     length -= static_cast<std::size_t>(n);
     offset += static_cast<std::uint64_t>(n);
   }
-  return "";
+  return Status::Ok();
 }
 
-std::string PwriteAll(int fd, std::uint64_t offset, const char* data, std::size_t length) {
+Status PwriteAll(int fd, std::uint64_t offset, const char* data, std::size_t length) {
   while (length > 0) {
     ssize_t n = ::pwrite(fd, data, length, static_cast<off_t>(offset));
     if (n < 0) {
       if (errno == EINTR) continue;
-      return SystemReason(errno);
+      return SystemFailure(errno);
     }
-    if (n == 0) return SystemReason(ENOSPC);
+    if (n == 0) return SystemFailure(ENOSPC);
     data += n;
     length -= static_cast<std::size_t>(n);
     offset += static_cast<std::uint64_t>(n);
   }
-  return "";
+  return Status::Ok();
 }
 
 namespace {
@@ -58,16 +64,16 @@ namespace {
 // to disk overlaps the rest of the copy and the final fsync has less to wait for.
 constexpr std::uint64_t kWriteBehind = std::uint64_t{8} << 20;
 
-std::string CopyThroughBuffer(int in, std::uint64_t in_offset, int out, std::uint64_t out_offset,
+Status CopyThroughBuffer(int in, std::uint64_t in_offset, int out, std::uint64_t out_offset,
                               std::uint64_t length) {
   constexpr std::size_t kBufferSize = 1 << 20;
   std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(kBufferSize, length)));
   std::uint64_t written_from = out_offset;  // not yet handed to writeback
   while (length > 0) {
     const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), length));
-    std::string error = PreadAll(in, in_offset, buffer.data(), n);
-    if (error.empty()) error = PwriteAll(out, out_offset, buffer.data(), n);
-    if (!error.empty()) return error;
+    Status status = PreadAll(in, in_offset, buffer.data(), n);
+    if (status) status = PwriteAll(out, out_offset, buffer.data(), n);
+    if (!status) return status;
     in_offset += n;
     out_offset += n;
     length -= n;
@@ -77,13 +83,12 @@ std::string CopyThroughBuffer(int in, std::uint64_t in_offset, int out, std::uin
       written_from = out_offset;
     }
   }
-  return "";
+  return Status::Ok();
 }
 
 }  // namespace
 
-std::string CopyRange(int in, std::uint64_t in_offset, int out, std::uint64_t out_offset,
-                      std::uint64_t length) {
+Status CopyRange(int in, std::uint64_t in_offset, int out, std::uint64_t out_offset, std::uint64_t length) {
   while (length > 0) {
     auto from = static_cast<loff_t>(in_offset);
     auto to = static_cast<loff_t>(out_offset);
@@ -96,38 +101,115 @@ std::string CopyRange(int in, std::uint64_t in_offset, int out, std::uint64_t ou
           error == ENOTSUP || error == EBADF) {
         return CopyThroughBuffer(in, in_offset, out, out_offset, length);
       }
-      return SystemReason(error);
+      return SystemFailure(error);
     }
-    if (done == 0) return "unexpected end of file";
+    if (done == 0) return Status::Fail("unexpected end of file");
     ::sync_file_range(out, static_cast<off_t>(out_offset), done, SYNC_FILE_RANGE_WRITE);
     in_offset += static_cast<std::uint64_t>(done);
     out_offset += static_cast<std::uint64_t>(done);
     length -= static_cast<std::uint64_t>(done);
   }
-  return "";
+  return Status::Ok();
 }
 
-std::string SyncDirectory(int dirfd) {
-  if (::fsync(dirfd) == 0 || errno == EINVAL || errno == EROFS) return "";
-  return SystemReason(errno);
+Status SyncDirectory(int dirfd) {
+  if (::fsync(dirfd) == 0 || errno == EINVAL || errno == EROFS) return Status::Ok();
+  return SystemFailure(errno);
 }
 
-std::string TemporaryName() {
+LockOutcome LockExclusive(int fd, std::chrono::steady_clock::time_point deadline) {
+  constexpr auto kPoll = std::chrono::milliseconds(10);
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return LockOutcome::kLocked;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return LockOutcome::kUnsupported;
+    if (std::chrono::steady_clock::now() >= deadline) return LockOutcome::kBusy;
+    std::this_thread::sleep_for(kPoll);
+  }
+}
+
+namespace {
+
+constexpr std::string_view kTempMarker = ".tavro-";
+constexpr std::string_view kTempSuffix = ".tmp";
+// Room for the marker, a pid, a unique part and the suffix within NAME_MAX.
+constexpr std::size_t kLongestArchivePart = 200;
+
+// "." and the archive's name, cut to fit: the part every temporary file of
+// that archive starts with.
+std::string TemporaryPrefix(const std::string& archive_name) {
+  std::string prefix = "." + archive_name.substr(0, kLongestArchivePart);
+  prefix += kTempMarker;
+  return prefix;
+}
+
+bool AllOf(std::string_view text, const char* allowed) {
+  return !text.empty() && text.find_first_not_of(allowed) == std::string_view::npos;
+}
+
+}  // namespace
+
+std::string TemporaryName(const std::string& archive_name) {
   static std::atomic<unsigned> counter{0};
   const auto now = static_cast<unsigned long long>(
       std::chrono::steady_clock::now().time_since_epoch().count());
-  char name[64];
-  std::snprintf(name, sizeof name, ".tavro-%ld-%llx.tmp", static_cast<long>(::getpid()),
+  char unique[64];
+  std::snprintf(unique, sizeof unique, "%ld-%llx", static_cast<long>(::getpid()),
                 (now * 0x9E3779B97F4A7C15ULL) ^ counter.fetch_add(1));
-  return name;
+  return TemporaryPrefix(archive_name) + unique + std::string(kTempSuffix);
+}
+
+pid_t TemporaryFileOwner(const std::string& name, const std::string& archive_name) {
+  const std::string prefix = TemporaryPrefix(archive_name);
+  if (name.size() <= prefix.size() + kTempSuffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+      name.compare(name.size() - kTempSuffix.size(), kTempSuffix.size(), kTempSuffix) != 0) {
+    return 0;
+  }
+  // PID-UNIQUE between the prefix and the suffix.
+  const std::string_view middle =
+      std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - kTempSuffix.size());
+  const std::size_t dash = middle.find('-');
+  if (dash == std::string_view::npos || !AllOf(middle.substr(0, dash), "0123456789") ||
+      !AllOf(middle.substr(dash + 1), "0123456789abcdef") || dash > 9) {
+    return 0;
+  }
+  const long pid = std::stol(std::string(middle.substr(0, dash)));
+  return pid > 0 ? static_cast<pid_t>(pid) : 0;
+}
+
+std::vector<std::string> RemoveLeftoverTemporaryFiles(int dirfd, const std::string& archive_name) {
+  std::vector<std::string> removed;
+  const int listing = ::openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return removed;
+  DIR* dir = ::fdopendir(listing);
+  if (dir == nullptr) {
+    ::close(listing);
+    return removed;
+  }
+  std::vector<std::string> candidates;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (TemporaryFileOwner(entry->d_name, archive_name) != 0) candidates.emplace_back(entry->d_name);
+  }
+  ::closedir(dir);
+  for (const std::string& name : candidates) {
+    const pid_t owner = TemporaryFileOwner(name, archive_name);
+    // Gone: no process of that id exists here. One that exists, even under
+    // another user (EPERM), may still be writing it.
+    if (owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH) continue;
+    struct stat st {};
+    if (::fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::unlinkat(dirfd, name.c_str(), 0) == 0) removed.push_back(name);
+  }
+  return removed;
 }
 
 TempFile::~TempFile() {
   if (!name_.empty()) ::unlinkat(dirfd_, name_.c_str(), 0);
 }
 
-std::string TempFile::Create(int dirfd, Kind kind) {
+Status TempFile::Create(int dirfd, const std::string& archive_name, Kind kind) {
   dirfd_ = dirfd;
+  archive_name_ = archive_name;
   // Unnamed files can be given a name through /proc when linkat with
   // AT_EMPTY_PATH is not permitted; without /proc a named file is used.
   if (kind == Kind::kUnnamedWherePossible && ::access("/proc/self/fd", X_OK) == 0) {
@@ -135,69 +217,69 @@ std::string TempFile::Create(int dirfd, Kind kind) {
     if (fd >= 0) {
       fd_.Reset(fd);
       unnamed_ = true;
-      return "";
+      return Status::Ok();
     }
     const int error = errno;
     if (error != EOPNOTSUPP && error != EISDIR && error != EINVAL && error != ENOTSUP) {
-      return SystemReason(error);
+      return SystemFailure(error);
     }
   }
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = TemporaryName();
+    std::string name = TemporaryName(archive_name_);
     int fd = ::openat(dirfd, name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd >= 0) {
       fd_.Reset(fd);
       name_ = std::move(name);
       unnamed_ = false;
-      return "";
+      return Status::Ok();
     }
-    if (errno != EEXIST) return SystemReason(errno);
+    if (errno != EEXIST) return SystemFailure(errno);
   }
-  return SystemReason(EEXIST);
+  return SystemFailure(EEXIST);
 }
 
-std::string TempFile::LinkUnnamed(const std::string& name) {
-  if (::linkat(fd_.Get(), "", dirfd_, name.c_str(), AT_EMPTY_PATH) == 0) return "";
-  if (errno == EEXIST) return SystemReason(EEXIST);
+Status TempFile::LinkUnnamed(const std::string& name) {
+  if (::linkat(fd_.Get(), "", dirfd_, name.c_str(), AT_EMPTY_PATH) == 0) return Status::Ok();
+  if (errno == EEXIST) return SystemFailure(EEXIST);
   const std::string proc = "/proc/self/fd/" + std::to_string(fd_.Get());
-  if (::linkat(AT_FDCWD, proc.c_str(), dirfd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return "";
-  return SystemReason(errno);
+  if (::linkat(AT_FDCWD, proc.c_str(), dirfd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return Status::Ok();
+  return SystemFailure(errno);
 }
 
-std::string TempFile::Install(const std::string& target, bool replace) {
+Status TempFile::Install(const std::string& target, bool replace) {
   if (unnamed_ && !replace) {
-    std::string error = LinkUnnamed(target);
-    if (error.empty()) unnamed_ = false;
-    return error;
+    Status status = LinkUnnamed(target);
+    if (status) unnamed_ = false;
+    return status;
   }
   if (unnamed_) {
     for (int attempt = 0; attempt < 100 && name_.empty(); ++attempt) {
-      std::string name = TemporaryName();
-      std::string error = LinkUnnamed(name);
-      if (error.empty()) {
+      std::string name = TemporaryName(archive_name_);
+      Status status = LinkUnnamed(name);
+      if (status) {
         name_ = std::move(name);
-      } else if (error != SystemReason(EEXIST)) {
-        return error;
+      } else if (status.error_number() != EEXIST) {
+        return status;
       }
     }
-    if (name_.empty()) return SystemReason(EEXIST);
+    if (name_.empty()) return SystemFailure(EEXIST);
     unnamed_ = false;
   }
   if (replace) {
-    if (::renameat(dirfd_, name_.c_str(), dirfd_, target.c_str()) != 0) return SystemReason(errno);
+    if (::renameat(dirfd_, name_.c_str(), dirfd_, target.c_str()) != 0) return SystemFailure(errno);
     name_.clear();
-    return "";
+    return Status::Ok();
   }
   if (::renameat2(dirfd_, name_.c_str(), dirfd_, target.c_str(), RENAME_NOREPLACE) == 0) {
     name_.clear();
-    return "";
+    return Status::Ok();
   }
-  if (errno != EINVAL && errno != ENOSYS) return SystemReason(errno);
+  if (errno != EINVAL && errno != ENOSYS) return SystemFailure(errno);
   // File systems without RENAME_NOREPLACE: a hard link fails the same way on an existing name.
-  if (::linkat(dirfd_, name_.c_str(), dirfd_, target.c_str(), 0) != 0) return SystemReason(errno);
+  if (::linkat(dirfd_, name_.c_str(), dirfd_, target.c_str(), 0) != 0) return SystemFailure(errno);
   ::unlinkat(dirfd_, name_.c_str(), 0);
   name_.clear();
-  return "";
+  return Status::Ok();
 }
 
 }  // namespace tavro::zip

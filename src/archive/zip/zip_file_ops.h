@@ -1,14 +1,23 @@
 #pragma once
 // POSIX file operations of the update engine: whole reads and writes, kernel
-// copies of byte ranges, and the temporary file that becomes the new archive.
-// Functions return an empty string on success, otherwise the system's reason
-// ("No space left on device").
+// copies of byte ranges, the lock on an archive, and the temporary file that
+// becomes the new archive. A failure is a Status whose message is the
+// system's reason ("No space left on device") and whose error number is the
+// errno behind it.
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "state/status.h"
 
 namespace tavro::zip {
+
+using Status = tavro::Status;
 
 class UniqueFd {
  public:
@@ -37,29 +46,41 @@ class UniqueFd {
 };
 
 std::string SystemReason(int error_number);
+// The failure of a system call: its reason and errno.
+Status SystemFailure(int error_number);
 
-std::string PreadAll(int fd, std::uint64_t offset, char* out, std::size_t length);
-std::string PwriteAll(int fd, std::uint64_t offset, const char* data, std::size_t length);
+Status PreadAll(int fd, std::uint64_t offset, char* out, std::size_t length);
+Status PwriteAll(int fd, std::uint64_t offset, const char* data, std::size_t length);
 
 // Copies `length` bytes from `in` at `in_offset` to `out` at `out_offset` with
 // copy_file_range, which lets the kernel share blocks where the file system
 // can (reflink) and copy them itself otherwise. Falls back to read and write
 // through a fixed buffer where the kernel cannot copy between the two files.
 // Each 8 MiB piece is handed to writeback as soon as it is copied.
-std::string CopyRange(int in, std::uint64_t in_offset, int out, std::uint64_t out_offset,
-                      std::uint64_t length);
+Status CopyRange(int in, std::uint64_t in_offset, int out, std::uint64_t out_offset, std::uint64_t length);
 
 // fsync of a directory; file systems that cannot flush directories are not an error.
-std::string SyncDirectory(int dirfd);
+Status SyncDirectory(int dirfd);
+
+// The exclusive advisory lock (flock) on an open archive, tried until it is
+// had or `wait` has passed. Released when the descriptor is closed.
+enum class LockOutcome {
+  kLocked,
+  kBusy,         // another process held it for all of `wait`
+  kUnsupported,  // the file system has no locks (some network file systems)
+};
+LockOutcome LockExclusive(int fd, std::chrono::steady_clock::time_point deadline);
 
 // The file that becomes the new archive, in the archive's directory.
 //
 // Where the file system offers O_TMPFILE the file has no name while it is
 // written, so a killed process leaves nothing behind. It gets a name only to
 // be renamed over the archive: linkat to a temporary name, then rename. A kill
-// between those two calls is the one moment a named temporary file
-// (".tavro-<pid>-<hex>.tmp") can be left. Elsewhere a named temporary file is
-// used from the start and removed on every path the program controls.
+// between those two calls is the one moment a named temporary file can be
+// left. Elsewhere a named temporary file is used from the start and removed
+// on every path the program controls. The name says whose it is (see
+// TemporaryName), so a later update of the same archive can remove it once
+// its process is gone.
 class TempFile {
  public:
   enum class Kind { kUnnamedWherePossible, kNamed };
@@ -69,25 +90,40 @@ class TempFile {
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
 
-  std::string Create(int dirfd, Kind kind);
+  // `archive_name`: the name of the archive in that directory.
+  Status Create(int dirfd, const std::string& archive_name, Kind kind);
   int Fd() const { return fd_.Get(); }
   bool Unnamed() const { return unnamed_; }
   const std::string& Name() const { return name_; }  // empty while unnamed
 
   // Gives the file the name `target` in its directory: over an existing file
-  // when `replace`, otherwise only if no entry of that name exists (EEXIST).
-  std::string Install(const std::string& target, bool replace);
+  // when `replace`, otherwise only if no entry of that name exists (a
+  // failure with error number EEXIST).
+  Status Install(const std::string& target, bool replace);
 
  private:
-  std::string LinkUnnamed(const std::string& name);
+  Status LinkUnnamed(const std::string& name);
 
   int dirfd_ = -1;
+  std::string archive_name_;
   UniqueFd fd_;
   std::string name_;
   bool unnamed_ = false;
 };
 
-// A name for a temporary file in the archive's directory.
-std::string TemporaryName();
+// A name for a temporary file of the archive `archive_name` made by this
+// process: ".ARCHIVE.tavro-PID-UNIQUE.tmp" (the archive's name cut so that
+// the whole stays within a file name's 255 bytes).
+std::string TemporaryName(const std::string& archive_name);
+
+// The process id in `name` when it is a temporary file name of the archive
+// `archive_name`; 0 otherwise.
+pid_t TemporaryFileOwner(const std::string& name, const std::string& archive_name);
+
+// Removes the temporary files of `archive_name` in the directory whose
+// process no longer runs on this machine, and returns their names.
+// Files of processes that still run (or that this process may not signal)
+// are left alone.
+std::vector<std::string> RemoveLeftoverTemporaryFiles(int dirfd, const std::string& archive_name);
 
 }  // namespace tavro::zip

@@ -20,15 +20,6 @@
 
 namespace tavro::zip {
 
-Status Status::Ok() { return Status{}; }
-
-Status Status::Fail(std::string message) {
-  Status s;
-  s.ok = false;
-  s.message = std::move(message);
-  return s;
-}
-
 struct ZipUpdate::State {
   struct Queued {
     std::string name;
@@ -78,28 +69,18 @@ class IgnoreFileSizeSignal {
 // Follows symbolic links in the last component of `path`, so that the file
 // they lead to is updated and the links stay. A dangling link leads to the
 // name where a new archive is created.
-bool FollowLinks(const std::string& path, std::string* resolved, std::string* error) {
+Result<std::string> FollowLinks(const std::string& path) {
   std::string current = path;
   for (int depth = 0; depth < 40; ++depth) {
     struct stat st {};
     if (::lstat(current.c_str(), &st) != 0) {
-      if (errno == ENOENT) {
-        *resolved = current;
-        return true;
-      }
-      *error = SystemReason(errno);
-      return false;
+      if (errno == ENOENT) return current;
+      return SystemFailure(errno);
     }
-    if (!S_ISLNK(st.st_mode)) {
-      *resolved = current;
-      return true;
-    }
+    if (!S_ISLNK(st.st_mode)) return current;
     std::string target(4096, '\0');
     ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
-    if (n < 0) {
-      *error = SystemReason(errno);
-      return false;
-    }
+    if (n < 0) return SystemFailure(errno);
     target.resize(static_cast<std::size_t>(n));
     const std::size_t slash = current.rfind('/');
     if (target.front() == '/' || slash == std::string::npos) {
@@ -108,22 +89,24 @@ bool FollowLinks(const std::string& path, std::string* resolved, std::string* er
       current = current.substr(0, slash + 1) + target;
     }
   }
-  *error = SystemReason(ELOOP);
-  return false;
+  return SystemFailure(ELOOP);
 }
 
-// Why the file (or directory) cannot be written, or an empty string. The
-// write bits are looked at as well as access(), because a privileged user
-// passes every access check and a read-only archive must still be refused.
-std::string NotWritable(int dirfd, const char* name, const struct stat& st, bool directory) {
+constexpr char kReadOnly[] = "read-only";
+
+// Fails with why the file (or directory) cannot be written: kReadOnly, "the
+// file system is read-only" or the system's reason. The write bits are
+// looked at as well as access(), because a privileged user passes every
+// access check and a read-only archive must still be refused.
+Status Writable(int dirfd, const char* name, const struct stat& st, bool directory) {
   const int mode = directory ? W_OK | X_OK : W_OK;
   if (::faccessat(dirfd, name, mode, AT_EACCESS) != 0) {
-    if (errno == EROFS) return "the file system is read-only";
-    if (errno != EACCES && errno != EPERM) return SystemReason(errno);
-    return "read-only";
+    if (errno == EROFS) return Status::Fail("the file system is read-only", EROFS);
+    if (errno != EACCES && errno != EPERM) return SystemFailure(errno);
+    return Status::Fail(kReadOnly, errno);
   }
-  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return "read-only";
-  return "";
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return Status::Fail(kReadOnly, EACCES);
+  return Status::Ok();
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) {
@@ -205,9 +188,8 @@ std::optional<EntryWriteError> WriteNewEntry(int out, std::uint64_t at, int sour
       result = deflate(&z, flush);
       if (result == Z_STREAM_ERROR) return EntryWriteError{false, "the compressor failed"};
       const std::size_t have = packed.size() - z.avail_out;
-      std::string error =
-          PwriteAll(out, data_at + packed_size, reinterpret_cast<const char*>(packed.data()), have);
-      if (!error.empty()) return EntryWriteError{false, error};
+      Status written = PwriteAll(out, data_at + packed_size, reinterpret_cast<const char*>(packed.data()), have);
+      if (!written) return EntryWriteError{false, written.message()};
       packed_size += have;
     } while (z.avail_out == 0);
     if (flush == Z_FINISH) {
@@ -222,8 +204,8 @@ std::optional<EntryWriteError> WriteNewEntry(int out, std::uint64_t at, int sour
   e->uncompressed_size = size;
   if (packed_size >= size) {
     // Deflate did not shrink it: store the bytes as they are.
-    std::string error = CopyRange(source, 0, out, data_at, size);
-    if (!error.empty()) return EntryWriteError{false, error};
+    Status copied = CopyRange(source, 0, out, data_at, size);
+    if (!copied) return EntryWriteError{false, copied.message()};
     e->method = kMethodStored;
     e->compressed_size = size;
   } else {
@@ -231,25 +213,26 @@ std::optional<EntryWriteError> WriteNewEntry(int out, std::uint64_t at, int sour
     e->compressed_size = packed_size;
   }
   const std::string header = LocalHeader(*e);
-  std::string error = PwriteAll(out, at, header.data(), header.size());
-  if (!error.empty()) return EntryWriteError{false, error};
+  Status written = PwriteAll(out, at, header.data(), header.size());
+  if (!written) return EntryWriteError{false, written.message()};
   *end = data_at + e->compressed_size;
   return std::nullopt;
 }
 
 // Reads a new entry back from the written archive: its local header, and its
 // data against the CRC-32 and size it was written with.
-std::string CheckEntryData(int fd, const Directory& dir, const CentralEntry& e) {
+Status CheckEntryData(int fd, const Directory& dir, const CentralEntry& e) {
+  auto bad = [](const char* what) { return Status::Fail(what); };
   std::string header(kLocalHeaderSize, '\0');
-  std::string error = PreadAll(fd, e.local_offset, header.data(), header.size());
-  if (!error.empty()) return error;
-  if (Load32(header, 0) != kLocalHeaderSignature) return "no local header for a new entry";
+  Status status = PreadAll(fd, e.local_offset, header.data(), header.size());
+  if (!status) return status;
+  if (Load32(header, 0) != kLocalHeaderSignature) return bad("no local header for a new entry");
   std::string name(Load16(header, 26), '\0');
-  error = PreadAll(fd, e.local_offset + kLocalHeaderSize, name.data(), name.size());
-  if (!error.empty()) return error;
-  if (name != dir.Name(e)) return "a new entry's local header names another file";
+  status = PreadAll(fd, e.local_offset + kLocalHeaderSize, name.data(), name.size());
+  if (!status) return status;
+  if (name != dir.Name(e)) return bad("a new entry's local header names another file");
   std::uint64_t at = e.local_offset + kLocalHeaderSize + name.size() + Load16(header, 28);
-  if (at > e.extent_end || e.extent_end - at < e.compressed_size) return "a new entry overlaps the directory";
+  if (at > e.extent_end || e.extent_end - at < e.compressed_size) return bad("a new entry overlaps the directory");
 
   std::vector<unsigned char> in(kIoBufferSize);
   std::vector<unsigned char> plain(kIoBufferSize);
@@ -257,12 +240,12 @@ std::string CheckEntryData(int fd, const Directory& dir, const CentralEntry& e) 
   std::uint64_t size = 0;
   std::uint64_t left = e.compressed_size;
   Inflater inflater;
-  if (e.method == kMethodDeflated && !inflater.ok()) return "cannot start the decompressor";
+  if (e.method == kMethodDeflated && !inflater.ok()) return bad("cannot start the decompressor");
   bool stream_end = false;
   while (left > 0) {
     const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(left, in.size()));
-    error = PreadAll(fd, at, reinterpret_cast<char*>(in.data()), n);
-    if (!error.empty()) return error;
+    status = PreadAll(fd, at, reinterpret_cast<char*>(in.data()), n);
+    if (!status) return status;
     at += n;
     left -= n;
     if (e.method == kMethodStored) {
@@ -277,31 +260,30 @@ std::string CheckEntryData(int fd, const Directory& dir, const CentralEntry& e) 
       z.next_out = plain.data();
       z.avail_out = static_cast<uInt>(plain.size());
       const int result = inflate(&z, Z_NO_FLUSH);
-      if (result != Z_OK && result != Z_STREAM_END) return "a new entry does not decompress";
+      if (result != Z_OK && result != Z_STREAM_END) return bad("a new entry does not decompress");
       const std::size_t have = plain.size() - z.avail_out;
       crc = crc32_z(crc, plain.data(), have);
       size += have;
       stream_end = result == Z_STREAM_END;
     }
-    if (stream_end && (z.avail_in > 0 || left > 0)) return "a new entry has bytes after its data";
+    if (stream_end && (z.avail_in > 0 || left > 0)) return bad("a new entry has bytes after its data");
   }
-  if (e.method == kMethodDeflated && !stream_end) return "a new entry's data is cut short";
-  if (crc != e.crc || size != e.uncompressed_size) return "a new entry's CRC-32 does not match";
-  return "";
+  if (e.method == kMethodDeflated && !stream_end) return bad("a new entry's data is cut short");
+  if (crc != e.crc || size != e.uncompressed_size) return bad("a new entry's CRC-32 does not match");
+  return Status::Ok();
 }
 
 // Reads the written archive back through its end record and central
 // directory and compares them with what was meant to be written.
-std::string CheckWrittenArchive(int fd, std::uint64_t size, std::uint64_t central_offset,
-                                std::size_t kept, const std::vector<NewEntry>& added,
-                                const std::string& comment) {
+Status CheckWrittenArchive(int fd, std::uint64_t size, std::uint64_t central_offset, std::size_t kept,
+                           const std::vector<NewEntry>& added, const std::string& comment) {
   FileSource source(fd, size);
   Directory dir;
-  std::string error = ReadDirectory(source, LocalHeaders::kSkip, &dir);
-  if (!error.empty()) return error;
+  Status status = ReadDirectory(source, LocalHeaders::kSkip, &dir);
+  if (!status) return status;
   if (dir.entries.size() != kept + added.size() || dir.central_offset != central_offset ||
       dir.offset_shift != 0 || dir.comment != comment) {
-    return "its directory differs from the one written";
+    return Status::Fail("its directory differs from the one written");
   }
   for (std::size_t k = 0; k < added.size(); ++k) {
     const CentralEntry& e = dir.entries[kept + k];
@@ -309,12 +291,12 @@ std::string CheckWrittenArchive(int fd, std::uint64_t size, std::uint64_t centra
     if (dir.Name(e) != n.name || e.local_offset != n.local_offset || e.crc != n.crc ||
         e.compressed_size != n.compressed_size || e.uncompressed_size != n.uncompressed_size ||
         e.method != n.method) {
-      return "a new entry's directory record differs from the one written";
+      return Status::Fail("a new entry's directory record differs from the one written");
     }
-    error = CheckEntryData(fd, dir, e);
-    if (!error.empty()) return error;
+    status = CheckEntryData(fd, dir, e);
+    if (!status) return status;
   }
-  return "";
+  return Status::Ok();
 }
 
 // Collects the central directory in a bounded buffer and writes it out in
@@ -322,16 +304,16 @@ std::string CheckWrittenArchive(int fd, std::uint64_t size, std::uint64_t centra
 class CentralWriter {
  public:
   CentralWriter(int fd, std::uint64_t at) : fd_(fd), start_(at), at_(at) {}
-  std::string Add(std::string_view record) {
+  Status Add(std::string_view record) {
     buffer_ += record;
     ++count_;
-    return buffer_.size() >= kFlushSize ? Flush() : "";
+    return buffer_.size() >= kFlushSize ? Flush() : Status::Ok();
   }
-  std::string Flush() {
-    std::string error = PwriteAll(fd_, at_, buffer_.data(), buffer_.size());
+  Status Flush() {
+    Status status = PwriteAll(fd_, at_, buffer_.data(), buffer_.size());
     at_ += buffer_.size();
     buffer_.clear();
-    return error;
+    return status;
   }
   std::uint64_t Start() const { return start_; }
   std::uint64_t Size() const { return at_ + buffer_.size() - start_; }
@@ -346,6 +328,245 @@ class CentralWriter {
   std::string buffer_;
 };
 
+
+// One commit, phase by phase. Each phase returns a failure with the whole
+// message for the user; the original archive is untouched until Install.
+class CommitJob {
+ public:
+  CommitJob(ZipUpdate::State& s, const std::string& shown) : s_(s), shown_(shown), dir_(s.directory) {
+    unchanged_ = s.exists ? "; " + shown + " is unchanged" : "; " + shown + " was not created";
+  }
+
+  CommitReport& report() { return report_; }
+
+  // Opens the queued sources and notes which entries they replace.
+  Status OpenSources();
+  // The archive at its name is still the one that was read: nothing else
+  // changed, replaced or created it since Open.
+  Status StillAsRead() const;
+  // Removes what killed updates of this archive left behind, then makes
+  // the file that becomes the new archive.
+  Status CreateNewFile();
+  // Everything before the central directory except the extents of replaced
+  // entries, copied by the kernel. Prefix data is kept with them.
+  Status CopyKeptBytes();
+  // The queued files as new entries after the kept ones.
+  Status WriteNewEntries();
+  // The central directory (kept records as they were, offsets moved where
+  // their entries moved, then the new records) and the end records.
+  Status WriteDirectory();
+  // Reads the new file back through its directory and checks the new entries.
+  Status CheckNewFile();
+  // The original's mode and owner (owner where permitted), or those of a new
+  // file, and the data flushed to disk.
+  Status FinishNewFile();
+  // Renames the new file over the archive (or links it to a new name) and
+  // flushes the directory.
+  Status Install();
+
+ private:
+  struct Range {
+    std::uint64_t begin, end;
+  };
+
+  Status WriteFailed(const std::string& reason) const {
+    return Status::Fail("cannot write " + shown_ + ": " + reason + unchanged_);
+  }
+  Status WriteFailed(const Status& failure) const {
+    return Status::Fail("cannot write " + shown_ + ": " + failure.message() + unchanged_, failure.error_number());
+  }
+  std::uint64_t MovedTo(std::uint64_t offset) const {
+    std::uint64_t shift = 0;
+    for (const Range& r : removed_) {
+      if (r.begin < offset) shift += r.end - r.begin;
+    }
+    return offset - shift;
+  }
+
+  ZipUpdate::State& s_;
+  const std::string& shown_;
+  const Directory& dir_;
+  std::string unchanged_;
+  CommitReport report_;
+
+  std::vector<UniqueFd> sources_;
+  std::vector<struct stat> source_st_;
+  std::vector<bool> replaced_;
+  std::vector<Range> removed_;
+  TempFile temp_;
+  std::uint64_t pos_ = 0;  // the end of what is written so far
+  std::vector<NewEntry> added_;
+  std::size_t kept_ = 0;
+  std::uint64_t central_start_ = 0;
+  std::string comment_;
+};
+
+Status CommitJob::OpenSources() {
+  report_.created = !s_.exists;
+  report_.comment_set = s_.comment.has_value();
+  source_st_.resize(s_.queue.size());
+  replaced_.assign(dir_.entries.size(), false);
+  for (std::size_t k = 0; k < s_.queue.size(); ++k) {
+    const ZipUpdate::State::Queued& q = s_.queue[k];
+    UniqueFd fd(::open(q.source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!fd || ::fstat(fd.Get(), &source_st_[k]) != 0) {
+      const int error = errno;
+      return Status::Fail("cannot read " + q.source + ": " + SystemReason(error) + unchanged_, error);
+    }
+    if (!S_ISREG(source_st_[k].st_mode)) {
+      return Status::Fail("cannot add " + q.source + ": not a regular file" + unchanged_);
+    }
+    sources_.push_back(std::move(fd));
+    EntryAction action = EntryAction::kAdded;
+    for (std::size_t i = 0; i < dir_.entries.size(); ++i) {
+      if (SameNameIgnoringCase(dir_.Name(dir_.entries[i]), q.name)) {
+        replaced_[i] = true;
+        action = EntryAction::kReplaced;
+      }
+    }
+    report_.entries.emplace_back(q.name, action);
+  }
+  return Status::Ok();
+}
+
+Status CommitJob::StillAsRead() const {
+  struct stat now {};
+  const bool present = ::fstatat(s_.dir.Get(), s_.base_name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0;
+  if (s_.exists && (!present || !SameFile(now, s_.st))) {
+    return Status::Fail("cannot update " + shown_ + ": it was changed by another program meanwhile; try again");
+  }
+  if (!s_.exists && present) {
+    return Status::Fail("cannot create " + shown_ + ": a file of that name appeared meanwhile; try again");
+  }
+  return Status::Ok();
+}
+
+Status CommitJob::CreateNewFile() {
+  report_.removed_leftovers = RemoveLeftoverTemporaryFiles(s_.dir.Get(), s_.base_name);
+  Status status = temp_.Create(s_.dir.Get(), s_.base_name, TempFile::Kind::kUnnamedWherePossible);
+  if (!status) {
+    return Status::Fail("cannot write " + shown_ + ": cannot create a file in " + s_.dir_path + ": " +
+                            status.message() + unchanged_,
+                        status.error_number());
+  }
+  return Status::Ok();
+}
+
+Status CommitJob::CopyKeptBytes() {
+  for (std::size_t i = 0; i < dir_.entries.size(); ++i) {
+    if (replaced_[i]) removed_.push_back({dir_.entries[i].local_offset, dir_.entries[i].extent_end});
+  }
+  std::sort(removed_.begin(), removed_.end(), [](const Range& a, const Range& b) { return a.begin < b.begin; });
+  std::uint64_t read_at = 0;
+  auto copy_kept = [&](std::uint64_t up_to) {
+    Status status = CopyRange(s_.archive.Get(), read_at, temp_.Fd(), pos_, up_to - read_at);
+    pos_ += up_to - read_at;
+    return status;
+  };
+  for (const Range& r : removed_) {
+    Status status = copy_kept(r.begin);
+    if (!status) return WriteFailed(status);
+    read_at = r.end;
+  }
+  Status status = copy_kept(dir_.central_offset);
+  if (!status) return WriteFailed(status);
+  return Status::Ok();
+}
+
+Status CommitJob::WriteNewEntries() {
+  added_.resize(s_.queue.size());
+  for (std::size_t k = 0; k < s_.queue.size(); ++k) {
+    std::uint64_t end = 0;
+    auto failure =
+        WriteNewEntry(temp_.Fd(), pos_, sources_[k].Get(), source_st_[k], s_.queue[k].name, &added_[k], &end);
+    if (failure) {
+      if (failure->source_side) {
+        return Status::Fail("cannot read " + s_.queue[k].source + ": " + failure->reason + unchanged_);
+      }
+      return WriteFailed(failure->reason);
+    }
+    pos_ = end;
+  }
+  return Status::Ok();
+}
+
+Status CommitJob::WriteDirectory() {
+  const int out = temp_.Fd();
+  CentralWriter central(out, pos_);
+  std::string record;
+  for (std::size_t i = 0; i < dir_.entries.size(); ++i) {
+    if (replaced_[i]) continue;
+    const CentralEntry& e = dir_.entries[i];
+    if (!MovedCentralRecord(dir_.Record(e), e, MovedTo(e.local_offset), &record)) {
+      return Status::Fail("cannot update " + shown_ + ": the directory record of " + PrintableName(dir_.Name(e)) +
+                          " has no room for a ZIP64 offset" + unchanged_);
+    }
+    Status status = central.Add(record);
+    if (!status) return WriteFailed(status);
+    ++kept_;
+  }
+  for (const NewEntry& e : added_) {
+    Status status = central.Add(CentralRecord(e));
+    if (!status) return WriteFailed(status);
+  }
+  Status status = central.Flush();
+  if (!status) return WriteFailed(status);
+  comment_ = s_.comment ? *s_.comment : dir_.comment;
+  const std::string end_records =
+      EndRecords(central.Count(), central.Start(), central.Size(), comment_, dir_.has_zip64_end);
+  central_start_ = central.Start();
+  pos_ = central.Start() + central.Size();
+  status = PwriteAll(out, pos_, end_records.data(), end_records.size());
+  if (!status) return WriteFailed(status);
+  pos_ += end_records.size();
+  if (::ftruncate(out, static_cast<off_t>(pos_)) != 0) return WriteFailed(SystemFailure(errno));
+  return Status::Ok();
+}
+
+Status CommitJob::CheckNewFile() {
+  // The read-back reads a directory of its own; the old one is no longer needed.
+  s_.directory = Directory{};
+  Status status = CheckWrittenArchive(temp_.Fd(), pos_, central_start_, kept_, added_, comment_);
+  if (!status) {
+    return Status::Fail("cannot update " + shown_ + ": the new archive failed its check (" + status.message() + ")" +
+                        unchanged_);
+  }
+  return Status::Ok();
+}
+
+Status CommitJob::FinishNewFile() {
+  const int out = temp_.Fd();
+  if (s_.exists) {
+    if (s_.st.st_uid != ::geteuid() || s_.st.st_gid != ::getegid()) {
+      if (::fchown(out, s_.st.st_uid, s_.st.st_gid) != 0) ::fchown(out, static_cast<uid_t>(-1), s_.st.st_gid);
+    }
+    if (::fchmod(out, s_.st.st_mode & 07777) != 0) return WriteFailed(SystemFailure(errno));
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::fchmod(out, 0666 & ~mask) != 0) return WriteFailed(SystemFailure(errno));
+  }
+  if (::fsync(out) != 0) return WriteFailed(SystemFailure(errno));
+  return Status::Ok();
+}
+
+Status CommitJob::Install() {
+  Status status = temp_.Install(s_.base_name, s_.exists);
+  if (!status) {
+    if (!s_.exists && status.error_number() == EEXIST) {
+      return Status::Fail("cannot create " + shown_ + ": a file of that name appeared meanwhile; try again");
+    }
+    return Status::Fail("cannot replace " + shown_ + ": " + status.message() + unchanged_, status.error_number());
+  }
+  status = SyncDirectory(s_.dir.Get());
+  if (!status) {
+    return Status::Fail(shown_ + " was updated, but flushing its directory " + s_.dir_path +
+                            " failed: " + status.message(),
+                        status.error_number());
+  }
+  return Status::Ok();
+}
+
 }  // namespace
 
 ZipUpdate::ZipUpdate(std::string archive_path) : archive_path_(std::move(archive_path)) {}
@@ -359,12 +580,11 @@ Status ZipUpdate::Open() {
   const std::string& shown = archive_path_;
   if (archive_path_.empty()) return Status::Fail("cannot open the archive: no file name given");
 
-  std::string target;
-  std::string error;
-  if (!FollowLinks(archive_path_, &target, &error)) return Status::Fail("cannot open " + shown + ": " + error);
-  const std::size_t slash = target.rfind('/');
-  s.dir_path = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-  s.base_name = slash == std::string::npos ? target : target.substr(slash + 1);
+  Result<std::string> target = FollowLinks(archive_path_);
+  if (!target) return Status::Fail("cannot open " + shown + ": " + target.status().message());
+  const std::size_t slash = target->rfind('/');
+  s.dir_path = slash == std::string::npos ? "." : slash == 0 ? "/" : target->substr(0, slash);
+  s.base_name = slash == std::string::npos ? *target : target->substr(slash + 1);
   if (s.base_name.empty() || s.base_name == "." || s.base_name == "..") {
     return Status::Fail("cannot update " + shown + ": it names a directory, not a file");
   }
@@ -374,43 +594,78 @@ Status ZipUpdate::Open() {
     const std::string why = SystemReason(errno);
     return Status::Fail("cannot open " + shown + ": directory " + s.dir_path + ": " + why);
   }
-  s.archive.Reset(::openat(s.dir.Get(), s.base_name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-  if (!s.archive) {
-    if (errno != ENOENT) {
-      const std::string why = SystemReason(errno);
-      return Status::Fail("cannot open " + shown + ": " + why);
+
+  // The lock is on the archive's file. An update that replaced the archive
+  // while this one waited leaves the lock on a file that is no longer at the
+  // name, so after the lock the name is looked at again, and the file found
+  // there is opened and locked in its turn.
+  const auto deadline = std::chrono::steady_clock::now() + lock_wait_;
+  for (;;) {
+    s.archive.Reset(::openat(s.dir.Get(), s.base_name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!s.archive) {
+      if (errno != ENOENT) {
+        const std::string why = SystemReason(errno);
+        return Status::Fail("cannot open " + shown + ": " + why);
+      }
+      s.exists = false;
+      break;
     }
-    s.exists = false;
-  } else {
     s.exists = true;
     if (::fstat(s.archive.Get(), &s.st) != 0) {
       const std::string why = SystemReason(errno);
       return Status::Fail("cannot open " + shown + ": " + why);
     }
     if (!S_ISREG(s.st.st_mode)) return Status::Fail("cannot update " + shown + ": not a regular file");
-    std::string why = NotWritable(s.dir.Get(), s.base_name.c_str(), s.st, false);
-    if (why == "read-only") return Status::Fail("cannot update " + shown + ": the file is read-only");
-    if (!why.empty()) return Status::Fail("cannot update " + shown + ": " + why);
+    const LockOutcome lock = LockExclusive(s.archive.Get(), deadline);
+    if (lock == LockOutcome::kBusy) {
+      return Status::Fail("cannot update " + shown + ": the archive is busy, another update of it is still running; "
+                          "try again later", EWOULDBLOCK);
+    }
+    // Without locks (kUnsupported) the check before the rename still
+    // catches a change made meanwhile.
+    struct stat at_name {};
+    if (::fstatat(s.dir.Get(), s.base_name.c_str(), &at_name, AT_SYMLINK_NOFOLLOW) == 0 &&
+        at_name.st_dev == s.st.st_dev && at_name.st_ino == s.st.st_ino) {
+      // What the lock's holder left is what is read.
+      if (::fstat(s.archive.Get(), &s.st) != 0) {
+        const std::string why = SystemReason(errno);
+        return Status::Fail("cannot open " + shown + ": " + why);
+      }
+      break;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      return Status::Fail("cannot update " + shown + ": the archive is busy, another update of it is still running; "
+                          "try again later", EWOULDBLOCK);
+    }
+  }
+  if (s.exists) {
+    Status writable = Writable(s.dir.Get(), s.base_name.c_str(), s.st, false);
+    if (!writable) {
+      const std::string why = writable.message() == kReadOnly ? "the file is read-only" : writable.message();
+      return Status::Fail("cannot update " + shown + ": " + why, writable.error_number());
+    }
   }
   struct stat dir_st {};
   if (::fstat(s.dir.Get(), &dir_st) != 0) {
     const std::string why = SystemReason(errno);
     return Status::Fail("cannot open " + shown + ": " + why);
   }
-  std::string why = NotWritable(s.dir.Get(), ".", dir_st, true);
-  if (why == "read-only") {
-    return Status::Fail("cannot update " + shown + ": the directory " + s.dir_path + " is read-only");
+  Status writable = Writable(s.dir.Get(), ".", dir_st, true);
+  if (!writable) {
+    const std::string why =
+        writable.message() == kReadOnly ? "the directory " + s.dir_path + " is read-only" : writable.message();
+    return Status::Fail("cannot update " + shown + ": " + why, writable.error_number());
   }
-  if (!why.empty()) return Status::Fail("cannot update " + shown + ": " + why);
 
   if (s.exists && s.st.st_size > 0) {
     FileSource source(s.archive.Get(), static_cast<std::uint64_t>(s.st.st_size));
+    Status read;
     try {
-      error = ReadDirectory(source, LocalHeaders::kCheck, &s.directory);
+      read = ReadDirectory(source, LocalHeaders::kCheck, &s.directory);
     } catch (const std::bad_alloc&) {
-      error = "not enough memory for its central directory";
+      read = Status::Fail("not enough memory for its central directory");
     }
-    if (!error.empty()) return Status::Fail("cannot read " + shown + ": " + error);
+    if (!read) return Status::Fail("cannot read " + shown + ": " + read.message(), read.error_number());
   }
   s.opened = true;
   return Status::Ok();
@@ -427,8 +682,8 @@ Status ZipUpdate::PutFile(std::string entry_name, std::string source_path) {
   }
   struct stat st {};
   if (::stat(source_path.c_str(), &st) != 0) {
-    const std::string why = SystemReason(errno);
-    return Status::Fail("cannot read " + source_path + ": " + why);
+    const int error = errno;
+    return Status::Fail("cannot read " + source_path + ": " + SystemReason(error), error);
   }
   if (!S_ISREG(st.st_mode)) return Status::Fail("cannot add " + source_path + ": not a regular file");
   for (State::Queued& q : state_->queue) {
@@ -460,176 +715,36 @@ Status ZipUpdate::SetComment(std::string bytes) {
 
 Status ZipUpdate::Commit(CommitReport* report) {
   if (!state_ || !state_->opened) return Status::Fail("cannot update " + archive_path_ + ": the archive is not open");
-  const std::unique_ptr<State> owned = std::move(state_);  // one commit per Open
+  // One commit per Open; the lock goes with the state when this returns.
+  const std::unique_ptr<State> owned = std::move(state_);
   State& s = *owned;
-  const std::string& shown = archive_path_;
-  const std::string unchanged = s.exists ? "; " + shown + " is unchanged" : "; " + shown + " was not created";
-  const Directory& dir = s.directory;
-
-  CommitReport result;
-  result.created = !s.exists;
-  result.comment_set = s.comment.has_value();
+  CommitJob job(s, archive_path_);
   if (s.queue.empty() && !s.comment) {
-    if (report) *report = result;
+    if (report) *report = job.report();
     return Status::Ok();
   }
   IgnoreFileSizeSignal ignore_file_size_signal;
 
-  // Sources, and which entries they replace.
-  std::vector<UniqueFd> sources;
-  std::vector<struct stat> source_st(s.queue.size());
-  std::vector<bool> replaced(dir.entries.size(), false);
-  for (std::size_t k = 0; k < s.queue.size(); ++k) {
-    const State::Queued& q = s.queue[k];
-    UniqueFd fd(::open(q.source.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd || ::fstat(fd.Get(), &source_st[k]) != 0) {
-      const std::string why = SystemReason(errno);
-      return Status::Fail("cannot read " + q.source + ": " + why + unchanged);
+  Status status = job.OpenSources();
+  if (status) status = job.StillAsRead();
+  if (status) status = job.CreateNewFile();
+  if (status) status = job.CopyKeptBytes();
+  if (status) status = job.WriteNewEntries();
+  if (status) status = job.WriteDirectory();
+  if (status) status = job.CheckNewFile();
+  if (status) status = job.FinishNewFile();
+  // Checked once more right before the rename, for programs that take no lock.
+  if (status) status = job.StillAsRead();
+  if (status) status = job.Install();
+  if (report) {
+    if (status) {
+      *report = std::move(job.report());
+    } else {
+      *report = CommitReport{};
+      report->removed_leftovers = std::move(job.report().removed_leftovers);
     }
-    if (!S_ISREG(source_st[k].st_mode)) return Status::Fail("cannot add " + q.source + ": not a regular file" + unchanged);
-    sources.push_back(std::move(fd));
-    EntryAction action = EntryAction::kAdded;
-    for (std::size_t i = 0; i < dir.entries.size(); ++i) {
-      if (SameNameIgnoringCase(dir.Name(dir.entries[i]), q.name)) {
-        replaced[i] = true;
-        action = EntryAction::kReplaced;
-      }
-    }
-    result.entries.emplace_back(q.name, action);
   }
-
-  auto archive_still_as_read = [&]() -> std::optional<Status> {
-    struct stat now {};
-    const bool present = ::fstatat(s.dir.Get(), s.base_name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0;
-    if (s.exists && (!present || !SameFile(now, s.st))) {
-      return Status::Fail("cannot update " + shown + ": it was changed by another program meanwhile; try again");
-    }
-    if (!s.exists && present) {
-      return Status::Fail("cannot create " + shown + ": a file of that name appeared meanwhile; try again");
-    }
-    return std::nullopt;
-  };
-  if (auto changed = archive_still_as_read()) return *changed;
-
-  TempFile temp;
-  std::string error = temp.Create(s.dir.Get(), TempFile::Kind::kUnnamedWherePossible);
-  if (!error.empty()) {
-    return Status::Fail("cannot write " + shown + ": cannot create a file in " + s.dir_path + ": " + error + unchanged);
-  }
-  const int out = temp.Fd();
-  auto write_failed = [&](const std::string& reason) {
-    return Status::Fail("cannot write " + shown + ": " + reason + unchanged);
-  };
-
-  // Kept bytes: everything before the central directory except the extents of
-  // replaced entries, copied by the kernel. Prefix data is kept with them.
-  struct Range {
-    std::uint64_t begin, end;
-  };
-  std::vector<Range> removed;
-  for (std::size_t i = 0; i < dir.entries.size(); ++i) {
-    if (replaced[i]) removed.push_back({dir.entries[i].local_offset, dir.entries[i].extent_end});
-  }
-  std::sort(removed.begin(), removed.end(), [](const Range& a, const Range& b) { return a.begin < b.begin; });
-  std::uint64_t pos = 0;
-  std::uint64_t read_at = 0;
-  auto copy_kept = [&](std::uint64_t up_to) {
-    std::string e = CopyRange(s.archive.Get(), read_at, out, pos, up_to - read_at);
-    pos += up_to - read_at;
-    return e;
-  };
-  for (const Range& r : removed) {
-    error = copy_kept(r.begin);
-    if (!error.empty()) return write_failed(error);
-    read_at = r.end;
-  }
-  error = copy_kept(dir.central_offset);
-  if (!error.empty()) return write_failed(error);
-  auto moved_to = [&](std::uint64_t offset) {
-    std::uint64_t shift = 0;
-    for (const Range& r : removed) {
-      if (r.begin < offset) shift += r.end - r.begin;
-    }
-    return offset - shift;
-  };
-
-  // New entries.
-  std::vector<NewEntry> added(s.queue.size());
-  for (std::size_t k = 0; k < s.queue.size(); ++k) {
-    std::uint64_t end = 0;
-    auto failure = WriteNewEntry(out, pos, sources[k].Get(), source_st[k], s.queue[k].name, &added[k], &end);
-    if (failure) {
-      if (failure->source_side) return Status::Fail("cannot read " + s.queue[k].source + ": " + failure->reason + unchanged);
-      return write_failed(failure->reason);
-    }
-    pos = end;
-  }
-
-  // Central directory: kept records as they were, offsets moved where their
-  // entries moved, then the new records.
-  CentralWriter central(out, pos);
-  std::string record;
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < dir.entries.size(); ++i) {
-    if (replaced[i]) continue;
-    const CentralEntry& e = dir.entries[i];
-    if (!MovedCentralRecord(dir.Record(e), e, moved_to(e.local_offset), &record)) {
-      return Status::Fail("cannot update " + shown + ": the directory record of " + PrintableName(dir.Name(e)) +
-                          " has no room for a ZIP64 offset" + unchanged);
-    }
-    error = central.Add(record);
-    if (!error.empty()) return write_failed(error);
-    ++kept;
-  }
-  for (const NewEntry& e : added) {
-    error = central.Add(CentralRecord(e));
-    if (!error.empty()) return write_failed(error);
-  }
-  error = central.Flush();
-  if (!error.empty()) return write_failed(error);
-  const std::string comment = s.comment ? *s.comment : dir.comment;
-  const bool zip64_end = dir.has_zip64_end;
-  s.directory = Directory{};  // the read-back check below reads a directory of its own
-  const std::string end_records =
-      EndRecords(central.Count(), central.Start(), central.Size(), comment, zip64_end);
-  pos = central.Start() + central.Size();
-  error = PwriteAll(out, pos, end_records.data(), end_records.size());
-  if (!error.empty()) return write_failed(error);
-  pos += end_records.size();
-  if (::ftruncate(out, static_cast<off_t>(pos)) != 0) return write_failed(SystemReason(errno));
-
-  error = CheckWrittenArchive(out, pos, central.Start(), kept, added, comment);
-  if (!error.empty()) {
-    return Status::Fail("cannot update " + shown + ": the new archive failed its check (" + error + ")" + unchanged);
-  }
-
-  // Mode and owner of the original (owner where permitted), or those of a new file.
-  if (s.exists) {
-    if (s.st.st_uid != ::geteuid() || s.st.st_gid != ::getegid()) {
-      if (::fchown(out, s.st.st_uid, s.st.st_gid) != 0) ::fchown(out, static_cast<uid_t>(-1), s.st.st_gid);
-    }
-    if (::fchmod(out, s.st.st_mode & 07777) != 0) return write_failed(SystemReason(errno));
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::fchmod(out, 0666 & ~mask) != 0) return write_failed(SystemReason(errno));
-  }
-  if (::fsync(out) != 0) return write_failed(SystemReason(errno));
-
-  if (auto changed = archive_still_as_read()) return *changed;
-  error = temp.Install(s.base_name, s.exists);
-  if (!error.empty()) {
-    if (!s.exists && error == SystemReason(EEXIST)) {
-      return Status::Fail("cannot create " + shown + ": a file of that name appeared meanwhile; try again");
-    }
-    return Status::Fail("cannot replace " + shown + ": " + error + unchanged);
-  }
-  error = SyncDirectory(s.dir.Get());
-  if (!error.empty()) {
-    return Status::Fail(shown + " was updated, but flushing its directory " + s.dir_path + " failed: " + error);
-  }
-  if (report) *report = std::move(result);
-  return Status::Ok();
+  return status;
 }
 
 }  // namespace tavro::zip

@@ -8,29 +8,35 @@
 //   if (s) s = update.SetComment(comment_bytes);
 //   CommitReport report;
 //   if (s) s = update.Commit(&report);                 // writes beside, checks, renames over
-//   if (!s) print(s.message);
+//   if (!s) print(s.message());
 //
 // The new archive is written beside the original: kept entries are copied
 // unchanged by the kernel, new entries are deflated (or stored when deflate
 // does not shrink them), the result is read back and checked, flushed, given
 // the original's mode and owner, and renamed over the original. A refused or
 // failed update leaves the original exactly as it was.
+//
+// An update holds an exclusive advisory lock (flock) on the archive from
+// Open to the end of Commit, so two updates of one archive never interleave:
+// the second waits for the first (at most the lock wait) and then reads the
+// archive the first one left. Programs that take no lock are not kept out;
+// a change they make between Open and Commit is detected before the rename.
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "state/status.h"
+
 namespace tavro::zip {
 
-// An error is a value with a message a user can act on.
-struct Status {
-  bool ok = true;
-  std::string message;  // empty when ok
-  static Status Ok();
-  static Status Fail(std::string message);
-  explicit operator bool() const { return ok; }
-};
+using Status = tavro::Status;
+
+// How long an update waits for another update of the same archive to end
+// before it reports the archive busy.
+inline constexpr std::chrono::milliseconds kDefaultLockWait{3000};
 
 enum class EntryAction { kAdded, kReplaced };
 
@@ -38,6 +44,9 @@ struct CommitReport {
   bool created = false;                                      // the archive did not exist before
   std::vector<std::pair<std::string, EntryAction>> entries;  // per queued entry, in order
   bool comment_set = false;
+  // Temporary files of earlier updates of this archive whose process is
+  // gone, removed by this one (filled in whether or not the commit succeeds).
+  std::vector<std::string> removed_leftovers;
 };
 
 class ZipUpdate {
@@ -49,11 +58,15 @@ class ZipUpdate {
   ZipUpdate(const ZipUpdate&) = delete;
   ZipUpdate& operator=(const ZipUpdate&) = delete;
 
-  // Reads and checks the archive. A missing file starts a new archive; an
-  // existing empty file counts as an empty archive. A symbolic link is
-  // followed: its target is updated and the link stays. A read-only archive
-  // or directory, a file that is not a ZIP archive and a damaged archive are
-  // refused.
+  // How long Open waits for the lock (kDefaultLockWait unless set).
+  void SetLockWait(std::chrono::milliseconds wait) { lock_wait_ = wait; }
+
+  // Locks, reads and checks the archive. A missing file starts a new
+  // archive; an existing empty file counts as an empty archive. A symbolic
+  // link is followed: its target is updated and the link stays. An archive
+  // that another update holds for longer than the lock wait ("busy"), a
+  // read-only archive or directory, a file that is not a ZIP archive and a
+  // damaged or truncated archive are refused.
   Status Open();
 
   // Queues the bytes of `source_path` under `entry_name`. Entries whose names
@@ -66,13 +79,15 @@ class ZipUpdate {
   Status SetComment(std::string bytes);
 
   // Writes the update. All or nothing; afterwards Open must be called again
-  // for another update. With nothing queued the archive is left alone.
+  // for another update, and the lock is released. With nothing queued the
+  // archive is left alone.
   Status Commit(CommitReport* report = nullptr);
 
   struct State;
 
  private:
   std::string archive_path_;
+  std::chrono::milliseconds lock_wait_ = kDefaultLockWait;
   std::unique_ptr<State> state_;
 };
 

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   MemorySource source(bytes);
   Directory dir;
-  if (!ReadDirectory(source, LocalHeaders::kCheck, &dir).empty()) return 0;
+  if (!ReadDirectory(source, LocalHeaders::kCheck, &dir)) return 0;
 
   // What the reader accepted must hold together: every entry lies before the
   // central directory, in an extent of its own.
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   rewritten += EndRecords(dir.entries.size(), dir.central_offset, central_size, dir.comment, dir.has_zip64_end);
   MemorySource again_source(rewritten);
   Directory again;
-  if (!ReadDirectory(again_source, LocalHeaders::kCheck, &again).empty()) __builtin_trap();
+  if (!ReadDirectory(again_source, LocalHeaders::kCheck, &again)) __builtin_trap();
   if (again.entries.size() != dir.entries.size() || again.offset_shift != 0 || again.comment != dir.comment) {
     __builtin_trap();
   }

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "archive/zip/zip_file_ops.h"
 #include "archive/zip/zip_test_support.h"
 #include "archive/zip/zip_update.h"
 
@@ -90,7 +91,7 @@ std::string AddDescription(const std::string& archive, const std::string& source
   Status s = update.Open();
   if (s) s = update.PutFile("FILE_ID.DIZ", source);
   if (s) s = update.Commit();
-  return s ? "OK" : s.message;
+  return s ? "OK" : s.message();
 }
 
 TEST(ZipFaults, FileSizeLimitFailsTheUpdateAndKeepsTheArchive) {
@@ -244,7 +245,7 @@ TEST(ZipFaults, KilledUpdateLeavesTheOldArchive) {
       // The one documented moment: the new archive linked under its
       // temporary name and not yet renamed over the old one.
       ASSERT_EQ(left.size(), 1u);
-      ASSERT_EQ(left[0].rfind(".tavro-", 0), 0u) << left[0];
+      ASSERT_EQ(TemporaryFileOwner(left[0], "GAME.ZIP"), pid) << left[0];
       ASSERT_EQ(crc, old_crc);
       ASSERT_EQ(Crc(ReadFile(dir / ("w/" + left[0]))), new_crc);
       ::unlink((dir / ("w/" + left[0])).c_str());

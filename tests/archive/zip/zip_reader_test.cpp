@@ -55,14 +55,25 @@ const std::vector<DamageCase>& DamageCases() {
   static const std::vector<DamageCase> cases = {
       {"a text file", [](std::string& z, const Layout&) { z = std::string(200, 'x') + "\n"; },
        "not a ZIP archive (no end of central directory record)"},
-      {"21 bytes", [](std::string& z, const Layout&) { z.resize(21); },
+      {"21 bytes of a text file", [](std::string& z, const Layout&) { z = std::string(21, 'x'); },
        "not a ZIP archive (no end of central directory record)"},
+      // Archives cut short: what is left shows what is missing.
+      {"its first 21 bytes", [](std::string& z, const Layout&) { z.resize(21); },
+       "truncated ZIP archive (it ends before its central directory)"},
       {"cut inside the end record", [](std::string& z, const Layout&) { z.resize(z.size() - 5); },
-       "not a ZIP archive (no end of central directory record)"},
-      {"cut inside the central directory", [](std::string& z, const Layout& l) { z.resize(l.central + 30); },
-       "not a ZIP archive (no end of central directory record)"},
+       "truncated ZIP archive (its end record is cut short)"},
+      {"cut inside the end record's signature", [](std::string& z, const Layout& l) { z.resize(l.end + 2); },
+       "truncated ZIP archive (its end record is cut short)"},
+      {"cut right after the central directory", [](std::string& z, const Layout& l) { z.resize(l.end); },
+       "truncated ZIP archive (its end record is missing)"},
+      {"cut inside a central record's fixed part", [](std::string& z, const Layout& l) { z.resize(l.central + 30); },
+       "truncated ZIP archive (it ends inside its central directory)"},
+      {"cut inside the last central record's name", [](std::string& z, const Layout& l) { z.resize(l.third + 48); },
+       "truncated ZIP archive (it ends inside its central directory)"},
       {"cut inside the entries", [](std::string& z, const Layout& l) { z.resize(l.central / 2); },
-       "not a ZIP archive (no end of central directory record)"},
+       "truncated ZIP archive (it ends before its central directory)"},
+      {"the comment cut short", [](std::string& z, const Layout& l) { Store16(z, l.end + 20, 10); },
+       "truncated ZIP archive (its comment is cut short)"},
       {"end record points outside the file",
        [](std::string& z, const Layout& l) { Store32(z, l.end + 16, static_cast<std::uint32_t>(z.size() + 1000)); },
        "damaged ZIP archive (the end record places the central directory outside the file)"},
@@ -147,7 +158,7 @@ TEST(ZipReader, DamagedArchivesAreRefusedAndUntouched) {
     ZipUpdate update(path);
     Status s = update.Open();
     EXPECT_FALSE(s);
-    EXPECT_EQ(s.message, "cannot read " + path + ": " + c.reason);
+    EXPECT_EQ(s.message(), "cannot read " + path + ": " + c.reason);
     EXPECT_FALSE(update.PutFile("FILE_ID.DIZ", dir / "FILE_ID.DIZ"));
     EXPECT_FALSE(update.Commit());
     EXPECT_EQ(ReadFile(path), bad);
@@ -156,7 +167,7 @@ TEST(ZipReader, DamagedArchivesAreRefusedAndUntouched) {
     // The same bytes through the reader the fuzz target drives.
     MemorySource memory(bad);
     Directory directory;
-    EXPECT_EQ(ReadDirectory(memory, LocalHeaders::kCheck, &directory), c.reason);
+    EXPECT_EQ(ReadDirectory(memory, LocalHeaders::kCheck, &directory).message(), c.reason);
   }
 }
 
@@ -182,7 +193,7 @@ TEST(ZipRecords, MovedRecordKeepsItsBytesAndGainsZip64OffsetPast4GiB) {
   const std::string zip = ReadFile(dir / "old.zip");
   MemorySource source(zip);
   Directory d;
-  ASSERT_EQ(ReadDirectory(source, LocalHeaders::kCheck, &d), "");
+  ASSERT_TRUE(ReadDirectory(source, LocalHeaders::kCheck, &d));
   ASSERT_EQ(d.entries.size(), 2u);
   const CentralEntry& e = d.entries[1];
   const std::string_view record = d.Record(e);
@@ -225,7 +236,7 @@ TEST(ZipRecords, MovedRecordKeepsItsBytesAndGainsZip64OffsetPast4GiB) {
   const std::string z64 = ReadFile(dir / "z64.zip");
   MemorySource source64(z64);
   Directory d64;
-  ASSERT_EQ(ReadDirectory(source64, LocalHeaders::kCheck, &d64), "");
+  ASSERT_TRUE(ReadDirectory(source64, LocalHeaders::kCheck, &d64));
   const CentralEntry& b = d64.entries[1];
   ASSERT_NE(b.zip64_offset_at, 0u);
   std::string moved64;
@@ -247,23 +258,23 @@ TEST(ZipFiles, TemporaryFilesLeaveNoTrace) {
     SCOPED_TRACE(kind == TempFile::Kind::kNamed ? "named" : "unnamed");
     {
       TempFile abandoned;
-      ASSERT_EQ(abandoned.Create(dirfd.Get(), kind), "");
+      ASSERT_TRUE(abandoned.Create(dirfd.Get(), "GAME.ZIP", kind));
       EXPECT_EQ(abandoned.Name().empty(), abandoned.Unnamed());
-      ASSERT_EQ(PwriteAll(abandoned.Fd(), 0, "new", 3), "");
+      ASSERT_TRUE(PwriteAll(abandoned.Fd(), 0, "new", 3));
       TempFile refused;
-      ASSERT_EQ(refused.Create(dirfd.Get(), kind), "");
-      EXPECT_EQ(refused.Install("GAME.ZIP", false), SystemReason(EEXIST));
+      ASSERT_TRUE(refused.Create(dirfd.Get(), "GAME.ZIP", kind));
+      EXPECT_EQ(refused.Install("GAME.ZIP", false).error_number(), EEXIST);
     }
     EXPECT_EQ(dir.List(), std::vector<std::string>{"GAME.ZIP"});
     EXPECT_EQ(ReadFile(dir / "GAME.ZIP"), "old");
     {
       TempFile replacing;
-      ASSERT_EQ(replacing.Create(dirfd.Get(), kind), "");
-      ASSERT_EQ(PwriteAll(replacing.Fd(), 0, "new", 3), "");
-      ASSERT_EQ(replacing.Install("GAME.ZIP", true), "");
+      ASSERT_TRUE(replacing.Create(dirfd.Get(), "GAME.ZIP", kind));
+      ASSERT_TRUE(PwriteAll(replacing.Fd(), 0, "new", 3));
+      ASSERT_TRUE(replacing.Install("GAME.ZIP", true));
       TempFile creating;
-      ASSERT_EQ(creating.Create(dirfd.Get(), kind), "");
-      ASSERT_EQ(creating.Install("OTHER.ZIP", false), "");
+      ASSERT_TRUE(creating.Create(dirfd.Get(), "GAME.ZIP", kind));
+      ASSERT_TRUE(creating.Install("OTHER.ZIP", false));
     }
     EXPECT_EQ(dir.List(), (std::vector<std::string>{"GAME.ZIP", "OTHER.ZIP"}));
     EXPECT_EQ(ReadFile(dir / "GAME.ZIP"), "new");
@@ -289,9 +300,9 @@ TEST(ZipFiles, CopyRangeCopiesBetweenOffsets) {
     UniqueFd in(::open(from.c_str(), O_RDONLY));
     UniqueFd out(::open((dir / "out").c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600));
     ASSERT_TRUE(in && out);
-    ASSERT_EQ(CopyRange(in.Get(), 1000, out.Get(), 7, data.size() - 2000), "");
+    ASSERT_TRUE(CopyRange(in.Get(), 1000, out.Get(), 7, data.size() - 2000));
     EXPECT_EQ(ReadFile(dir / "out").substr(7), data.substr(1000, data.size() - 2000));
-    EXPECT_EQ(CopyRange(in.Get(), data.size() - 10, out.Get(), 0, 20), "unexpected end of file");
+    EXPECT_EQ(CopyRange(in.Get(), data.size() - 10, out.Get(), 0, 20).message(), "unexpected end of file");
   }
   ::unlink(shm.c_str());
 }

@@ -130,7 +130,7 @@ TEST_P(ZipArchivesFromOtherTools, KeepOldEntriesAndHoldOneDescription) {
   MakeOldArchive(c.command);
   CommitReport report;
   Status s = AddDescription(dir / "work.zip", &report);
-  ASSERT_TRUE(s) << s.message;
+  ASSERT_TRUE(s) << s.message();
   EXPECT_FALSE(report.created);
   EXPECT_FALSE(report.comment_set);
   ASSERT_EQ(report.entries.size(), 1u);
@@ -180,15 +180,15 @@ TEST_F(ZipUpdateTest, CommentIsStoredByteForByte) {
     Status s = update.SetComment(c.bytes);
     if (!c.accepted) {
       EXPECT_FALSE(s);
-      EXPECT_NE(s.message.find("cannot set the comment of " + (dir / "work.zip")), std::string::npos) << s.message;
+      EXPECT_NE(s.message().find("cannot set the comment of " + (dir / "work.zip")), std::string::npos) << s.message();
       EXPECT_TRUE(update.Commit());
       EXPECT_EQ(ReadFile(dir / "work.zip"), ReadFile(dir / "old.zip"));
       continue;
     }
-    ASSERT_TRUE(s) << s.message;
+    ASSERT_TRUE(s) << s.message();
     CommitReport report;
     s = update.Commit(&report);
-    ASSERT_TRUE(s) << s.message;
+    ASSERT_TRUE(s) << s.message();
     EXPECT_TRUE(report.comment_set);
     EXPECT_TRUE(report.entries.empty());
     WriteFile(dir / "comment.bin", c.bytes);
@@ -204,7 +204,7 @@ TEST_F(ZipUpdateTest, MissingFileStartsANewArchiveAndAnEmptyFileIsAnEmptyArchive
   CommitReport report;
   Status s = AddDescription(dir / "NEW.ZIP", &report);
   ::umask(saved_mask);
-  ASSERT_TRUE(s) << s.message;
+  ASSERT_TRUE(s) << s.message();
   EXPECT_TRUE(report.created);
   ASSERT_EQ(report.entries.size(), 1u);
   EXPECT_EQ(report.entries[0].second, EntryAction::kAdded);
@@ -216,7 +216,7 @@ TEST_F(ZipUpdateTest, MissingFileStartsANewArchiveAndAnEmptyFileIsAnEmptyArchive
   WriteFile(dir / "EMPTY.ZIP", "");
   ::chmod((dir / "EMPTY.ZIP").c_str(), 0640);
   s = AddDescription(dir / "EMPTY.ZIP", &report);
-  ASSERT_TRUE(s) << s.message;
+  ASSERT_TRUE(s) << s.message();
   EXPECT_FALSE(report.created);
   EXPECT_EQ(VerifyAdded(dir / "EMPTY.ZIP", false), "");
   ASSERT_EQ(::stat((dir / "EMPTY.ZIP").c_str(), &st), 0);
@@ -245,7 +245,7 @@ TEST_F(ZipUpdateTest, SymbolicLinksAreFollowedAndStay) {
   ASSERT_EQ(::symlink("link.zip", (dir / "link2.zip").c_str()), 0);  // a link to the link
   CommitReport report;
   Status s = AddDescription(dir / "link2.zip", &report);
-  ASSERT_TRUE(s) << s.message;
+  ASSERT_TRUE(s) << s.message();
   struct stat st {};
   ASSERT_EQ(::lstat((dir / "link.zip").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -257,7 +257,7 @@ TEST_F(ZipUpdateTest, SymbolicLinksAreFollowedAndStay) {
   // A dangling link: the archive is created where it points.
   ASSERT_EQ(::symlink("files/LATER.ZIP", (dir / "later.zip").c_str()), 0);
   s = AddDescription(dir / "later.zip", &report);
-  ASSERT_TRUE(s) << s.message;
+  ASSERT_TRUE(s) << s.message();
   EXPECT_TRUE(report.created);
   ASSERT_EQ(::lstat((dir / "later.zip").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -276,7 +276,7 @@ TEST_F(ZipUpdateTest, ModeAndOwnerAreKept) {
   ASSERT_EQ(::stat(work.c_str(), &before), 0);
   CommitReport report;
   Status s = AddDescription(work, &report);
-  ASSERT_TRUE(s) << s.message;
+  ASSERT_TRUE(s) << s.message();
   struct stat after {};
   ASSERT_EQ(::stat(work.c_str(), &after), 0);
   EXPECT_NE(after.st_ino, before.st_ino) << "the archive was not replaced by a new file";
@@ -310,7 +310,7 @@ TEST_F(ZipUpdateTest, ReadOnlyArchiveOrDirectoryIsRefusedAndUntouched) {
     CommitReport report;
     Status s = AddDescription(c.archive, &report);
     EXPECT_FALSE(s);
-    EXPECT_EQ(s.message, c.message);
+    EXPECT_EQ(s.message(), c.message);
     struct stat after {};
     ::stat(c.archive.c_str(), &after);
     EXPECT_EQ(after.st_ino, before.st_ino);
@@ -332,10 +332,10 @@ TEST_F(ZipUpdateTest, ReportFollowsTheQueueAndMethodsFitTheData) {
   ASSERT_TRUE(update.PutFile("FILE_ID.DIZ", source()));  // takes the place of file_id.diz
   ASSERT_TRUE(update.SetComment("New comment"));
   Status missing = update.PutFile("README.TXT", dir / "new/README.TXT");
-  EXPECT_EQ(missing.message, "cannot read " + (dir / "new/README.TXT") + ": No such file or directory");
+  EXPECT_EQ(missing.message(), "cannot read " + (dir / "new/README.TXT") + ": No such file or directory");
   CommitReport report;
   Status s = update.Commit(&report);
-  ASSERT_TRUE(s) << s.message;
+  ASSERT_TRUE(s) << s.message();
   const std::vector<std::pair<std::string, EntryAction>> expected = {
       {"FILE_ID.DIZ", EntryAction::kReplaced}, {"DESC.SDI", EntryAction::kAdded}};
   EXPECT_EQ(report.entries, expected);
@@ -376,7 +376,7 @@ TEST_F(ZipUpdateTest, ArchiveChangedAfterOpenIsNotOverwritten) {
   WriteFile(dir / "work.zip", other);
   Status s = update.Commit();
   EXPECT_FALSE(s);
-  EXPECT_EQ(s.message, "cannot update " + (dir / "work.zip") + ": it was changed by another program meanwhile; try again");
+  EXPECT_EQ(s.message(), "cannot update " + (dir / "work.zip") + ": it was changed by another program meanwhile; try again");
   EXPECT_EQ(ReadFile(dir / "work.zip"), other);
 }
 

@@ -1,12 +1,15 @@
 // Performs one archive update, so that tests can run it in a process of its
 // own (to kill it at any moment, or to limit its file size).
 //
-//   zip_update_tool ARCHIVE [--put NAME SOURCE]... [--comment FILE]
+//   zip_update_tool ARCHIVE [--lock-wait MS] [--put NAME SOURCE]... [--comment FILE]
 //
-// Prints the report, one line per entry, or the error message; exits 0 on
-// success, 1 on a refused or failed update, 2 on a usage error.
+// Prints the report, one line per entry, or the error message; a removed
+// leftover temporary file is reported either way ("removed NAME"). Exits 0
+// on success, 1 on a refused or failed update, 2 on a usage error.
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -19,8 +22,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   tavro::zip::ZipUpdate update(argv[1]);
+  int first = 2;
+  if (argc > 3 && std::string(argv[2]) == "--lock-wait") {
+    update.SetLockWait(std::chrono::milliseconds(std::atol(argv[3])));
+    first = 4;
+  }
   tavro::zip::Status status = update.Open();
-  for (int i = 2; status && i < argc; ++i) {
+  for (int i = first; status && i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--put" && i + 2 < argc) {
       status = update.PutFile(argv[i + 1], argv[i + 2]);
@@ -40,8 +48,9 @@ int main(int argc, char** argv) {
   }
   tavro::zip::CommitReport report;
   if (status) status = update.Commit(&report);
+  for (const std::string& name : report.removed_leftovers) std::printf("removed %s\n", name.c_str());
   if (!status) {
-    std::printf("%s\n", status.message.c_str());
+    std::printf("%s\n", status.message().c_str());
     return 1;
   }
   if (report.created) std::printf("created %s\n", argv[1]);
