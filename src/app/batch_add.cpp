@@ -229,7 +229,7 @@ class Batch {
         continue;
       }
       const std::unique_ptr<ArchiveUpdater> updater = updaters.Create(path);
-      UpdateStatus result = updater->Open();
+      Status result = updater->Open();
       if (!request_.dry_run) {
         for (std::size_t i = 0; result && i < staged.size(); ++i) {
           result = updater->PutFile(std::string(inputs.descriptions[i].entry_name), staged[i].path());
@@ -241,7 +241,7 @@ class Batch {
         result = updater->Commit(&summary);
       }
       if (!result) {
-        Error(path, result.message);
+        Error(path, result.message());
         status = 1;
         continue;
       }
@@ -283,14 +283,15 @@ class Batch {
           out_ << name << ": would run " << interpreter << ' ' << command_line << '\n';
           continue;
         }
-        const platform::ChildOutcome outcome = RunWithOutputOnStandardError(interpreter, command_line);
-        if (!outcome.Succeeded()) {
-          if (outcome.kind == platform::ChildOutcome::Kind::kNotStarted) {
-            Error(name, "cannot start " + interpreter + ": " + platform::DescribeOutcome(outcome));
-          } else {
-            Error(name, "the archiver run '" + command_line + "' ended with " + platform::DescribeOutcome(outcome),
-                  false);
-          }
+        const Result<platform::ChildOutcome> outcome = RunWithOutputOnStandardError(interpreter, command_line);
+        if (!outcome) {
+          Error(name, "cannot start " + interpreter + ": " + outcome.status().message());
+          ok = false;
+          break;
+        }
+        if (!outcome->Succeeded()) {
+          Error(name, "the archiver run '" + command_line + "' ended with " + platform::DescribeOutcome(*outcome),
+                false);
           ok = false;
           break;
         }
@@ -305,13 +306,14 @@ class Batch {
   }
 
  private:
-  platform::ChildOutcome RunWithOutputOnStandardError(const std::string& interpreter, const std::string& command_line) {
+  Result<platform::ChildOutcome> RunWithOutputOnStandardError(const std::string& interpreter,
+                                                              const std::string& command_line) {
     out_.flush();
     err_.flush();
     std::cout.flush();
     const int saved = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
     if (saved >= 0) ::dup2(STDERR_FILENO, STDOUT_FILENO);
-    const platform::ChildOutcome outcome = platform::RunProgram(interpreter, {interpreter, command_line});
+    Result<platform::ChildOutcome> outcome = platform::RunProgram(interpreter, {interpreter, command_line});
     if (saved >= 0) {
       ::dup2(saved, STDOUT_FILENO);
       ::close(saved);
