@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <functional>
 #include <sstream>
 
 #include "archive/archiver_fixture.h"
@@ -74,8 +76,9 @@ class WholePass : public testing::ArchiverFixture {
   }
 
   // The options dialog, ticked with its hot keys and left with F10 (item 1
-  // starts checked, the others unchecked), then the rest of the pass.
-  void Pass(const Combination& c) {
+  // starts checked, the others unchecked), then the rest of the pass;
+  // `meanwhile` runs between the dialog and the writing of the files.
+  void Pass(const Combination& c, const std::function<void()>& meanwhile = nullptr) {
     if (c.diz == 0) console.QueueKey('d');
     if (c.sdi == 1) console.QueueKey('S');
     if (c.authenticity == 1) console.QueueKey('e');
@@ -86,6 +89,7 @@ class WholePass : public testing::ArchiverFixture {
     const ProcessOptionFlags& f = state.ProcessOptions;
     ASSERT_EQ((std::vector<int>{f.UseDizFormat, f.UseSdiFormat, f.UseAuthenticity, f.UseZipComment}),
               (std::vector<int>{c.diz, c.sdi, c.authenticity, c.comment}));
+    if (meanwhile) meanwhile();
     WriteDescriptionFiles(state);
     RunArchiver(toolkit, state);
   }
@@ -190,15 +194,18 @@ std::string ZipfileView(const std::string& zip) {
              zip + "' 2>&1");
 }
 
-class WithBuiltInArchiver : public WholePass, public ::testing::WithParamInterface<Combination> {
+// An archive made by Info-ZIP zip, holding README.TXT.
+class BuiltInArchive : public WholePass {
  protected:
-  WithBuiltInArchiver() {
+  BuiltInArchive() {
     ScratchDirectory::Put("README.TXT", std::string(3000, 'r') + "\n");
     EXPECT_EQ(Shell("zip -q -X '" + archive + "' README.TXT"), "");
     before = ScratchDirectory::Get(archive);
   }
   std::string before;
 };
+
+class WithBuiltInArchiver : public BuiltInArchive, public ::testing::WithParamInterface<Combination> {};
 
 TEST_P(WithBuiltInArchiver, TheArchiveHoldsWhatWasTickedOnceEach) {
   const Combination& c = GetParam();
@@ -265,6 +272,89 @@ TEST_F(WholePass, ASecondPassReplacesTheDescriptionFilesAndTheComment) {
   EXPECT_EQ(ZipfileView(archive), "README.TXT=" + Hex("read me\n") + "\nFILE_ID.DIZ=" + Hex("Second pass\r\n") +
                                       "\nDESC.SDI=" + Hex("Second pass\r\n") + "\ncomment=" +
                                       Hex("New comment\r\n") + "\n");
+}
+
+// --- what goes wrong between the dialog and the runs ---
+
+struct BadInput {
+  const char* what;
+  Combination options;
+  std::function<void(const std::string& archive)> meanwhile;
+  int failed_runs;
+  std::string reason;  // what the error line names
+};
+void PrintTo(const BadInput& b, std::ostream* os) { *os << b.what; }
+
+class BadInputs : public BuiltInArchive, public ::testing::WithParamInterface<BadInput> {};
+
+// Each failed run says why, pauses for a key and leaves the archive as it
+// was; none of them waits for anything but that key.
+TEST_P(BadInputs, AClearMessageThePauseAndAnUntouchedArchive) {
+  const BadInput& b = GetParam();
+  Pass(b.options, [&] {
+    b.meanwhile(archive);
+    for (int i = 0; i < b.failed_runs; ++i) console.QueueKey(key::kSpace);
+  });
+  EXPECT_EQ(console.PendingEvents(), 0u) << "one pause per failed run";
+  std::filesystem::permissions(archive, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  EXPECT_EQ(ScratchDirectory::Get(archive), before);
+  std::set<std::string> names = dir.Names();
+  names.erase("FILE_ID.DIZ");
+  names.erase("DESC.SDI");
+  for (const char* mine : {"DEMO.ZIP", "README.TXT", "comment.txt", "big.txt", "folder", "fifo"}) names.erase(mine);
+  EXPECT_TRUE(names.empty()) << "left beside the archive: " << *names.begin();
+
+  const std::vector<std::string> rows = Rows();
+  ASSERT_GE(rows.size(), 3u);
+  EXPECT_EQ(rows[rows.size() - 1], "Press any key to continue . . .");
+  EXPECT_EQ(rows[rows.size() - 2], "  " + archive + " was left as it was.");
+  EXPECT_EQ(rows[rows.size() - 3].rfind("  Error: ", 0), 0u) << rows[rows.size() - 3];
+  EXPECT_NE(rows[rows.size() - 3].find(b.reason), std::string::npos) << rows[rows.size() - 3];
+  EXPECT_EQ(console.OpsOf(ConsoleOp::Kind::kBeep).size(), b.options.comment ? 1u : 0u)
+      << "the comment run beeps, failed or not";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadInputs,
+    ::testing::Values(
+        BadInput{"the comment file is missing", {0, 0, 0, 1},
+                 [](const std::string&) { ::setenv("DIZCMT", "gone.txt", 1); }, 1, "gone.txt"},
+        BadInput{"the comment file is a directory", {0, 0, 0, 1},
+                 [](const std::string&) {
+                   std::filesystem::create_directory("folder");
+                   ::setenv("DIZCMT", "folder", 1);
+                 },
+                 1, "folder"},
+        BadInput{"the comment file is one byte too long", {0, 0, 0, 1},
+                 [](const std::string&) {
+                   ScratchDirectory::Put("big.txt", std::string(65536, 'x'));
+                   ::setenv("DIZCMT", "big.txt", 1);
+                 },
+                 1, "big.txt"},
+        BadInput{"the comment file is a FIFO with no writer", {0, 0, 0, 1},
+                 [](const std::string&) {
+                   ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+                   ::setenv("DIZCMT", "fifo", 1);
+                 },
+                 1, "fifo"},
+        BadInput{"the archive was made read-only after it was chosen", {1, 1, 0, 1},
+                 [](const std::string& zip) { ::chmod(zip.c_str(), 0444); }, 3, "DEMO.ZIP"}));
+
+TEST_F(BuiltInArchive, AnArchiveRemovedAfterItWasChosenIsCreatedAnew) {
+  Pass({1, 1, 0, 1}, [&] { std::filesystem::remove(archive); });
+  EXPECT_EQ(console.PendingEvents(), 0u);
+  EXPECT_EQ(ZipfileView(archive), "FILE_ID.DIZ=" + Hex(kWritten) + "\nDESC.SDI=" + Hex(kWritten) + "\ncomment=" +
+                                      Hex(testing::kComment) + "\n");
+  EXPECT_EQ(dir.Names(), (std::set<std::string>{"DEMO.ZIP", "FILE_ID.DIZ", "DESC.SDI", "README.TXT", "comment.txt"}));
+}
+
+TEST_F(BuiltInArchive, ACommentOfTheLargestSizeIsStoredWhole) {
+  std::string largest(65535, ' ');
+  for (std::size_t i = 0; i < largest.size(); ++i) largest[i] = static_cast<char>(i * 7 % 256);
+  ScratchDirectory::Put("comment.txt", largest);
+  Pass({0, 0, 0, 1});
+  EXPECT_EQ(console.PendingEvents(), 0u);
+  EXPECT_EQ(ZipfileView(archive), "README.TXT=" + Hex(std::string(3000, 'r') + "\n") + "\ncomment=" + Hex(largest) + "\n");
 }
 
 }  // namespace
