@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -67,6 +68,10 @@ class Console {
   // Waits for the next key or mouse event. Shows the last presented grid
   // first. Never returns while the terminal is too small for the grid.
   virtual InputEvent ReadEvent() = 0;
+  // The next event only if one is already waiting (typed ahead, or a key
+  // held down faster than the screen is drawn); never waits, shows nothing.
+  // The toolkit handles waiting input before it shows the screen again.
+  virtual std::optional<InputEvent> PollEvent() = 0;
 
   // A tone of the PC speaker. On a terminal it is silent but takes its time.
   virtual void Tone(int frequency_hz, int duration_ms) = 0;

@@ -88,6 +88,11 @@ InputEvent ScriptedConsole::ReadEvent() {
   return NextEvent();
 }
 
+std::optional<InputEvent> ScriptedConsole::PollEvent() {
+  if (!type_ahead_ || queue_.empty() || queue_.front().pause_ms > 0) return std::nullopt;
+  return NextEvent();
+}
+
 void ScriptedConsole::Tone(int frequency_hz, int duration_ms) {
   Record(ConsoleOp::Kind::kTone, frequency_hz, duration_ms);
   now_ms_ += static_cast<std::uint64_t>(duration_ms);

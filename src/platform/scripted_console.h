@@ -52,6 +52,10 @@ class ScriptedConsole : public Console {
   // Advances the fake clock when the event is read (for double clicks).
   void QueuePause(int milliseconds);
   std::size_t PendingEvents() const { return queue_.size(); }
+  // Off (the default): every event is waited for, so the screen is shown
+  // before each one. On: the queued events up to the next pause count as
+  // typed ahead, and PollEvent hands them out without a wait.
+  void SetTypeAhead(bool on) { type_ahead_ = on; }
   void SetMousePresent(bool present) { mouse_present_ = present; }
 
   // --- inspection ---
@@ -76,6 +80,7 @@ class ScriptedConsole : public Console {
   void Present(const Grid& grid) override;
   void SetCursor(CursorShape shape, int column, int row) override;
   InputEvent ReadEvent() override;
+  std::optional<InputEvent> PollEvent() override;
   void Tone(int frequency_hz, int duration_ms) override;
   void Beep() override;
   void Sleep(int milliseconds) override;
@@ -110,6 +115,7 @@ class ScriptedConsole : public Console {
   bool mouse_present_ = true;
   bool handed_over_ = false;
   bool finished_ = false;
+  bool type_ahead_ = false;
 };
 
 }  // namespace tavro::platform

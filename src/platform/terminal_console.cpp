@@ -207,7 +207,8 @@ class TerminalConsole::Impl {
 
   void Present(const Grid& grid);
   void SetCursor(CursorShape shape, int column, int row);
-  InputEvent ReadEvent();
+  // The next event; without `wait`, only one that is already waiting.
+  std::optional<InputEvent> NextEvent(bool wait);
   void Sleep(int milliseconds);
   void Beep();
   bool mouse_present() const { return mouse_present_; }
@@ -749,13 +750,16 @@ void TerminalConsole::Impl::Unget(CursesInput input) {
   }
 }
 
-InputEvent TerminalConsole::Impl::ReadEvent() {
+std::optional<InputEvent> TerminalConsole::Impl::NextEvent(bool wait) {
   if (finished_) throw std::logic_error("terminal console: input read after the final screen");
   for (;;) {
     ServiceSignals();
     FlushCursor();
-    const std::optional<CursesInput> input = ReadInput(true);
-    if (!input) continue;
+    const std::optional<CursesInput> input = ReadInput(wait);
+    if (!input) {
+      if (!wait) return std::nullopt;
+      continue;
+    }
     const DecodedInput decoded = DecodeInput(*input, runtime_keys_);
     switch (decoded.kind) {
       case InputKind::kResize:
@@ -961,7 +965,8 @@ void TerminalConsole::Present(const Grid& grid) { impl_->Present(grid); }
 void TerminalConsole::SetCursor(CursorShape shape, int column, int row) {
   impl_->SetCursor(shape, column, row);
 }
-InputEvent TerminalConsole::ReadEvent() { return impl_->ReadEvent(); }
+InputEvent TerminalConsole::ReadEvent() { return *impl_->NextEvent(true); }
+std::optional<InputEvent> TerminalConsole::PollEvent() { return impl_->NextEvent(false); }
 void TerminalConsole::Tone(int, int duration_ms) { impl_->Sleep(duration_ms); }
 void TerminalConsole::Beep() { impl_->Beep(); }
 void TerminalConsole::Sleep(int milliseconds) { impl_->Sleep(milliseconds); }

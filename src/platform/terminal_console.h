@@ -32,6 +32,7 @@ class TerminalConsole final : public Console {
   void Present(const Grid& grid) override;
   void SetCursor(CursorShape shape, int column, int row) override;
   InputEvent ReadEvent() override;
+  std::optional<InputEvent> PollEvent() override;
   void Tone(int frequency_hz, int duration_ms) override;
   void Beep() override;
   void Sleep(int milliseconds) override;

@@ -1,5 +1,8 @@
 #include "ui/toolkit.h"
 
+#include <optional>
+#include <utility>
+
 namespace tavro::ui {
 
 using platform::CursorShape;
@@ -11,8 +14,12 @@ void Toolkit::Present() {
 }
 
 Event Toolkit::ReadEvent() {
-  Present();
-  const platform::InputEvent input = console_.ReadEvent();
+  // Input that is already waiting is handled before the screen is shown
+  // again, so a held key leaves no backlog: the screen is shown once the
+  // program has caught up with the keyboard.
+  std::optional<platform::InputEvent> waiting = console_.PollEvent();
+  if (!waiting) Present();
+  const platform::InputEvent input = waiting ? std::move(*waiting) : console_.ReadEvent();
   Event event;
   switch (input.kind) {
     case EventKind::kKey:

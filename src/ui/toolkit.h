@@ -51,7 +51,8 @@ class Toolkit : public Screen {
 
   // Shows the composed screen and the cursor now.
   void Present();
-  // Shows the screen, then waits for the next key or mouse event.
+  // Shows the screen, then waits for the next key or mouse event; an event
+  // that is already waiting is taken first, without showing the screen.
   Event ReadEvent();
 
   // Text cursor.

@@ -1,5 +1,8 @@
 #include "ui/window.h"
 
+#include <algorithm>
+
+#include "platform/key_codes.h"
 #include "ui/toolkit.h"
 
 namespace tavro::ui {
@@ -23,6 +26,11 @@ bool Window::OnCloseButton(int column, int row) const {
   return settings_.close_button && row == a.top && column >= a.left + 2 && column <= a.left + 4;
 }
 
+bool Window::OnDragBorder(int column, int row) const {
+  const Rect& a = settings_.area;
+  return row == a.top && column >= a.left && column <= a.right && !OnCloseButton(column, row);
+}
+
 void Window::Draw() {
   const Rect& a = settings_.area;
   if (!beneath_ && settings_.restore_beneath) beneath_ = toolkit_.Save(WithShadow(a));
@@ -35,6 +43,7 @@ void Window::Draw() {
     toolkit_.Write(a.left + 3, a.top, c.close_button, "\xFE");
     toolkit_.Write(a.left + 4, a.top, c.border, "]");
   }
+  if (paint_contents_) paint_contents_();
   if (settings_.shadow) toolkit_.Shadow(a);
   toolkit_.ShowPointer();
 }
@@ -45,19 +54,61 @@ void Window::Remove() {
   beneath_.reset();
 }
 
-void Window::MoveBy(int dx, int dy) {
+bool Window::MoveBy(int dx, int dy) {
   Rect a = settings_.area;
-  if (a.left + dx < 1 || a.right + dx > platform::kScreenColumns || a.top + dy < 1 ||
-      a.bottom + dy > platform::kScreenRows) {
-    return;
-  }
-  Remove();
+  dx = std::clamp(dx, 1 - a.left, platform::kScreenColumns - a.right);
+  dy = std::clamp(dy, 1 - a.top, platform::kScreenRows - a.bottom);
+  if (dx == 0 && dy == 0) return false;
   a.left += dx;
   a.right += dx;
   a.top += dy;
   a.bottom += dy;
-  settings_.area = a;
+  SetArea(a);
+  return true;
+}
+
+void Window::SetArea(const Rect& area) {
+  Remove();
+  settings_.area = area;
   Draw();
+}
+
+void Window::MoveByKeys() {
+  for (;;) {
+    const Event event = toolkit_.ReadEvent();
+    if (!event.IsKey()) continue;
+    switch (event.code) {
+      case key::kLeft: MoveBy(-1, 0); break;
+      case key::kRight: MoveBy(1, 0); break;
+      case key::kUp: MoveBy(0, -1); break;
+      case key::kDown: MoveBy(0, 1); break;
+      case key::kEnter:
+      case key::kEscape: return;
+      default: break;
+    }
+  }
+}
+
+bool Window::HandleDrag(const Event& event) {
+  switch (event.kind) {
+    case Event::Kind::kMousePress:
+      dragging_ = OnDragBorder(event.column, event.row);
+      grab_column_ = event.column - settings_.area.left;
+      grab_row_ = event.row - settings_.area.top;
+      return dragging_;
+    case Event::Kind::kMouseDrag:
+      if (!dragging_) return false;
+      // The cell of the border that was grabbed follows the pointer as far
+      // as the window can go.
+      MoveBy(event.column - grab_column_ - settings_.area.left, event.row - grab_row_ - settings_.area.top);
+      return true;
+    case Event::Kind::kMouseRelease: {
+      const bool was = dragging_;
+      dragging_ = false;
+      return was;
+    }
+    default: return false;
+  }
 }
 
 }  // namespace tavro::ui

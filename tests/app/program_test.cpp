@@ -62,16 +62,16 @@ TEST(ProgramTest, InstructionsReturnToANewMainScreenWithItemOneHighlighted) {
   ProgramState state;
   int reads = 0;
   console.on_read = [&](const ScriptedConsole& c) {
-    if (++reads == 3) {
+    if (++reads == 4) {
       // The second menu: drawn anew, highlight back on item 1.
       EXPECT_EQ(c.CellAt(30, 13), (Cell{'S', 0x1E}));
       EXPECT_EQ(c.CellAt(30, 14), (Cell{'I', 0x1F}));
       EXPECT_EQ(c.TextAt(23, 21, 35), " Start TAVRO Program Version 1.33S ");
     }
   };
-  console.QueueKeys({key::kDown, key::kEnter, 'e'});
+  console.QueueKeys({key::kDown, key::kEnter, key::kEscape, 'e'});
   EXPECT_EQ(RunProgram(toolkit, state), 0);
-  EXPECT_EQ(reads, 3);
+  EXPECT_EQ(reads, 4);
   EXPECT_EQ(state.MainMenuChoice, 3);
 }
 
