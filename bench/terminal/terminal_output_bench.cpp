@@ -115,12 +115,12 @@ void AwaitAck(int fd) {
 long Microseconds(const timeval& t) { return t.tv_sec * 1000000L + t.tv_usec; }
 
 [[noreturn]] void Child(int report_fd, int ack_fd, bool idle) {
-  std::string error;
-  auto console = TerminalConsole::Open(&error);
-  if (!console) {
-    Report(report_fd, "error " + error);
+  auto opened = TerminalConsole::Open();
+  if (!opened) {
+    Report(report_fd, "error " + opened.status().message());
     std::_Exit(2);
   }
+  std::unique_ptr<TerminalConsole> console = std::move(opened.value());
   console->SetCursor(CursorShape::kOff, 1, 1);
   Report(report_fd, "opened");
   AwaitAck(ack_fd);

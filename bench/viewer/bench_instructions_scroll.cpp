@@ -31,12 +31,12 @@ using Clock = std::chrono::steady_clock;
 constexpr int kQuietMs = 60;
 
 [[noreturn]] void Child() {
-  std::string error;
-  auto console = tavro::platform::TerminalConsole::Open(&error);
-  if (!console) {
-    std::fprintf(stderr, "cannot open the terminal console: %s\n", error.c_str());
+  auto opened = tavro::platform::TerminalConsole::Open();
+  if (!opened) {
+    std::fprintf(stderr, "cannot open the terminal console: %s\n", opened.status().message().c_str());
     std::_Exit(2);
   }
+  std::unique_ptr<tavro::platform::TerminalConsole> console = std::move(opened.value());
   tavro::ui::Toolkit toolkit(*console);
   tavro::ProgramState state;
   state.VersionText = "1.33S";

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/batch_add.h"
 #include "app/command_line.h"
@@ -30,12 +31,12 @@ int RunFullScreen() {
     std::fprintf(stderr, "tavro: %s\n", usable.message().c_str());
     return kExitFailure;
   }
-  std::string error;
-  std::unique_ptr<tavro::platform::TerminalConsole> console = tavro::platform::TerminalConsole::Open(&error);
-  if (!console) {
-    std::fprintf(stderr, "tavro: %s\n", error.c_str());
+  auto opened = tavro::platform::TerminalConsole::Open();
+  if (!opened) {
+    std::fprintf(stderr, "tavro: %s\n", opened.status().message().c_str());
     return kExitFailure;
   }
+  std::unique_ptr<tavro::platform::TerminalConsole> console = std::move(opened.value());
   try {
     tavro::ProgramState state;
     tavro::ui::Toolkit toolkit(*console);

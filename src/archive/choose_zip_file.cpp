@@ -19,6 +19,25 @@ int TitleStartColumn(int length) {
   return twice >= 0 ? (twice + 1) / 2 : -((-twice + 1) / 2);
 }
 
+void SetUpZipFileDialog(ui::FileDialog& dialog, ui::Toolkit& toolkit, std::string_view start_directory) {
+  dialog.SetStartDirectory(start_directory);
+  dialog.SetFileMask("*.ZIP");
+  dialog.SetFileAttributes(47);  // read-only, hidden, system, volume label, archive
+  ui::ControlColourSet& colours = toolkit.colours();
+  colours.FrameColours = {0x4E, 0x4C, 0x4F, 0x4C};
+  colours.ListColours = {0x20, 0x2F, 0x2F, 0x2E};
+  colours.EditColours = {0x30, 0x71, 0x17, 0x47};
+  colours.ButtonColours = {0x20, 0x2E, 0x2F, 0x2E};
+  dialog.SetTitle(" Choose ZIP File to Process ");
+  dialog.SetRectangle(17, 4, 63, 23);
+  dialog.SetFrameStyle(3);
+  dialog.SetWindowColours(0x0E, 0x1B, 0x74, 0x04);
+  dialog.SetRestoreOnClose(true);
+  dialog.SetCloseButton(false);
+  dialog.SetMovable(false);
+  dialog.SetSortOrder(ui::FileSortKey::kName, ui::SortDirection::kDescending);
+}
+
 void ChooseZipFile(ui::Toolkit& toolkit, ProgramState& state) {
   toolkit.FillScreen(kBackdropAttribute, kDarkShade);
   toolkit.CursorOff();
@@ -36,23 +55,7 @@ void ChooseZipFile(ui::Toolkit& toolkit, ProgramState& state) {
   int result = ui::kDialogCancelled;
   {
     ui::FileDialog dialog(toolkit);
-    dialog.SetStartDirectory("");
-    dialog.SetFileMask("*.ZIP");
-    dialog.SetFileAttributes(47);  // read-only, hidden, system, volume label, archive
-    ui::ControlColourSet& colours = toolkit.colours();
-    colours.FrameColours = {0x4E, 0x4C, 0x4F, 0x4C};
-    colours.ListColours = {0x20, 0x2F, 0x2F, 0x2E};
-    colours.EditColours = {0x30, 0x71, 0x17, 0x47};
-    colours.ButtonColours = {0x20, 0x2E, 0x2F, 0x2E};
-    dialog.SetTitle(" Choose ZIP File to Process ");
-    dialog.SetRectangle(17, 4, 63, 23);
-    dialog.SetFrameStyle(3);
-    dialog.SetWindowColours(0x0E, 0x1B, 0x74, 0x04);
-    dialog.SetRestoreOnClose(true);
-    dialog.SetCloseButton(false);
-    dialog.SetMovable(false);
-    dialog.SetSortOrder(ui::FileSortKey::kName, ui::SortDirection::kDescending);
-
+    SetUpZipFileDialog(dialog, toolkit, "");
     result = dialog.Run();
     state.ZipFileName.Assign(dialog.ChosenName());
     if (result == ui::kDialogCancelled || state.ZipFileName.empty()) state.ProcessAborted = 1;

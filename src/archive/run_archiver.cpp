@@ -4,6 +4,7 @@
 
 #include "archive/builtin_archiver.h"
 #include "platform/process.h"
+#include "ui/modal.h"
 
 namespace tavro {
 namespace {
@@ -12,10 +13,9 @@ namespace {
 // mouse click goes on.
 void WaitForKeyAfterFailure(ui::Toolkit& toolkit) {
   toolkit.WriteTextLine(kPressAnyKey);
-  for (;;) {
-    const ui::Event event = toolkit.ReadEvent();
-    if (event.IsKey() || event.IsPress()) return;
-  }
+  // The output goes on below the prompt afterwards.
+  ui::ModalGuard guard(toolkit);
+  ui::RunModal(toolkit, [](const ui::Event& event) { return event.IsKey() || event.IsPress(); });
 }
 
 std::string FailurePrompt(const Result<platform::ChildOutcome>& outcome, const std::string& interpreter) {
@@ -44,7 +44,7 @@ void RunArchiverCommand(ui::Toolkit& toolkit, const ArchiverRun& run, ArchiveUpd
   const std::string command_line = DosCommandLine(run.Tail());
   platform::Console& console = toolkit.console();
   console.HandOver(screen.cleared, [&] {
-    if (!screen.top_line.empty()) platform::WriteToStandardOutput(screen.top_line + "\r\n");
+    if (!screen.top_line.empty()) console.WriteHandedOver(screen.top_line + "\r\n");
     const Result<platform::ChildOutcome> outcome = platform::RunProgram(interpreter, {interpreter, command_line});
     if (outcome && outcome.value().Succeeded()) return 0;
     console.WaitForKeyHandedOver(FailurePrompt(outcome, interpreter));

@@ -65,15 +65,16 @@ class Console {
   // Text cursor shape and the cell it stands on (ignored while kOff).
   virtual void SetCursor(CursorShape shape, int column, int row) = 0;
 
-  // Waits for the next key or mouse event. Shows the last presented grid
-  // first. Never returns while the terminal is too small for the grid.
+  // Waits for the next key, mouse event or paste. Shows the last presented
+  // grid first. Never returns while the terminal is too small for the grid.
   virtual InputEvent ReadEvent() = 0;
   // The next event only if one is already waiting (typed ahead, or a key
   // held down faster than the screen is drawn); never waits, shows nothing.
   // The toolkit handles waiting input before it shows the screen again.
   virtual std::optional<InputEvent> PollEvent() = 0;
 
-  // A tone of the PC speaker. On a terminal it is silent but takes its time.
+  // A tone of the PC speaker. It always takes its time; on a terminal a
+  // tone of 50 ms or more rings the bell, a shorter one (a click) is silent.
   virtual void Tone(int frequency_hz, int duration_ms) = 0;
   // The two-tone beep (800 Hz for 150 ms, then 600 Hz for 100 ms): rings the terminal bell.
   virtual void Beep() = 0;
@@ -98,7 +99,12 @@ class Console {
   // it back when `body` returns, repainting the grid. With `clear_first` the
   // normal screen is cleared before `body` runs. Returns what `body` returns.
   virtual int HandOver(bool clear_first, const std::function<int()>& body) = 0;
-  // Only inside HandOver: writes `prompt` and waits for one key press.
+  // Only inside HandOver: writes code page 437 text on the terminal. Tabs,
+  // line feeds and carriage returns keep their effect; every other byte is
+  // shown as its glyph, so no byte of a name can act as a control character.
+  virtual void WriteHandedOver(std::string_view text) = 0;
+  // Only inside HandOver: writes `prompt` (as WriteHandedOver does) and
+  // waits for one key press.
   virtual void WaitForKeyHandedOver(std::string_view prompt) = 0;
 
   // The last screen, which stays after the program ends: leaves full-screen

@@ -80,7 +80,10 @@ DecodedInput DecodeInput(CursesInput input, std::span<const RuntimeKey> runtime_
   if (input.is_key_code) {
     const int code = static_cast<int>(input.value);
     for (const RuntimeKey& runtime : runtime_keys) {
-      if (runtime.curses_code == code) return {InputKind::kKey, runtime.program_code};
+      if (runtime.curses_code != code) continue;
+      if (runtime.program_code == kPasteStartKeyCode) return {InputKind::kPasteStart, 0};
+      if (runtime.program_code == kPasteEndKeyCode) return {};  // a closing bracket with no paste
+      return {InputKind::kKey, runtime.program_code};
     }
     if (code == KEY_MOUSE) return {InputKind::kMouse, 0};
     if (code == KEY_RESIZE) return {InputKind::kResize, 0};
@@ -96,7 +99,7 @@ DecodedInput DecodeInput(CursesInput input, std::span<const RuntimeKey> runtime_
   // symbols of bytes 1-31 and 127 are not typed: those codes are control keys.
   const std::optional<std::uint8_t> byte = cp437::FromUnicode(static_cast<char32_t>(c));
   if (byte && *byte >= 0x80) return {InputKind::kKey, *byte};
-  return {};
+  return {InputKind::kUntypable, 0};
 }
 
 std::span<const KeySequence> XtermKeySequences() { return kXtermSequences; }
@@ -122,6 +125,15 @@ std::vector<RuntimeKey> BindRuntimeKeys(KeyTable& table) {
         keys.push_back({code, binding.program_code});
       }
     }
+  }
+  for (const KeySequence bracket : {KeySequence{kPasteStartSequence, kPasteStartKeyCode},
+                                    KeySequence{kPasteEndSequence, kPasteEndKeyCode}}) {
+    int code = table.Defined(bracket.sequence);
+    if (code == 0) {
+      code = bracket.program_code;
+      table.Define(bracket.sequence, code);
+    }
+    if (code > 0) keys.push_back({code, bracket.program_code});
   }
   return keys;
 }
@@ -163,6 +175,98 @@ bool EscapeFollower::Feed(std::optional<CursesInput> next) {
       return false;
   }
   return Finish(std::nullopt);
+}
+
+PasteCollector::PasteCollector(std::function<char32_t(std::uint8_t)> single_byte)
+    : single_byte_(std::move(single_byte)) {}
+
+bool PasteCollector::Feed(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (finished_) {
+      remainder_.append(bytes.substr(i));
+      break;
+    }
+    Byte(static_cast<std::uint8_t>(bytes[i]));
+  }
+  return finished_;
+}
+
+void PasteCollector::Byte(std::uint8_t byte) {
+  if (byte == 0x1B) {
+    // An escape, wherever it comes, begins a sequence: the closing bracket is never missed.
+    continuation_bytes_ = 0;
+    sequence_.assign(1, '\033');
+    state_ = State::kEscape;
+    return;
+  }
+  switch (state_) {
+    case State::kEscape:
+      if (byte == '[') {
+        sequence_.push_back('[');
+        state_ = State::kControlSequence;
+      } else if (byte == 'O') {
+        state_ = State::kSs3;
+      } else {
+        state_ = State::kText;  // ESC and one character: left out
+      }
+      return;
+    case State::kSs3:
+      state_ = State::kText;  // ESC O and one character (F1 to F4, cursor keys): left out
+      return;
+    case State::kControlSequence:
+      sequence_.push_back(static_cast<char>(byte));
+      if (byte >= 0x40 && byte <= 0x7E) {
+        finished_ = sequence_ == kPasteEndSequence;
+        state_ = State::kText;
+      } else if (byte < 0x20 || byte > 0x3F || sequence_.size() > 32) {
+        state_ = State::kText;  // not a control sequence after all: left out with it
+      }
+      return;
+    case State::kText:
+      break;
+  }
+  if (single_byte_) {
+    if (byte < 0x80) {
+      Character(byte);
+    } else if (const char32_t c = single_byte_(byte); c != 0) {
+      Character(c);
+    }
+    return;
+  }
+  if (continuation_bytes_ > 0) {
+    if ((byte & 0xC0) == 0x80) {
+      code_point_ = (code_point_ << 6) | (byte & 0x3F);
+      if (--continuation_bytes_ == 0 && code_point_ >= minimum_) Character(code_point_);
+      return;
+    }
+    continuation_bytes_ = 0;  // a sequence cut short: left out, and this byte starts afresh
+  }
+  if (byte < 0x80) {
+    Character(byte);
+  } else if ((byte & 0xE0) == 0xC0) {
+    code_point_ = byte & 0x1F;
+    continuation_bytes_ = 1;
+    minimum_ = 0x80;
+  } else if ((byte & 0xF0) == 0xE0) {
+    code_point_ = byte & 0x0F;
+    continuation_bytes_ = 2;
+    minimum_ = 0x800;
+  } else if ((byte & 0xF8) == 0xF0) {
+    code_point_ = byte & 0x07;
+    continuation_bytes_ = 3;
+    minimum_ = 0x10000;
+  }
+  // A stray continuation byte or an invalid lead byte: left out.
+}
+
+void PasteCollector::Character(char32_t c) {
+  if (text_.size() >= kMaxText) return;
+  if (c == '\t' || c == '\n' || c == '\r') {
+    text_.push_back(static_cast<char>(c));
+    return;
+  }
+  const std::optional<std::uint8_t> byte = cp437::FromUnicode(c);
+  if (byte && *byte >= 0x20 && *byte != 0x7F) text_.push_back(static_cast<char>(*byte));
 }
 
 std::optional<InputEvent> MouseTracker::Feed(MouseAction action, int x, int y, int origin_x,

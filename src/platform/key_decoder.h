@@ -4,6 +4,7 @@
 // tested without a terminal; the terminal console feeds them.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -47,13 +48,19 @@ class KeyTable {
 // Codes for the bindings the console makes itself: far above ncurses' own
 // key codes and the extended ones it numbers upwards from KEY_MAX.
 inline constexpr int kFirstPrivateKeyCode = 0x2000;
+// The brackets of a bracketed paste (ESC [ 200 ~ and ESC [ 201 ~), bound
+// by BindRuntimeKeys under codes of their own.
+inline constexpr int kPasteStartKeyCode = 0x2F00;
+inline constexpr int kPasteEndKeyCode = 0x2F01;
+inline constexpr char kPasteStartSequence[] = "\033[200~";
+inline constexpr char kPasteEndSequence[] = "\033[201~";
 
 // Makes the keys of xterm (and tmux, which sends the same sequences) arrive
 // under every TERM: looks up the extended keys (kNXT5 Ctrl+PgDn, kPRV5
 // Ctrl+PgUp), binds every xterm sequence the entry lacks to a private code,
 // and maps sequences the entry binds to a code DecodeInput does not know as
 // that key (linux numbers ESC [ Z as an extended key of its own). Returns the
-// table for DecodeInput.
+// table for DecodeInput. The paste brackets are bound as well.
 std::vector<RuntimeKey> BindRuntimeKeys(KeyTable& table);
 
 struct KeySequence {
@@ -64,11 +71,13 @@ struct KeySequence {
 std::span<const KeySequence> XtermKeySequences();
 
 enum class InputKind {
-  kKey,      // `key` holds a program key code
-  kEscape,   // a 27: what follows it decides (EscapeFollower)
-  kMouse,    // KEY_MOUSE: fetch the mouse event
-  kResize,   // KEY_RESIZE
-  kIgnored,  // nothing the program knows (an unknown function key, a character without a CP437 form)
+  kKey,         // `key` holds a program key code
+  kEscape,      // a 27: what follows it decides (EscapeFollower)
+  kMouse,       // KEY_MOUSE: fetch the mouse event
+  kResize,      // KEY_RESIZE
+  kPasteStart,  // a bracketed paste begins: collect it (PasteCollector)
+  kUntypable,   // a typed character that is not typed into the program: the bell rings
+  kIgnored,     // nothing the program knows (an unknown function key, a stray paste end)
 };
 
 struct DecodedInput {
@@ -80,6 +89,8 @@ struct DecodedInput {
 // Maps one get_wch result. `runtime_keys` are consulted before the fixed
 // ncurses codes. Typed characters come back as their CP437 byte (32-255);
 // control characters as themselves, 127 and KEY_BACKSPACE as Backspace (8).
+// A character without a CP437 form, or whose CP437 byte is a control code
+// (the symbols of 1-31 and 127), is kUntypable.
 DecodedInput DecodeInput(CursesInput input, std::span<const RuntimeKey> runtime_keys);
 
 // What an Escape turns out to be, fed with the inputs that arrive right
@@ -107,6 +118,45 @@ class EscapeFollower {
   int sequence_length_ = 0;
   std::optional<int> key_;
   std::optional<CursesInput> replay_;
+};
+
+// The body of a bracketed paste, fed with the bytes the terminal sends after
+// ESC [ 200 ~ in pieces of any size, up to ESC [ 201 ~. The characters are
+// decoded (UTF-8, or a single-byte locale through `single_byte`) and kept as
+// code page 437: printable ASCII and the bytes 128-255; tab, line feed and
+// carriage return as 9, 10 and 13. Other control characters, escape
+// sequences (ESC [ ... final, ESC O and one character, or ESC and one
+// character), invalid UTF-8 and
+// characters with no CP437 form (or only a control code's) are left out.
+class PasteCollector {
+ public:
+  // Pastes longer than this keep their first kMaxText bytes.
+  static constexpr std::size_t kMaxText = 1 << 20;
+
+  // `single_byte`: the character of each byte of a single-byte locale
+  // (0: none); empty for UTF-8.
+  explicit PasteCollector(std::function<char32_t(std::uint8_t)> single_byte = {});
+
+  // True once the closing bracket has been seen; the bytes after it are in
+  // remainder() and were not taken.
+  bool Feed(std::string_view bytes);
+  bool finished() const { return finished_; }
+  const std::string& text() const { return text_; }
+  const std::string& remainder() const { return remainder_; }
+
+ private:
+  void Byte(std::uint8_t byte);
+  void Character(char32_t c);
+
+  std::function<char32_t(std::uint8_t)> single_byte_;
+  enum class State { kText, kEscape, kSs3, kControlSequence } state_ = State::kText;
+  std::string sequence_;  // the control sequence being read, from its ESC
+  char32_t code_point_ = 0;
+  int continuation_bytes_ = 0;  // UTF-8 bytes still expected
+  char32_t minimum_ = 0;        // the smallest code point of the sequence's length
+  bool finished_ = false;
+  std::string text_;
+  std::string remainder_;
 };
 
 // Left-button mouse reports in terminal cells, turned into grid events.

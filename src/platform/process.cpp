@@ -13,15 +13,15 @@ extern char** environ;
 namespace tavro::platform {
 namespace {
 
-// Ignores SIGINT and SIGQUIT and blocks SIGCHLD for its lifetime, keeping
-// what was there before for the child and for afterwards.
+// Ignores SIGQUIT and blocks SIGCHLD for its lifetime, keeping what was
+// there before for the child and for afterwards. SIGINT keeps the caller's
+// disposition: the program ends on it in every state, a child's run included.
 class WaitingSignals {
  public:
   WaitingSignals() {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGINT, &ignore, &old_int_);
     ::sigaction(SIGQUIT, &ignore, &old_quit_);
     sigset_t block;
     sigemptyset(&block);
@@ -29,7 +29,6 @@ class WaitingSignals {
     ::sigprocmask(SIG_BLOCK, &block, &old_mask_);
   }
   ~WaitingSignals() {
-    ::sigaction(SIGINT, &old_int_, nullptr);
     ::sigaction(SIGQUIT, &old_quit_, nullptr);
     ::sigprocmask(SIG_SETMASK, &old_mask_, nullptr);
   }
@@ -39,7 +38,6 @@ class WaitingSignals {
   const sigset_t& old_mask() const { return old_mask_; }
 
  private:
-  struct sigaction old_int_ {};
   struct sigaction old_quit_ {};
   sigset_t old_mask_{};
 };

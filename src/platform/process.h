@@ -25,9 +25,10 @@ struct ChildOutcome {
 // Starts the program at `path` (no search of PATH, no shell) with the
 // argument vector `argv` (argv[0] first) and the environment unchanged, and
 // waits until it ends. While it runs, this process ignores the terminal's
-// interrupt and quit signals, as a shell does; the child gets their default
-// dispositions and the caller's signal mask. A program that cannot be
-// started gives a failure with the system's reason ("No such file or
+// quit signal (Ctrl+\ ends the child alone), as a shell does, and keeps its
+// own disposition of the interrupt signal; the child gets the default
+// dispositions of both and the caller's signal mask. A program that cannot
+// be started gives a failure with the system's reason ("No such file or
 // directory") and its errno.
 Result<ChildOutcome> RunProgram(const std::string& path, const std::vector<std::string>& argv);
 

@@ -1,5 +1,7 @@
 #include "platform/scripted_console.h"
 
+#include "platform/process.h"
+
 #include <utility>
 
 namespace tavro::platform {
@@ -126,6 +128,12 @@ int ScriptedConsole::HandOver(bool clear_first, const std::function<int()>& body
   handed_over_ = false;
   Record(ConsoleOp::Kind::kHandOverEnd, result);
   return result;
+}
+
+void ScriptedConsole::WriteHandedOver(std::string_view text) {
+  Record(ConsoleOp::Kind::kWriteHandedOver, 0, 0, 0, std::string(text));
+  // The handed-over terminal of a test is its standard output, where the children write too.
+  WriteToStandardOutput(text);
 }
 
 void ScriptedConsole::WaitForKeyHandedOver(std::string_view prompt) {

@@ -24,6 +24,7 @@ struct ConsoleOp {
   enum class Kind {
     kTone, kBeep, kSleep, kCursor, kShowPointer, kHidePointer, kPlacePointer,
     kFastKeyRepeat, kHandOverBegin, kHandOverEnd, kWaitKeyHandedOver, kFinalScreen,
+    kWriteHandedOver,
   };
   Kind kind;
   std::uint64_t at_ms = 0;  // fake clock when the operation began
@@ -33,7 +34,7 @@ struct ConsoleOp {
   int a = 0;
   int b = 0;
   int c = 0;
-  std::string text;         // WaitForKeyHandedOver's prompt
+  std::string text;         // WaitForKeyHandedOver's prompt, WriteHandedOver's text
 };
 
 class ScriptedConsole : public Console {
@@ -92,6 +93,8 @@ class ScriptedConsole : public Console {
   void SetFastKeyRepeat() override;
   std::uint8_t NormalAttribute() const override { return 0x07; }
   int HandOver(bool clear_first, const std::function<int()>& body) override;
+  // Recorded, and written as it is on standard output (the children's terminal in tests).
+  void WriteHandedOver(std::string_view text) override;
   void WaitForKeyHandedOver(std::string_view prompt) override;
   void ShowFinalScreen(const Grid& grid, int last_row, int cursor_row) override;
   bool finished() const { return finished_; }

@@ -1,29 +1,33 @@
 #pragma once
 // The console on a real terminal, through ncursesw: the 80 x 25 grid drawn
 // centred in the terminal in colour (or the monochrome mapping), code page
-// 437 shown as Unicode, keys and the mouse decoded into the program's input
-// events, and the terminal given back in every way the program can end.
+// 437 shown as Unicode, keys, the mouse and bracketed pastes decoded into
+// the program's input events, and the terminal given back in every way the
+// program can end.
 
 #include <memory>
 #include <string>
 
 #include "platform/console.h"
+#include "state/status.h"
 
 namespace tavro::platform {
 
 class TerminalConsole final : public Console {
  public:
-  // Takes over the terminal on standard input and output. Returns nullptr
-  // and a one-line message in `error` when they are not a terminal, TERM is
-  // not set or not known to terminfo, the terminal cannot place the cursor,
-  // or a terminal console is open already.
-  static std::unique_ptr<TerminalConsole> Open(std::string* error);
+  // Takes over the terminal on standard input and output. Fails with a
+  // one-line message when they are not a terminal, TERM is not set or not
+  // known to terminfo, the terminal cannot place the cursor, or a terminal
+  // console is open already.
+  static Result<std::unique_ptr<TerminalConsole>> Open();
 
-  // Gives the terminal back: mouse reporting and cursor shape reset,
-  // full-screen mode left, the start-up size requested back when it was
-  // changed. The same shut-down runs from atexit, from std::terminate and
-  // on SIGINT, SIGTERM, SIGHUP and SIGQUIT; a crash restores the terminal
-  // modes and the normal screen.
+  // Gives the terminal back: mouse reporting, bracketed paste and cursor
+  // shape reset, full-screen mode left, the start-up size requested back
+  // when it was changed. The same shut-down runs from atexit, from
+  // std::terminate and on SIGINT, SIGTERM, SIGHUP and SIGQUIT (which end
+  // the program from any state with 128 + the signal number), and when the
+  // terminal goes away; a crash restores the terminal modes and the normal
+  // screen.
   ~TerminalConsole() override;
 
   TerminalConsole(const TerminalConsole&) = delete;
@@ -33,6 +37,8 @@ class TerminalConsole final : public Console {
   void SetCursor(CursorShape shape, int column, int row) override;
   InputEvent ReadEvent() override;
   std::optional<InputEvent> PollEvent() override;
+  // Tones of 50 ms and more ring the bell (on the Linux console at their
+  // pitch); shorter ones are clicks, silent, but take their time.
   void Tone(int frequency_hz, int duration_ms) override;
   void Beep() override;
   void Sleep(int milliseconds) override;
@@ -44,6 +50,7 @@ class TerminalConsole final : public Console {
   void SetFastKeyRepeat() override {}
   std::uint8_t NormalAttribute() const override { return 0x07; }
   int HandOver(bool clear_first, const std::function<int()>& body) override;
+  void WriteHandedOver(std::string_view text) override;
   void WaitForKeyHandedOver(std::string_view prompt) override;
   void ShowFinalScreen(const Grid& grid, int last_row, int cursor_row) override;
 

@@ -21,6 +21,12 @@ void EditBox::SetMaxLength(std::size_t length) {
   if (text_.size() > max_length_) SetText(text_);
 }
 
+void EditBox::SetLabel(int column, int row, std::string text) {
+  label_column_ = column;
+  label_row_ = row;
+  label_ = std::move(text);
+}
+
 void EditBox::SetText(std::string_view text) {
   text_.assign(text.substr(0, std::min(text.size(), max_length_)));
   cursor_ = text_.size();
@@ -38,7 +44,7 @@ void EditBox::KeepCursorInView() {
   if (cursor_ >= first_shown_ + columns) first_shown_ = cursor_ - columns + 1;
 }
 
-bool EditBox::HandleKey(int code) {
+bool EditBox::Edit(int code) {
   const bool replace = replace_on_type_;
   replace_on_type_ = false;
   if (IsPrintable(code)) {
@@ -79,7 +85,38 @@ void EditBox::Click(int column) {
   KeepCursorInView();
 }
 
+void EditBox::Leave() {
+  if (on_leave_) on_leave_();
+}
+
+bool EditBox::HandleKey(int key, Form& form) {
+  if (key == key::kEnter) {
+    if (on_enter_) on_enter_(form);
+    return on_enter_ != nullptr;
+  }
+  if (!Edit(key)) return false;
+  Draw(true);
+  return true;
+}
+
+bool EditBox::HandleMouse(const Event& event, bool had_focus, Form& form) {
+  (void)had_focus;
+  (void)form;
+  if (!event.IsPress()) return false;
+  Click(event.column);
+  Draw(true);
+  return true;
+}
+
+std::optional<TextCursor> EditBox::Cursor() const {
+  return TextCursor{platform::CursorShape::kNormal, CursorColumn(), row_};
+}
+
 void EditBox::Draw(bool focused) {
+  if (!label_.empty()) {
+    const ColourGroup& frame = toolkit_.colours().FrameColours;
+    toolkit_.WriteHotKeyText(label_column_, label_row_, frame.text(focused), frame.hot(focused), label_);
+  }
   const auto& colours = toolkit_.colours().EditColours;
   const auto columns = static_cast<std::size_t>(std::max(width_, 0));
   std::string shown = first_shown_ < text_.size() ? text_.substr(first_shown_, columns) : std::string();

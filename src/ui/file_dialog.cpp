@@ -4,10 +4,12 @@
 #include <array>
 #include <cstdio>
 #include <ctime>
+#include <initializer_list>
 
 #include "platform/directory.h"
 #include "ui/hot_key_text.h"
 #include "ui/message_box.h"
+#include "ui/modal.h"
 #include "ui/toolkit.h"
 
 namespace tavro::ui {
@@ -51,18 +53,56 @@ FileDialog::FileDialog(Toolkit& toolkit)
       directory_list_(toolkit),
       ok_(toolkit),
       cancel_(toolkit),
-      help_(toolkit) {
+      help_(toolkit),
+      form_(toolkit) {
   settings_.area = {17, 4, 63, 23};
   settings_.close_button = false;
+
   name_box_.SetWidth(kNameBoxWidth);
   name_box_.SetMaxLength(kNameBoxMaxLength);
+  name_box_.SetOnEnter([this](Form& form) {
+    if (IsMask(name_box_.text())) {
+      ApplyMask();
+    } else {
+      form.EndWith(kDialogAccepted);
+    }
+  });
+  // Leaving the box after changing the mask applies it.
+  name_box_.SetOnLeave([this] {
+    if (NameBoxHoldsANewMask()) ApplyMask();
+  });
+
   file_list_.SetEmptyText(kNoFiles);
+  file_list_.SetSearchNames([this](std::size_t entry) { return files_[entry]; });
+  file_list_.SetOnChoose([](std::size_t, Form& form) { form.EndWith(kDialogAccepted); });
+  file_list_.SetOnMove([this] { ShowFileDetails(); });
+  directory_list_.SetSearchNames([this](std::size_t entry) { return DirectorySearchName(entry); });
+  directory_list_.SetOnChoose([this](std::size_t entry, Form&) { EnterDirectory(entry); });
+
   ok_.SetText("   ~O~K   ");
   ok_.SetHotKey(key::AltLetter('O'));
+  ok_.SetAction([this](Form& form) { TryAccept(form); });
   cancel_.SetText(" ~C~ancel ");
   cancel_.SetHotKey(key::AltLetter('C'));
+  cancel_.SetResult(kDialogCancelled);  // at once, as Escape: the focused control is not told
   help_.SetText("  ~H~elp  ");
   help_.SetHotKey(key::AltLetter('H'));
+  help_.SetAction([this](Form&) { ShowHelp(); });
+
+  // F10 acts as OK without moving the focus; a changed mask in the name box is applied first.
+  keys_.Bind({key::kF10, FormKeys::Action::kCustom,
+              [this](Form& form) {
+                if (form.HasFocus(name_box_) && NameBoxHoldsANewMask()) ApplyMask();
+                TryAccept(form);
+              },
+              HotKeyClaim::kAtOnce});
+
+  // The order of adding is the Tab order.
+  for (Control* control : std::initializer_list<Control*>{&name_box_, &file_list_, &directory_list_, &ok_,
+                                                           &cancel_, &help_, &keys_}) {
+    form_.Add(*control);
+  }
+  form_.before_event = [this](const Event& event) { return BeforeEvent(event); };
 }
 
 FileDialog::~FileDialog() = default;
@@ -91,25 +131,14 @@ std::string FileDialog::ChosenName() const {
 // --- opening and closing ---
 
 int FileDialog::Run() {
-  const bool pointer_was_visible = toolkit_.pointer_visible();
-  const platform::CursorShape cursor = toolkit_.cursor_shape();
-  const int cursor_column = toolkit_.cursor_column();
-  const int cursor_row = toolkit_.cursor_row();
-
+  ModalGuard guard(toolkit_);
   Open();
-  result_ = 0;
-  while (result_ == 0) HandleEvent(toolkit_.ReadEvent());
+  RunModal(toolkit_, [this](const Event& event) {
+    form_.HandleEvent(event);
+    return form_.ended();
+  });
   Close();
-
-  if (!pointer_was_visible) toolkit_.HidePointer();
-  switch (cursor) {
-    case platform::CursorShape::kOff: toolkit_.CursorOff(); break;
-    case platform::CursorShape::kNormal: toolkit_.NormalCursor(); break;
-    case platform::CursorShape::kInsert: toolkit_.InsertCursor(); break;
-  }
-  toolkit_.PlaceCursor(cursor_column, cursor_row);
-  toolkit_.Present();
-  return result_;
+  return form_.result();
 }
 
 void FileDialog::Open() {
@@ -130,37 +159,40 @@ void FileDialog::Open() {
   has_parent_ = false;
   file_list_.SetEntries(0, {});
   directory_list_.SetEntries(0, {});
-  focus_ = Focus::kNameBox;
-  tracking_ = nullptr;
-  moving_ = false;
+  moving_by_keys_ = false;
+  dragging_window_ = false;
 
   window_ = std::make_unique<Window>(toolkit_, settings_);
   window_->Draw();
   Layout();
-  DrawAll();
+  form_.Open();  // every control drawn, the name box with the focus
+  DrawDirectoryLine();
+  ShowFileDetails();
   if (!Rebuild(directory_, applied_mask_)) {
     // The start cannot be read: the dialog opens on it with no files, and
     // "[..]" as the way out.
     has_parent_ = directory_ != "/";
     directory_list_.SetEntries(has_parent_ ? 1 : 0, [this](std::size_t i) { return DirectoryEntryText(i); });
-    directory_list_.Draw();
+    directory_list_.Draw(form_.HasFocus(directory_list_));
     DrawDirectoryLine();
     ShowFileDetails();
   }
-  name_box_.GainFocus();
-  UpdateCursor();
+  form_.PlaceCursor();
 }
 
 void FileDialog::Close() {
-  tracking_ = nullptr;
-  moving_ = false;
+  moving_by_keys_ = false;
+  dragging_window_ = false;
   window_.reset();  // gives back the cells beneath when the window restores them
 }
 
 void FileDialog::Layout() {
   name_box_.SetPosition(ColumnOf(kNameBoxColumn), RowOf(kNameBoxRow));
+  name_box_.SetLabel(ColumnOf(kNameLabelColumn), RowOf(kNameLabelRow), kNameLabel);
   file_list_.SetArea(ColumnOf(kFileListColumn), RowOf(kListFirstRow), kFileListWidth, kListRows);
+  file_list_.SetLabel(ColumnOf(kFileListColumn), RowOf(kListLabelRow), kFilesLabel);
   directory_list_.SetArea(ColumnOf(kDirectoryListColumn), RowOf(kListFirstRow), kDirectoryListWidth, kListRows);
+  directory_list_.SetLabel(ColumnOf(kDirectoryListColumn), RowOf(kListLabelRow), kDirectoriesLabel);
   file_list_.SetBackground(settings_.colours.body);
   directory_list_.SetBackground(settings_.colours.body);
   ok_.SetPosition(ColumnOf(kButtonColumn), RowOf(kOkRow));
@@ -170,40 +202,8 @@ void FileDialog::Layout() {
 
 // --- drawing ---
 
-void FileDialog::DrawLabels() {
-  const auto& colours = toolkit_.colours().FrameColours;
-  auto label = [&](int column, int row, const char* text, Focus owner) {
-    const bool focused = focus_ == owner;
-    toolkit_.WriteHotKeyText(ColumnOf(column), RowOf(row), colours.text(focused), colours.hot(focused),
-                             text);
-  };
-  label(kNameLabelColumn, kNameLabelRow, kNameLabel, Focus::kNameBox);
-  label(kFileListColumn, kListLabelRow, kFilesLabel, Focus::kFileList);
-  label(kDirectoryListColumn, kListLabelRow, kDirectoriesLabel, Focus::kDirectoryList);
-}
-
-void FileDialog::DrawControl(Focus control) {
-  const bool focused = focus_ == control;
-  switch (control) {
-    case Focus::kNameBox: name_box_.Draw(focused); break;
-    case Focus::kFileList: file_list_.SetFocus(focused); break;
-    case Focus::kDirectoryList: directory_list_.SetFocus(focused); break;
-    case Focus::kOk: ok_.Draw(focused); break;
-    case Focus::kCancel: cancel_.Draw(focused); break;
-    case Focus::kHelp: help_.Draw(focused); break;
-  }
-}
-
 void FileDialog::DrawAll() {
-  DrawLabels();
-  name_box_.Draw(focus_ == Focus::kNameBox);
-  file_list_.SetFocus(focus_ == Focus::kFileList);
-  file_list_.Draw();
-  directory_list_.SetFocus(focus_ == Focus::kDirectoryList);
-  directory_list_.Draw();
-  ok_.Draw(focus_ == Focus::kOk);
-  cancel_.Draw(focus_ == Focus::kCancel);
-  help_.Draw(focus_ == Focus::kHelp);
+  form_.DrawAll();
   DrawDirectoryLine();
   ShowFileDetails();
 }
@@ -250,15 +250,6 @@ void FileDialog::ShowFileDetails() {
   ShowStatus(ListBox::Fit(name, name_width) + right);
 }
 
-void FileDialog::UpdateCursor() {
-  if (focus_ == Focus::kNameBox) {
-    toolkit_.NormalCursor();
-    toolkit_.PlaceCursor(name_box_.CursorColumn(), name_box_.row());
-  } else {
-    toolkit_.CursorOff();
-  }
-}
-
 // --- the lists ---
 
 std::string FileDialog::DirectoryEntryText(std::size_t entry) const {
@@ -270,6 +261,15 @@ std::string FileDialog::DirectoryEntryText(std::size_t entry) const {
   text.append(directories_[entry]);
   text.push_back(']');
   return text;
+}
+
+// "[..]" is never found by a letter.
+std::string_view FileDialog::DirectorySearchName(std::size_t entry) const {
+  if (has_parent_) {
+    if (entry == 0) return {};
+    --entry;
+  }
+  return directories_[entry];
 }
 
 bool FileDialog::Rebuild(const std::string& directory, const std::string& mask) {
@@ -304,11 +304,15 @@ bool FileDialog::Rebuild(const std::string& directory, const std::string& mask) 
   file_list_.SetEntries(files_.size(), [this](std::size_t i) { return std::string(files_[i]); });
   directory_list_.SetEntries(directories_.size() + (has_parent_ ? 1 : 0),
                              [this](std::size_t i) { return DirectoryEntryText(i); });
-  file_list_.Draw();
-  directory_list_.Draw();
+  file_list_.Draw(form_.HasFocus(file_list_));
+  directory_list_.Draw(form_.HasFocus(directory_list_));
   DrawDirectoryLine();
   ShowFileDetails();
   return true;
+}
+
+bool FileDialog::NameBoxHoldsANewMask() const {
+  return IsMask(name_box_.text()) && name_box_.text() != mask_text_;
 }
 
 bool FileDialog::ApplyMask() {
@@ -324,7 +328,7 @@ bool FileDialog::ApplyMask() {
   if (!Rebuild(target, mask.name)) return false;
   name_box_.SetText(mask.name);
   mask_text_ = mask.name;
-  name_box_.Draw(focus_ == Focus::kNameBox);
+  name_box_.Draw(form_.HasFocus(name_box_));
   return true;
 }
 
@@ -338,41 +342,12 @@ void FileDialog::EnterDirectory(std::size_t entry) {
   if (target) Rebuild(*target, applied_mask_);
 }
 
-// --- input ---
+// --- the buttons ---
 
-void FileDialog::HandleEvent(const Event& event) {
-  if (event.IsMouse()) {
-    HandleMouse(event);
-  } else {
-    HandleKey(event.code);
-  }
-  if (result_ == 0) UpdateCursor();
-}
-
-void FileDialog::FocusTo(Focus control) {
-  if (control == focus_) return;
-  const Focus old = focus_;
-  if (old == Focus::kNameBox && IsMask(name_box_.text()) && name_box_.text() != mask_text_) ApplyMask();
-  focus_ = control;
-  DrawControl(old);
-  DrawControl(control);
-  DrawLabels();
-  if (control == Focus::kNameBox) name_box_.GainFocus();
-}
-
-void FileDialog::TryAccept() {
+void FileDialog::TryAccept(Form& form) {
   // With a mask in the name box, an empty file list gives nothing to accept.
   if (IsMask(name_box_.text()) && files_.empty()) return;
-  result_ = kDialogAccepted;
-}
-
-void FileDialog::PressButton(Focus button) {
-  switch (button) {
-    case Focus::kOk: TryAccept(); break;
-    case Focus::kCancel: result_ = kDialogCancelled; break;
-    case Focus::kHelp: ShowHelp(); break;
-    default: break;
-  }
+  form.EndWith(kDialogAccepted);
 }
 
 void FileDialog::ShowHelp() {
@@ -383,162 +358,48 @@ void FileDialog::ShowHelp() {
   help.Run();
 }
 
-void FileDialog::HandleKey(int code) {
-  static constexpr std::array<Focus, 6> kOrder = {Focus::kNameBox, Focus::kFileList, Focus::kDirectoryList,
-                                                  Focus::kOk,      Focus::kCancel,   Focus::kHelp};
-  const auto position = static_cast<std::size_t>(std::find(kOrder.begin(), kOrder.end(), focus_) - kOrder.begin());
-  if (code == key::kEscape || code == cancel_.hot_key()) {
-    result_ = kDialogCancelled;  // at once: the control with the focus is not told
-    return;
-  }
-  if (code == key::kF10) {
-    if (focus_ == Focus::kNameBox && IsMask(name_box_.text()) && name_box_.text() != mask_text_) ApplyMask();
-    TryAccept();
-    return;
-  }
-  if (code == ok_.hot_key()) {
-    FocusTo(Focus::kOk);
-    TryAccept();
-    return;
-  }
-  if (code == help_.hot_key()) {
-    FocusTo(Focus::kHelp);
-    ShowHelp();
-    return;
-  }
-  if (code == key::kTab) {
-    FocusTo(kOrder[(position + 1) % kOrder.size()]);
-    return;
-  }
-  if (code == key::kShiftTab) {
-    FocusTo(kOrder[(position + kOrder.size() - 1) % kOrder.size()]);
-    return;
-  }
-  if (code == key::kCtrlF5 && movable_) {
-    MoveByKeys();
-    return;
-  }
+// --- the window ---
 
-  switch (focus_) {
-    case Focus::kNameBox:
-      if (code == key::kEnter) {
-        if (IsMask(name_box_.text())) {
-          ApplyMask();
-        } else {
-          result_ = kDialogAccepted;
-        }
-      } else if (name_box_.HandleKey(code)) {
-        name_box_.Draw(true);
-      }
-      break;
-    case Focus::kFileList:
-      if (code == key::kEnter) {
-        if (file_list_.current()) result_ = kDialogAccepted;
-      } else {
-        HandleListKey(file_list_, files_, 0, code);
-      }
-      break;
-    case Focus::kDirectoryList:
-      if (code == key::kEnter) {
-        if (auto entry = directory_list_.current()) EnterDirectory(*entry);
-      } else {
-        HandleListKey(directory_list_, directories_, has_parent_ ? 1 : 0, code);
-      }
-      break;
-    case Focus::kOk:
-    case Focus::kCancel:
-    case Focus::kHelp:
-      if (code == key::kEnter) PressButton(focus_);
-      break;
-  }
-}
-
-// Movement keys, and a letter or digit: the next entry whose name starts with it.
-void FileDialog::HandleListKey(ListBox& list, const NameList& names, std::size_t skipped, int code) {
-  const std::optional<std::size_t> before = list.current();
-  if (!list.HandleKey(code) && before && code > ' ' && code < 127) {
-    const std::size_t count = list.count();
-    for (std::size_t step = 1; step <= count; ++step) {
-      const std::size_t entry = (*before + step) % count;
-      if (entry < skipped) continue;
-      const std::string_view name = names[entry - skipped];
-      if (!name.empty() && HotKeyOf(static_cast<unsigned char>(name.front())) == HotKeyOf(code)) {
-        list.MoveTo(entry);
-        break;
-      }
+bool FileDialog::BeforeEvent(const Event& event) {
+  if (moving_by_keys_) {
+    // Arrows move the window; any other key ends moving. Nothing else counts meanwhile.
+    if (!event.IsKey()) return true;
+    switch (event.code) {
+      case key::kLeft: MoveWindowBy(-1, 0); break;
+      case key::kRight: MoveWindowBy(1, 0); break;
+      case key::kUp: MoveWindowBy(0, -1); break;
+      case key::kDown: MoveWindowBy(0, 1); break;
+      default: moving_by_keys_ = false; break;
     }
+    return true;
   }
-  if (&list == &file_list_ && list.current() != before) ShowFileDetails();
-}
-
-std::optional<FileDialog::Focus> FileDialog::ControlAt(int column, int row) const {
-  if (name_box_.Contains(column, row)) return Focus::kNameBox;
-  if (file_list_.Contains(column, row)) return Focus::kFileList;
-  if (directory_list_.Contains(column, row)) return Focus::kDirectoryList;
-  if (ok_.Contains(column, row)) return Focus::kOk;
-  if (cancel_.Contains(column, row)) return Focus::kCancel;
-  if (help_.Contains(column, row)) return Focus::kHelp;
-  return std::nullopt;
-}
-
-void FileDialog::HandleMouse(const Event& event) {
-  if (event.kind == Event::Kind::kMouseRelease) {
-    tracking_ = nullptr;
-    moving_ = false;
-    return;
+  if (event.IsKey()) {
+    if (event.code != key::kCtrlF5 || !movable_) return false;
+    moving_by_keys_ = true;
+    return true;
   }
+  if (event.IsPress()) {
+    const Rect area = rectangle();
+    if (window_->OnCloseButton(event.column, event.row)) {
+      form_.EndWith(kDialogCancelled);
+      return true;
+    }
+    if (movable_ && event.row == area.top && event.column >= area.left && event.column <= area.right) {
+      dragging_window_ = true;
+      drag_column_ = event.column;
+      drag_row_ = event.row;
+      return true;
+    }
+    return false;
+  }
+  if (!dragging_window_) return false;
   if (event.kind == Event::Kind::kMouseDrag) {
-    if (moving_) {
-      MoveWindowBy(event.column - drag_column_, event.row - drag_row_);
-    } else if (tracking_ != nullptr) {
-      const std::optional<std::size_t> before = file_list_.current();
-      tracking_->Drag(event.column, event.row);
-      if (file_list_.current() != before) ShowFileDetails();
-    }
-    return;
+    MoveWindowBy(event.column - drag_column_, event.row - drag_row_);
+  } else if (event.kind == Event::Kind::kMouseRelease) {
+    dragging_window_ = false;
   }
-
-  // A press.
-  const Rect area = rectangle();
-  if (window_->OnCloseButton(event.column, event.row)) {
-    result_ = kDialogCancelled;
-    return;
-  }
-  if (movable_ && event.row == area.top && event.column >= area.left && event.column <= area.right) {
-    moving_ = true;
-    drag_column_ = event.column;
-    drag_row_ = event.row;
-    return;
-  }
-  const std::optional<Focus> control = ControlAt(event.column, event.row);
-  if (!control) return;
-  FocusTo(*control);
-  if (result_ != 0) return;
-  switch (*control) {
-    case Focus::kNameBox:
-      name_box_.Click(event.column);
-      name_box_.Draw(true);
-      break;
-    case Focus::kFileList:
-    case Focus::kDirectoryList: {
-      ListBox& list = *control == Focus::kFileList ? file_list_ : directory_list_;
-      const std::optional<std::size_t> before = file_list_.current();
-      const ListBox::Hit hit = list.Press(event.column, event.row);
-      if (file_list_.current() != before) ShowFileDetails();
-      if (hit == ListBox::Hit::kEntry) {
-        tracking_ = &list;
-        if (event.double_click) {
-          tracking_ = nullptr;
-          HandleKey(key::kEnter);
-        }
-      }
-      break;
-    }
-    default: PressButton(*control); break;
-  }
+  return event.IsMouse();
 }
-
-// --- moving the window ---
 
 void FileDialog::MoveWindowBy(int dx, int dy) {
   const Rect before = window_->settings().area;
@@ -550,20 +411,6 @@ void FileDialog::MoveWindowBy(int dx, int dy) {
   drag_row_ += after.top - before.top;
   Layout();
   DrawAll();
-}
-
-void FileDialog::MoveByKeys() {
-  for (;;) {
-    const Event event = toolkit_.ReadEvent();
-    if (!event.IsKey()) continue;
-    switch (event.code) {
-      case key::kLeft: MoveWindowBy(-1, 0); break;
-      case key::kRight: MoveWindowBy(1, 0); break;
-      case key::kUp: MoveWindowBy(0, -1); break;
-      case key::kDown: MoveWindowBy(0, 1); break;
-      default: return;
-    }
-  }
 }
 
 }  // namespace tavro::ui

@@ -5,6 +5,12 @@
 // directory line and the status line. It is configured by setters after
 // creation and run modally; Run ends with kDialogAccepted or kDialogCancelled.
 //
+// The name box, the two lists and the three buttons are the controls of a
+// form, in that Tab order, with the form keys: Escape and Alt+C cancel at
+// once, F10 and Alt+O accept (not while a mask finds no file), Alt+H shows
+// the help box. A movable window is moved before the form sees the event:
+// by dragging its top border, or with Ctrl+F5 and then the arrow keys.
+//
 // The dialog browses with a directory of its own (absolute and canonical,
 // the working directory when it opens unless another start is set); it never
 // changes the process's working directory.
@@ -25,14 +31,12 @@
 #include "ui/edit_box.h"
 #include "ui/file_names.h"
 #include "ui/flat_button.h"
+#include "ui/form.h"
 #include "ui/list_box.h"
 #include "ui/screen.h"
 #include "ui/window.h"
 
 namespace tavro::ui {
-
-class Toolkit;
-struct Event;
 
 // The attribute set's bits (those of DOS directory entries). The file list
 // takes regular files; dot files (the hidden files of POSIX) only with
@@ -98,35 +102,26 @@ class FileDialog {
   int RowOf(int interior_row) const;
 
  private:
-  enum class Focus { kNameBox, kFileList, kDirectoryList, kOk, kCancel, kHelp };
-
   void Open();
   void Close();
   void Layout();
   void DrawAll();
-  void DrawLabels();
-  void DrawControl(Focus control);
   void DrawDirectoryLine();
   void ShowStatus(std::string_view text);
   void ShowFileDetails();
-  void UpdateCursor();
 
   bool Rebuild(const std::string& directory, const std::string& mask);
+  bool NameBoxHoldsANewMask() const;
   bool ApplyMask();
   void EnterDirectory(std::size_t entry);
   std::string DirectoryEntryText(std::size_t entry) const;
+  std::string_view DirectorySearchName(std::size_t entry) const;
 
-  void HandleEvent(const Event& event);
-  void HandleKey(int code);
-  void HandleMouse(const Event& event);
-  void HandleListKey(ListBox& list, const NameList& names, std::size_t skipped, int code);
-  void FocusTo(Focus control);
-  void PressButton(Focus button);
-  void TryAccept();
+  void TryAccept(Form& form);
   void ShowHelp();
+  // Moving the window and its close button, before the form sees an event.
+  bool BeforeEvent(const Event& event);
   void MoveWindowBy(int dx, int dy);
-  void MoveByKeys();
-  std::optional<Focus> ControlAt(int column, int row) const;
 
   Toolkit& toolkit_;
   WindowSettings settings_;
@@ -144,17 +139,17 @@ class FileDialog {
   FlatButton ok_;
   FlatButton cancel_;
   FlatButton help_;
+  FormKeys keys_;
+  Form form_;
 
   std::string directory_;
   std::string applied_mask_;  // the mask the file list shows
   std::string mask_text_;     // the name box's text when a mask was last applied
   NameList files_;
   NameList directories_;
-  bool has_parent_ = false;  // "[..]" leads the directory list
-  Focus focus_ = Focus::kNameBox;
-  int result_ = 0;
-  ListBox* tracking_ = nullptr;  // the list a held button drags through
-  bool moving_ = false;          // the held button drags the window
+  bool has_parent_ = false;       // "[..]" leads the directory list
+  bool moving_by_keys_ = false;   // after Ctrl+F5: the arrow keys move the window
+  bool dragging_window_ = false;  // the held button drags the window by its top border
   int drag_column_ = 0;
   int drag_row_ = 0;
 };

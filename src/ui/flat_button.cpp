@@ -1,5 +1,7 @@
 #include "ui/flat_button.h"
 
+#include <string>
+
 #include "ui/toolkit.h"
 
 namespace tavro::ui {

@@ -131,6 +131,8 @@ class Form {
   // Ends the run with `result`.
   void EndWith(int result) { result_ = result; }
   bool ended() const { return result_ != 0; }
+  // The result given so far (0: none).
+  int result() const { return result_; }
   // Moves the focus on or back in the order of adding, wrapping around and
   // skipping controls that cannot take the focus.
   void FocusNext() { FocusStep(+1); }

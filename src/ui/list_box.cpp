@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
+#include "ui/hot_key_text.h"
 #include "ui/toolkit.h"
 
 namespace tavro::ui {
 namespace {
 
-constexpr std::uint8_t kArrowUp = 0x1E;
-constexpr std::uint8_t kArrowDown = 0x1F;
-constexpr std::uint8_t kTrack = 0xB0;
-constexpr std::uint8_t kThumb = 0xFE;
+constexpr ScrollBarGlyphs kListScrollGlyphs = {.up = 0x1E, .down = 0x1F, .track = 0xB0, .thumb = 0xFE};
 constexpr char kCutMark = '\xAF';  // "»"
 
 }  // namespace
+
+ListBox::ListBox(Toolkit& toolkit) : toolkit_(toolkit) { bar_.SetGlyphs(kListScrollGlyphs); }
 
 std::string ListBox::Fit(std::string_view text, int width) {
   const auto columns = static_cast<std::size_t>(std::max(width, 0));
@@ -32,6 +32,13 @@ void ListBox::SetArea(int column, int row, int width, int rows) {
   row_ = row;
   width_ = width;
   rows_ = std::max(rows, 1);
+  bar_.SetPlace(column_ + width_, row_, rows_);
+}
+
+void ListBox::SetLabel(int column, int row, std::string text) {
+  label_column_ = column;
+  label_row_ = row;
+  label_ = std::move(text);
 }
 
 void ListBox::SetEntries(std::size_t count, EntryText text) {
@@ -39,6 +46,7 @@ void ListBox::SetEntries(std::size_t count, EntryText text) {
   text_ = std::move(text);
   current_ = 0;
   top_ = 0;
+  tracking_ = false;
 }
 
 std::optional<std::size_t> ListBox::current() const {
@@ -62,13 +70,20 @@ std::size_t ListBox::MaxTop() const {
   return count_ > rows ? count_ - rows : 0;
 }
 
-void ListBox::SetFocus(bool focused) {
+// --- drawing ---
+
+void ListBox::Draw(bool focused) {
   focused_ = focused;
-  if (count_ == 0) {
-    DrawRow(0);
-  } else if (const int row = RowOf(current_); row != 0) {
-    DrawRow(row - row_);
+  if (!label_.empty()) {
+    const ColourGroup& frame = toolkit_.colours().FrameColours;
+    toolkit_.WriteHotKeyText(label_column_, label_row_, frame.text(focused), frame.hot(focused), label_);
   }
+  DrawRows();
+  DrawScrollBar();
+}
+
+void ListBox::DrawRows() {
+  for (int r = 0; r < rows_; ++r) DrawRow(r);
 }
 
 void ListBox::DrawRow(int row_index) {
@@ -87,34 +102,17 @@ void ListBox::DrawRow(int row_index) {
   }
 }
 
-int ListBox::ThumbRow() const {
-  const int track = rows_ - 2;
-  if (track <= 0 || count_ <= 1) return row_ + 1;
-  const auto offset = current_ * static_cast<std::size_t>(track - 1) / (count_ - 1);
-  return row_ + 1 + static_cast<int>(offset);
-}
+int ListBox::Thumb() const { return ScrollBar::ThumbForPosition(current_, count_, bar_.track_length()); }
 
 void ListBox::DrawScrollBar() {
-  const int column = column_ + width_;
-  if (!HasScrollBar()) {
-    for (int r = 0; r < rows_; ++r) toolkit_.Write(column, row_ + r, background_, " ");
-    return;
-  }
-  const std::uint8_t attribute = toolkit_.colours().ListColours.normal;
-  const int thumb = ThumbRow();
-  for (int r = 0; r < rows_; ++r) {
-    const int row = row_ + r;
-    std::uint8_t mark = row == thumb ? kThumb : kTrack;
-    if (r == 0) mark = kArrowUp;
-    if (r == rows_ - 1) mark = kArrowDown;
-    toolkit_.Write(column, row, attribute, std::string(1, static_cast<char>(mark)));
+  if (HasScrollBar()) {
+    bar_.Draw(toolkit_, toolkit_.colours().ListColours.normal, Thumb());
+  } else {
+    bar_.DrawBlank(toolkit_, background_);
   }
 }
 
-void ListBox::Draw() {
-  for (int r = 0; r < rows_; ++r) DrawRow(r);
-  DrawScrollBar();
-}
+// --- moving ---
 
 void ListBox::SetView(std::size_t current, std::size_t top) {
   if (count_ == 0) return;
@@ -127,12 +125,13 @@ void ListBox::SetView(std::size_t current, std::size_t top) {
   current_ = current;
   if (top != top_) {
     top_ = top;
-    for (int r = 0; r < rows_; ++r) DrawRow(r);
+    DrawRows();
   } else if (old != current_) {
     if (const int row = RowOf(old); row != 0) DrawRow(row - row_);
     DrawRow(RowOf(current_) - row_);
   }
   if (HasScrollBar()) DrawScrollBar();
+  if (old != current_ && on_move_) on_move_();
 }
 
 void ListBox::MoveTo(std::size_t index) { SetView(index, top_); }
@@ -147,7 +146,7 @@ void ListBox::MoveBy(long delta) {
   }
 }
 
-bool ListBox::HandleKey(int code) {
+bool ListBox::Move(int code) {
   const auto rows = static_cast<std::size_t>(rows_);
   switch (code) {
     case key::kUp: MoveBy(-1); return true;
@@ -163,17 +162,42 @@ bool ListBox::HandleKey(int code) {
   }
 }
 
+// The next entry after the current one (wrapping around) whose search name
+// starts with the typed letter or digit, letters without regard to case.
+bool ListBox::Search(int code) {
+  if (!search_names_ || count_ == 0 || code <= ' ' || code >= 127) return false;
+  for (std::size_t step = 1; step <= count_; ++step) {
+    const std::size_t entry = (current_ + step) % count_;
+    const std::string_view name = search_names_(entry);
+    if (!name.empty() && HotKeyOf(static_cast<unsigned char>(name.front())) == HotKeyOf(code)) {
+      MoveTo(entry);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ListBox::HandleKey(int key, Form& form) {
+  if (key == key::kEnter) {
+    if (count_ != 0 && on_choose_) on_choose_(current_, form);
+    return true;
+  }
+  return Move(key) || Search(key);
+}
+
+// --- the mouse ---
+
 ListBox::Hit ListBox::Press(int column, int row) {
   if (!Contains(column, row)) return Hit::kNothing;
-  if (column == column_ + width_) {
-    if (row == row_) {
-      MoveBy(-1);
-    } else if (row == row_ + rows_ - 1) {
-      MoveBy(+1);
-    } else if (row < ThumbRow()) {
-      HandleKey(key::kPgUp);
-    } else if (row > ThumbRow()) {
-      HandleKey(key::kPgDn);
+  const ScrollPress press = bar_.Press(column, row, Thumb());
+  if (HasScrollBar() && press.kind != ScrollPress::Kind::kNone) {
+    switch (press.kind) {
+      case ScrollPress::Kind::kLineUp: MoveBy(-1); break;
+      case ScrollPress::Kind::kLineDown: MoveBy(+1); break;
+      case ScrollPress::Kind::kPageUp: Move(key::kPgUp); break;
+      case ScrollPress::Kind::kPageDown: Move(key::kPgDn); break;
+      case ScrollPress::Kind::kThumb:
+      case ScrollPress::Kind::kNone: break;
     }
     return Hit::kScrollBar;
   }
@@ -190,6 +214,23 @@ void ListBox::Drag(int column, int row) {
     MoveBy(+1);
   } else {
     MoveTo(top_ + static_cast<std::size_t>(row - row_));
+  }
+}
+
+bool ListBox::HandleMouse(const Event& event, bool had_focus, Form& form) {
+  (void)had_focus;
+  switch (event.kind) {
+    case Event::Kind::kMousePress: {
+      const Hit hit = Press(event.column, event.row);
+      tracking_ = hit == Hit::kEntry && !event.double_click;
+      if (hit == Hit::kEntry && event.double_click && on_choose_) on_choose_(current_, form);
+      return hit != Hit::kNothing;
+    }
+    case Event::Kind::kMouseDrag:
+      if (tracking_) Drag(event.column, event.row);
+      return tracking_;
+    case Event::Kind::kMouseRelease: tracking_ = false; return true;
+    default: return false;
   }
 }
 

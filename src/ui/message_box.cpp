@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "ui/flat_button.h"
+#include "ui/form.h"
+#include "ui/modal.h"
 #include "ui/toolkit.h"
 
 namespace tavro::ui {
@@ -31,7 +33,7 @@ int MessageBox::ButtonColumn() const {
 int MessageBox::ButtonRow() const { return frame().bottom - 2; }
 
 void MessageBox::Run() {
-  const platform::CursorShape cursor = toolkit_.cursor_shape();
+  ModalGuard guard(toolkit_);
   WindowSettings settings;
   settings.area = frame();
   settings.frame_style = 1;
@@ -44,25 +46,23 @@ void MessageBox::Run() {
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     toolkit_.Write(inside.left + 2, inside.top + 1 + static_cast<int>(i), colours_.body, lines_[i]);
   }
+
+  // The OK button, the only control, closes the box: Enter or a click on
+  // it, its hot key O, and Escape, Space and Alt+O.
   FlatButton ok(toolkit_);
   ok.SetText(kOkText);
   ok.SetPosition(ButtonColumn(), ButtonRow());
-  ok.Draw(true);
-  toolkit_.CursorOff();
-
-  for (;;) {
-    const Event event = toolkit_.ReadEvent();
-    if (event.IsPress() && ok.Contains(event.column, event.row)) break;
-    if (!event.IsKey()) continue;
-    const int code = event.code;
-    if (code == key::kEnter || code == key::kEscape || code == key::kSpace || HotKeyOf(code) == 'O' ||
-        code == key::AltLetter('O')) {
-      break;
-    }
+  ok.SetHotKey('O');
+  ok.SetResult(kFormFinished);
+  FormKeys keys = FormKeys::Empty();
+  for (int code : {key::kEscape, key::kSpace, key::AltLetter('O')}) {
+    keys.Bind({code, FormKeys::Action::kFinish, nullptr, HotKeyClaim::kAtOnce});
   }
+  Form form(toolkit_);
+  form.Add(ok);
+  form.Add(keys);
+  form.Run();
   window.Remove();
-  if (cursor == platform::CursorShape::kNormal) toolkit_.NormalCursor();
-  if (cursor == platform::CursorShape::kInsert) toolkit_.InsertCursor();
 }
 
 }  // namespace tavro::ui

@@ -13,7 +13,12 @@ namespace tavro::ui {
 
 class ModalGuard {
  public:
-  explicit ModalGuard(Toolkit& toolkit);
+  // What the guard does with the screen when it gives everything back.
+  enum class OnExit {
+    kPresent,     // shows the screen and the cursor at once
+    kLeaveShown,  // leaves the last screen showing until the next screen presents
+  };
+  explicit ModalGuard(Toolkit& toolkit, OnExit on_exit = OnExit::kPresent);
   ~ModalGuard();
   ModalGuard(const ModalGuard&) = delete;
   ModalGuard& operator=(const ModalGuard&) = delete;
@@ -24,6 +29,7 @@ class ModalGuard {
   int column_;
   int row_;
   bool pointer_visible_;
+  OnExit on_exit_;
 };
 
 // Reads events and hands each to `handle` until it returns true. The screen

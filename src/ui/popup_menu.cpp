@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/hot_key_text.h"
+#include "ui/modal.h"
 #include "ui/toolkit.h"
 
 namespace tavro::ui {
@@ -97,14 +98,15 @@ int PopupMenu::Step(int from, int direction) const {
 int PopupMenu::Run() {
   if (items_.empty()) return 0;
   highlight_ = std::clamp(highlight_, 1, static_cast<int>(items_.size()));
+  // No text cursor while the menu runs; cursor and pointer come back after,
+  // and the screen the menu gave back shows with the next screen.
+  ModalGuard guard(toolkit_, ModalGuard::OnExit::kLeaveShown);
   WindowSettings settings;
   settings.area = frame();
   settings.frame_style = frame_style_;
   settings.title = title_;
   settings.close_button = close_button_;
   Window window(toolkit_, settings);
-  // No text cursor while the menu runs; the shape it had comes back after.
-  const platform::CursorShape cursor = toolkit_.cursor_shape();
   toolkit_.CursorOff();
   window.Draw();
   for (int item = 1; item <= static_cast<int>(items_.size()); ++item) DrawItem(item);
@@ -112,8 +114,7 @@ int PopupMenu::Run() {
 
   int chosen = 0;
   bool tracking = false;  // the left button went down on an item and is still held
-  while (chosen == 0) {
-    const Event event = toolkit_.ReadEvent();
+  RunModal(toolkit_, [&](const Event& event) {
     if (event.IsMouse()) {
       const int item = ItemAt(event.column, event.row);
       if (event.kind == Event::Kind::kMousePress) {
@@ -125,35 +126,37 @@ int PopupMenu::Run() {
         tracking = false;
         chosen = highlight_;
       }
-      continue;
+      return chosen != 0;
     }
-    const int code = event.code;
-    switch (code) {
-      case key::kEnter: chosen = highlight_; break;
-      case key::kUp: Highlight(Step(highlight_, -1)); break;
-      case key::kDown: Highlight(Step(highlight_, +1)); break;
-      case key::kHome: Highlight(Step(static_cast<int>(items_.size()), +1)); break;
-      case key::kEnd: Highlight(Step(1, -1)); break;
-      case key::kF1: toolkit_.Tone(2000, 100); break;  // the menu has no help
-      case key::kEscape:
-        if (escape_leaves_) chosen = -1;
-        break;
-      default:
-        for (std::size_t i = 0; i < items_.size(); ++i) {
-          if (items_[i].available && items_[i].hot_key == HotKeyOf(code)) {
-            const int item = static_cast<int>(i) + 1;
-            Highlight(item);
-            chosen = item;
-            break;
-          }
-        }
-        break;
-    }
-  }
+    if (!event.IsKey()) return false;
+    chosen = HandleKey(event.code);
+    return chosen != 0;
+  });
   BlankMessage();
-  if (cursor == platform::CursorShape::kNormal) toolkit_.NormalCursor();
-  if (cursor == platform::CursorShape::kInsert) toolkit_.InsertCursor();
+  window.Remove();
   return chosen < 0 ? 0 : chosen;
+}
+
+// A key: the item it chooses, -1 for leaving by Escape, 0 for none.
+int PopupMenu::HandleKey(int code) {
+  switch (code) {
+    case key::kEnter: return highlight_;
+    case key::kUp: Highlight(Step(highlight_, -1)); return 0;
+    case key::kDown: Highlight(Step(highlight_, +1)); return 0;
+    case key::kHome: Highlight(Step(static_cast<int>(items_.size()), +1)); return 0;
+    case key::kEnd: Highlight(Step(1, -1)); return 0;
+    case key::kF1: toolkit_.Tone(2000, 100); return 0;  // the menu has no help
+    case key::kEscape: return escape_leaves_ ? -1 : 0;
+    default:
+      for (std::size_t i = 0; i < items_.size(); ++i) {
+        if (items_[i].available && items_[i].hot_key == HotKeyOf(code)) {
+          const int item = static_cast<int>(i) + 1;
+          Highlight(item);
+          return item;
+        }
+      }
+      return 0;
+  }
 }
 
 }  // namespace tavro::ui

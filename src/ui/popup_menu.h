@@ -54,6 +54,7 @@ class PopupMenu {
   void ShowMessage();
   void BlankMessage();
   int Step(int from, int direction) const;
+  int HandleKey(int code);
 
   Toolkit& toolkit_;
   int left_ = 1;

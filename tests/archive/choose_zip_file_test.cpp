@@ -5,13 +5,32 @@
 #include "archive/choose_zip_file.h"
 
 #include <malloc.h>
+#include <sys/time.h>
+
+#include <cstddef>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TAVRO_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAVRO_TEST_ASAN 1
+#endif
+#endif
+#if defined(TAVRO_TEST_ASAN)
+// The sanitizer runtime's count of live heap bytes (its public interface;
+// g++ installs no header for it).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include "platform/directory.h"
+#include "support/golden_grid.h"
 #include "ui/file_dialog_fixture.h"
 
 namespace tavro {
@@ -23,6 +42,106 @@ using testing::ScratchTree;
 using testing::WorkingDirectoryScope;
 
 const std::string kTitle = " TAVRO Version 1.33S - Release Date March 29, 1994 ";
+
+// The screen as the dialog opens on the Uploads directory: the backdrop
+// with the title on row 2 and the frame around the screen; the dialog's
+// window (17,4)-(63,23) in frame style 3 with its title and shadow; the
+// labels, the name box with the focus, the two lists, the three buttons
+// with their half-block shadows, the directory line (row 21, filled in by
+// the test) and the status line (row 22).
+const testing::GoldenScreen kDialogOpens = {
+    .text = {
+        "┌──────────────────────────────────────────────────────────────────────────────┐",
+        "│▓▓▓▓▓▓▓▓▓▓▓▓▓ TAVRO Version 1.33S - Release Date March 29, 1994 ▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+        "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+        "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓╓──────── Choose ZIP File to Process ─────────╖▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+        "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║  Name:                                      ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+        "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║  *.ZIP                              OK   ▄  ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+        "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║                                   ▀▀▀▀▀▀▀▀  ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+        "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║  Files:         Directories:                ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+        "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║   C.ZIP          [..]             Cancel ▄  ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+        "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║   B.ZIP          [SUB]            ▀▀▀▀▀▀▀▀  ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+        "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║   A.ZIP                                     ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+        "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║                                    Help  ▄  ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+        "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║                                   ▀▀▀▀▀▀▀▀  ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+        "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║                                             ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+        "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║                                             ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+        "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║                                             ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+        "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║                                             ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+        "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║                                             ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+        "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║                                             ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+        "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║                                             ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+        "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║{directory}                                  ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+        "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║ C.ZIP                  0 03-29-1994 10:15   ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+        "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓╙─────────────────────────────────────────────╜▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+        "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+        "└──────────────────────────────────────────────────────────────────────────────┘",
+    },
+    .attributes = {
+        "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+        "ywwwwwwwwwwwwwyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyywwwwwwwwwwwwwwy",
+        "ywwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwy",
+        "ywwwwwwwwwwwwwwwbbbbbbbbbttttttttttttttttttttttttttttbbbbbbbbbbwwwwwwwwwwwwwwwwy",
+        "ywwwwwwwwwwwwwwwbBBLLLLLBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBbsswwwwwwwwwwwwwwy",
+        "ywwwwwwwwwwwwwwwbBBEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEBBnnnknnnnzBBbsswwwwwwwwwwwwwwy",
+        "ywwwwwwwwwwwwwwwbBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBzzzzzzzzBBbsswwwwwwwwwwwwwwy",
+        "ywwwwwwwwwwwwwwwbBBllllllBBBBBBBBBllllllllllllBBBBBBBBBBBBBBBBbsswwwwwwwwwwwwwwy",
+        "ywwwwwwwwwwwwwwwbBBcccccccccccccBBcccccccccccccccBBnknnnnnnzBBbsswwwwwwwwwwwwwwy",
+        "ywwwwwwwwwwwwwwwbBBnnnnnnnnnnnnnBBnnnnnnnnnnnnnnnBBBzzzzzzzzBBbsswwwwwwwwwwwwwwy",
+        "ywwwwwwwwwwwwwwwbBBnnnnnnnnnnnnnBBnnnnnnnnnnnnnnnBBBBBBBBBBBBBbsswwwwwwwwwwwwwwy",
+        "ywwwwwwwwwwwwwwwbBBnnnnnnnnnnnnnBBnnnnnnnnnnnnnnnBBnnknnnnnzBBbsswwwwwwwwwwwwwwy",
+        "ywwwwwwwwwwwwwwwbBBnnnnnnnnnnnnnBBnnnnnnnnnnnnnnnBBBzzzzzzzzBBbsswwwwwwwwwwwwwwy",
+        "ywwwwwwwwwwwwwwwbBBnnnnnnnnnnnnnBBnnnnnnnnnnnnnnnBBBBBBBBBBBBBbsswwwwwwwwwwwwwwy",
+        "ywwwwwwwwwwwwwwwbBBnnnnnnnnnnnnnBBnnnnnnnnnnnnnnnBBBBBBBBBBBBBbsswwwwwwwwwwwwwwy",
+        "ywwwwwwwwwwwwwwwbBBnnnnnnnnnnnnnBBnnnnnnnnnnnnnnnBBBBBBBBBBBBBbsswwwwwwwwwwwwwwy",
+        "ywwwwwwwwwwwwwwwbBBnnnnnnnnnnnnnBBnnnnnnnnnnnnnnnBBBBBBBBBBBBBbsswwwwwwwwwwwwwwy",
+        "ywwwwwwwwwwwwwwwbBBnnnnnnnnnnnnnBBnnnnnnnnnnnnnnnBBBBBBBBBBBBBbsswwwwwwwwwwwwwwy",
+        "ywwwwwwwwwwwwwwwbBBnnnnnnnnnnnnnBBnnnnnnnnnnnnnnnBBBBBBBBBBBBBbsswwwwwwwwwwwwwwy",
+        "ywwwwwwwwwwwwwwwbBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBbsswwwwwwwwwwwwwwy",
+        "ywwwwwwwwwwwwwwwbBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBbsswwwwwwwwwwwwwwy",
+        "ywwwwwwwwwwwwwwwbBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBbsswwwwwwwwwwwwwwy",
+        "ywwwwwwwwwwwwwwwbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbsswwwwwwwwwwwwwwy",
+        "ywwwwwwwwwwwwwwwwwssssssssssssssssssssssssssssssssssssssssssssssswwwwwwwwwwwwwwy",
+        "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+    },
+    .legend = {
+        {'w', 0x0F},  // the backdrop
+        {'y', 0x1E},  // the screen's frame and title
+        {'s', 0x07},  // the window's shadow
+        {'b', 0x0E},  // the window's border
+        {'t', 0x74},  // the window's title
+        {'B', 0x1B},  // the window's body, the directory and status lines
+        {'L', 0x4F},  // a label with the focus
+        {'l', 0x4E},  // a label without it
+        {'E', 0x71},  // the name box with the focus
+        {'c', 0x2F},  // current list entries
+        {'n', 0x20},  // other entries, empty rows, buttons
+        {'k', 0x2E},  // the buttons' hot keys
+        {'z', 0x10},  // the buttons' half-block shadows
+    },
+};
+
+// The dialog's golden screen with `directory` on the directory line.
+testing::GoldenScreen DialogOpensIn(const std::string& directory) {
+  testing::GoldenScreen golden = kDialogOpens;
+  std::string line = directory;
+  EXPECT_LE(line.size(), 45u) << "a scratch directory too long for the directory line";
+  line.resize(45, ' ');
+  std::string& row = golden.text[20];
+  row.replace(row.find("{directory}"), 45, line);
+  return golden;
+}
+
+// The backdrop alone, as the dialog leaves it: dark shades in 0x0F inside
+// the frame of style 1 in 0x1E, and the title on row 2.
+testing::GoldenScreen Backdrop() {
+  testing::GoldenScreen golden = kDialogOpens;
+  for (std::size_t row = 3; row <= 23; ++row) {
+    golden.text[row] = golden.text[2];
+    golden.attributes[row] = golden.attributes[2];
+  }
+  return golden;
+}
 
 struct Screen : DialogConsole {
   ProgramState state;
@@ -41,6 +160,11 @@ struct Uploads : ::testing::Test {
     tree.File("C.ZIP");
     tree.Directory("SUB");
     tree.File("SUB/X.ZIP");
+    // A known time for the status line: March 29, 1994, 10:15 UTC.
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    const timeval times[2] = {{764'936'100, 0}, {764'936'100, 0}};
+    for (const char* name : {"A.ZIP", "B.ZIP", "C.ZIP"}) ::utimes(tree.Path(name).c_str(), times);
   }
 };
 
@@ -113,6 +237,7 @@ TEST_F(Uploads, BackdropAndTitleSlideInBeforeTheFrame) {
     EXPECT_EQ(shown.CellAt(column, row), (platform::Cell{0xB2, 0x0F})) << column << "," << row;
   }
   EXPECT_EQ(shown.Cursor(), platform::CursorShape::kOff);
+  EXPECT_TRUE(testing::MatchesGolden(shown.Screen(), Backdrop()));
 }
 
 TEST_F(Uploads, DialogCellsAndColours) {
@@ -204,6 +329,7 @@ TEST_F(Uploads, DialogCellsAndColours) {
     EXPECT_EQ(cell(column, 22).attribute, 0x1B);
   }
   EXPECT_EQ(screen.console.Cursor(), platform::CursorShape::kOff);  // given back after the dialog
+  EXPECT_TRUE(testing::MatchesGolden(screen.frames.at(open), DialogOpensIn(tree.root())));
 }
 
 TEST_F(Uploads, FocusColoursMoveWithTab) {
@@ -327,6 +453,17 @@ TEST(ChooseZipFileTest, ThePathIsCutTo255) {
   EXPECT_EQ(screen.state.ProcessAborted, 0);
 }
 
+// The bytes of heap memory the program holds. Under AddressSanitizer the
+// allocator is the sanitizer's, which malloc's statistics do not see: its
+// own count of live bytes is asked instead.
+std::size_t HeapBytesInUse() {
+#if defined(TAVRO_TEST_ASAN)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return ::mallinfo2().uordblks;
+#endif
+}
+
 // Thousands of cancelled passes leave the heap where it was: every dialog is released.
 TEST(ChooseZipFileTest, ManyCancelledPassesDoNotGrowMemory) {
   ScratchTree tree;
@@ -344,9 +481,10 @@ TEST(ChooseZipFileTest, ManyCancelledPassesDoNotGrowMemory) {
     console.QueueKey(key::kEscape);
     ChooseZipFile(toolkit, state);
     ASSERT_EQ(state.ProcessAborted, 1);
-    if (pass == 100) in_use_after_warm_up = ::mallinfo2().uordblks;
+    if (pass == 100) in_use_after_warm_up = HeapBytesInUse();
   }
-  const std::size_t in_use = ::mallinfo2().uordblks;
+  const std::size_t in_use = HeapBytesInUse();
+  ASSERT_GT(in_use_after_warm_up, 0u) << "no measure of the heap";
   EXPECT_LE(in_use, in_use_after_warm_up + 16 * 1024) << "heap in use grew from " << in_use_after_warm_up;
 }
 

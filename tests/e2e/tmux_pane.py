@@ -31,12 +31,15 @@ class Pane:
         self.term = full_env["TERM"]
         exports = " ".join(f"{k}={shlex.quote(v)}" for k, v in full_env.items())
         self.status_file = tempfile.mktemp(prefix="tavro-status-")
+        self.bells_file = tempfile.mktemp(prefix="tavro-bells-")
         # The shell stays after the program so that its last screen can be read
         # as the user would see it, and records the exit status in a file.
         shell = (f"cd {shlex.quote(cwd or os.getcwd())} && env {exports} {command}; "
                  f"echo $? > {self.status_file}; exec sleep 100000")
         self.config = tempfile.NamedTemporaryFile("w", prefix="tavro-tmux-", suffix=".conf", delete=False)
         self.config.write("set -sg escape-time 10\nset -g status off\n")
+        # Every bell the pane rings is counted (bells in one burst count once).
+        self.config.write(f"set-hook -g alert-bell \"run-shell 'echo bell >> {self.bells_file}'\"\n")
         self.config.close()
         self._tmux("-f", self.config.name, "new-session", "-d", "-s", "t", "-x", str(width), "-y", str(height), shell)
 
@@ -45,7 +48,7 @@ class Pane:
 
     def close(self):
         self._tmux("kill-server", check=False)
-        for path in (self.config.name, self.status_file):
+        for path in (self.config.name, self.status_file, self.bells_file):
             if os.path.exists(path):
                 os.unlink(path)
 
@@ -116,6 +119,13 @@ class Pane:
 
     def query(self, fmt):
         return self._tmux("display-message", "-p", "-t", "t", fmt).stdout.strip()
+
+    def bells(self):
+        """How many times the terminal bell has rung."""
+        if not os.path.exists(self.bells_file):
+            return 0
+        with open(self.bells_file) as f:
+            return len(f.read().splitlines())
 
     def dead(self):
         """Whether the program has ended."""

@@ -3,6 +3,7 @@
 #include <curses.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -37,9 +38,9 @@ TEST(KeyDecoder, MapsCharactersAndNcursesKeysToProgramCodes) {
       {"light shade", Char(0x2591), {K::kKey, 0xB0}},
       {"no-break space", Char(0x00A0), {K::kKey, 0xFF}},
       {"Greek beta typed for sharp s", Char(0x03B2), {K::kKey, 0xE1}},
-      {"smiley is the symbol of a control code", Char(0x263A), {K::kIgnored, 0}},
-      {"house is the symbol of DEL", Char(0x2302), {K::kIgnored, 0}},
-      {"euro has no CP437 form", Char(0x20AC), {K::kIgnored, 0}},
+      {"smiley is the symbol of a control code", Char(0x263A), {K::kUntypable, 0}},
+      {"house is the symbol of DEL", Char(0x2302), {K::kUntypable, 0}},
+      {"euro has no CP437 form", Char(0x20AC), {K::kUntypable, 0}},
       {"KEY_BACKSPACE", Code(KEY_BACKSPACE), {K::kKey, key::kBackspace}},
       {"keypad Enter", Code(KEY_ENTER), {K::kKey, key::kEnter}},
       {"Shift+Tab", Code(KEY_BTAB), {K::kKey, key::kShiftTab}},
@@ -84,7 +85,7 @@ TEST(KeyDecoder, RuntimeCodesComeFromTheTable) {
   EXPECT_EQ(DecodeInput(Code(560), table), (DecodedInput{InputKind::kKey, key::kCtrlPgUp}));
   EXPECT_EQ(DecodeInput(Code(kFirstPrivateKeyCode), table), (DecodedInput{InputKind::kKey, key::kHome}));
   // A character with the same number as a table code is still a character.
-  EXPECT_EQ(DecodeInput(Char(555), table), (DecodedInput{InputKind::kIgnored, 0}));
+  EXPECT_EQ(DecodeInput(Char(555), table), (DecodedInput{InputKind::kUntypable, 0}));
 }
 
 // The key table of a terminfo entry as ncurses holds it after keypad():
@@ -166,6 +167,110 @@ TEST(KeyDecoder, EveryTermGivesTheSameKeysForTheXtermSequences) {
     // The entry's own sequences keep working.
     EXPECT_EQ(DecodeInput(Code(KEY_F(1)), keys), (DecodedInput{InputKind::kKey, key::kF1})) << t.term;
   }
+}
+
+// --- bracketed paste ---------------------------------------------------------------
+
+TEST(KeyDecoder, PasteBracketsAreBoundAndDecoded) {
+  FakeKeyTable table({}, {});
+  const std::vector<RuntimeKey> keys = BindRuntimeKeys(table);
+  const int start = table.Defined("\033[200~");
+  const int end = table.Defined("\033[201~");
+  ASSERT_GT(start, 0);
+  ASSERT_GT(end, 0);
+  EXPECT_EQ(DecodeInput(Code(start), keys), (DecodedInput{InputKind::kPasteStart, 0}));
+  EXPECT_EQ(DecodeInput(Code(end), keys), (DecodedInput{InputKind::kIgnored, 0}));  // no paste open
+}
+
+struct PasteCase {
+  const char* what;
+  std::string body;      // what the terminal sends after ESC [ 200 ~, closing bracket included
+  std::string text;      // the paste's code page 437 text
+  std::string remainder; // what came after the closing bracket
+};
+
+std::string Hex(const std::string& bytes) {
+  std::string out;
+  for (const char c : bytes) {
+    char two[4];
+    std::snprintf(two, sizeof two, "%02x ", static_cast<unsigned char>(c));
+    out += two;
+  }
+  return out;
+}
+
+const PasteCase kPasteCases[] = {
+    {"plain text", "hello\033[201~", "hello", ""},
+    {"line ends and tabs kept", "a\r\nb\nc\rd\te\033[201~", "a\r\nb\nc\rd\te", ""},
+    {"UTF-8 mapped to code page 437", "\xC3\xA9\xE2\x96\x91\xE2\x95\x94x\033[201~", "\x82\xB0\xC9x", ""},
+    {"no CP437 form: left out", "1\xE2\x82\xAC" "2\xF0\x9F\x98\x80" "3\033[201~", "123", ""},
+    {"symbols of control codes left out", "\xE2\x98\xBA\xE2\x97\x8B\xE2\x8C\x82|\033[201~", "|", ""},
+    {"control characters left out", "a\x01\x07\x08\x7F" "b\033[201~", "ab", ""},
+    {"keys inside are text, never keys", "x\033[Ay\033OP\033[15~z\033[201~", "xyz", ""},
+    {"a second opening bracket is dropped", "a\033[200~b\033[201~", "ab", ""},
+    {"invalid UTF-8 left out", "a\xC3(\x80\xFF\xE2\x82" "b\033[201~", "a(b", ""},
+    {"overlong form left out", "a\xC0\xAF" "b\033[201~", "ab", ""},
+    {"escape right before the bracket", "a\033\033[201~", "a", ""},
+    {"keys after the paste are left over", "p\033[201~q\033[A", "p", "q\033[A"},
+    {"empty paste", "\033[201~", "", ""},
+};
+
+TEST(KeyDecoder, PasteBodyFedWhole) {
+  for (const PasteCase& c : kPasteCases) {
+    PasteCollector paste;
+    EXPECT_TRUE(paste.Feed(c.body)) << c.what;
+    EXPECT_EQ(Hex(paste.text()), Hex(c.text)) << c.what;
+    EXPECT_EQ(paste.remainder(), c.remainder) << c.what;
+  }
+}
+
+TEST(KeyDecoder, PasteBodyFedByteByByteAndInSplitReads) {
+  for (const PasteCase& c : kPasteCases) {
+    // One byte a read: the bracket only counts once complete.
+    PasteCollector single;
+    std::size_t closed_at = 0;
+    for (std::size_t i = 0; i < c.body.size(); ++i) {
+      if (single.Feed(c.body.substr(i, 1)) && closed_at == 0) closed_at = i + 1;
+    }
+    EXPECT_EQ(closed_at, c.body.size() - c.remainder.size()) << c.what;
+    EXPECT_EQ(Hex(single.text()), Hex(c.text)) << c.what;
+    EXPECT_EQ(single.remainder(), c.remainder) << c.what;
+    // Every split into two reads.
+    for (std::size_t cut = 1; cut < c.body.size(); ++cut) {
+      PasteCollector two;
+      const bool first = two.Feed(c.body.substr(0, cut));
+      const bool second = two.Feed(c.body.substr(cut));
+      EXPECT_TRUE(first || second) << c.what << ", cut at " << cut;
+      EXPECT_EQ(Hex(two.text()), Hex(c.text)) << c.what << ", cut at " << cut;
+      EXPECT_EQ(two.remainder(), c.remainder) << c.what << ", cut at " << cut;
+    }
+  }
+}
+
+TEST(KeyDecoder, PasteOpenUntilTheClosingBracket) {
+  PasteCollector paste;
+  EXPECT_FALSE(paste.Feed("abc\033[20"));
+  EXPECT_FALSE(paste.Feed("0~def\033[201"));  // not closed before the final byte
+  EXPECT_TRUE(paste.Feed("~"));
+  EXPECT_EQ(paste.text(), "abcdef");
+}
+
+TEST(KeyDecoder, PasteInASingleByteLocale) {
+  // Latin-1: the byte is the code point.
+  PasteCollector paste([](std::uint8_t byte) -> char32_t { return byte == 0xA4 ? 0 : byte; });
+  EXPECT_TRUE(paste.Feed("\xE9t\xE9 \xA4\xB0\r\n\033[201~"));
+  EXPECT_EQ(Hex(paste.text()), Hex("\x82t\x82 \xF8\r\n"));  // é, degree sign; 0xA4 has no character here
+}
+
+TEST(KeyDecoder, AHugePasteKeepsItsFirstMegabyte) {
+  PasteCollector paste;
+  const std::string block(64 * 1024, 'x');
+  for (std::size_t fed = 0; fed < PasteCollector::kMaxText + block.size(); fed += block.size()) {
+    EXPECT_FALSE(paste.Feed(block));
+  }
+  EXPECT_TRUE(paste.Feed("\033[201~tail"));
+  EXPECT_EQ(paste.text().size(), PasteCollector::kMaxText);
+  EXPECT_EQ(paste.remainder(), "tail");
 }
 
 struct EscapeCase {

@@ -9,11 +9,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <cctype>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -173,6 +178,7 @@ class Pane {
     int height = 25;
     std::string environment;   // extra NAME=value words for env
     bool shell = false;        // an interactive shell in the pane; Start() runs the probe in it
+    std::string then;          // a shell command run in the pane once the probe has ended
   };
 
   explicit Pane(const Options& options) : options_(options) {
@@ -183,17 +189,22 @@ class Pane {
     std::string command = "exec env TERM=" + options.term + " LANG=C.UTF-8 " + options.environment + " ";
     if (options.shell) {
       command += "PS1='$ ' bash --norc --noprofile -i";
+    } else if (!options.then.empty()) {
+      command += "sh -c " + Quote(Quote(TAVRO_TERMINAL_PROBE) + " " + Quote(log_) + "; " + options.then);
     } else {
       command += Quote(TAVRO_TERMINAL_PROBE) + " " + Quote(log_);
     }
+    bells_ = directory_ + "/bells.log";
     Tmux("new-session -d -x " + std::to_string(options.width) + " -y " + std::to_string(options.height) +
-         " " + Quote(command) + " \\; set -g remain-on-exit on \\; set -sg escape-time 10");
+         " " + Quote(command) + " \\; set -g remain-on-exit on \\; set -sg escape-time 10" +
+         " \\; set-hook -g alert-bell " + Quote("run-shell 'echo bell >> " + bells_ + "'"));
   }
 
   ~Pane() {
     Tmux("kill-server");
     std::remove(socket_.c_str());
     std::remove(log_.c_str());
+    std::remove(bells_.c_str());
     ::rmdir(directory_.c_str());
   }
 
@@ -241,6 +252,13 @@ class Pane {
   bool WaitForEvents(std::size_t count) const {
     return Eventually([&] { return Events().size() >= count; });
   }
+  // How many times the terminal bell rang (bells in one burst count once).
+  int Bells() const {
+    std::ifstream in(bells_);
+    int count = 0;
+    for (std::string line; std::getline(in, line);) ++count;
+    return count;
+  }
 
   // Waits until the probe has shown its grid; in a shell pane, starts it first.
   bool Start() {
@@ -261,6 +279,7 @@ class Pane {
   std::string socket_;
   std::string directory_;
   std::string log_;
+  std::string bells_;
   int pid_ = 0;
 };
 
@@ -557,23 +576,147 @@ TEST(TerminalConsole, CursorFollowsTheGridAndCanBeHidden) {
   EXPECT_EQ(pane.Format("#{cursor_flag}"), "0");
 }
 
-TEST(TerminalConsole, BeepRingsTheBellAndTonesAreSilentButTakeTheirTime) {
+TEST(TerminalConsole, BeepsAndTonesRingTheBellAndClicksAreSilentButTakeTheirTime) {
   Pane pane(Term("tmux-256color"));
   ASSERT_TRUE(pane.Start());
-  pane.Tmux("new-window -d");  // tmux flags a bell in the first window
-  pane.Keys("-t :0 t");
+  pane.Keys("t");  // a 20 ms click
   ASSERT_TRUE(pane.WaitForEvents(2));
-  EXPECT_EQ(pane.Format("#{window_bell_flag}"), "0");
-  pane.Keys("-t :0 b");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // time for tmux to see a bell
+  EXPECT_EQ(pane.Bells(), 0);
+  pane.Keys("b");
   ASSERT_TRUE(pane.WaitForEvents(4));
-  EXPECT_EQ(pane.Tmux("display -p -t :0 '#{window_bell_flag}'"), "1\n");
+  EXPECT_TRUE(Eventually([&] { return pane.Bells() == 1; })) << pane.Bells();
+  pane.Keys("T");  // a 100 ms tone
+  ASSERT_TRUE(pane.WaitForEvents(6));
+  EXPECT_TRUE(Eventually([&] { return pane.Bells() == 2; })) << pane.Bells();
   const std::vector<std::string> events = pane.Events();
-  const int tone_ms = std::atoi(events[1].c_str() + 5);  // "took N"
+  const int click_ms = std::atoi(events[1].c_str() + 5);  // "took N"
   const int beep_ms = std::atoi(events[3].c_str() + 5);
-  EXPECT_GE(tone_ms, 120);
-  EXPECT_LT(tone_ms, 1000);
+  const int tone_ms = std::atoi(events[5].c_str() + 5);
+  EXPECT_GE(click_ms, 20);
+  EXPECT_LT(click_ms, 1000);
   EXPECT_GE(beep_ms, 250);  // as long as the two tones of the PC speaker
   EXPECT_LT(beep_ms, 1000);
+  EXPECT_GE(tone_ms, 100);
+  EXPECT_LT(tone_ms, 1000);
+}
+
+TEST(TerminalConsole, ABeepAfterTheFinalScreenStillRings) {
+  Pane pane(Shell());
+  ASSERT_TRUE(pane.Start());
+  pane.Keys("F");
+  ASSERT_TRUE(Eventually([&] { return pane.Shows("exit 0"); })) << pane.Screen();
+  EXPECT_TRUE(Eventually([&] { return pane.Bells() == 1; })) << pane.Bells();
+  EXPECT_EQ(pane.Row(1).substr(0, 5), U"PROBE");  // the bell left the final screen alone
+}
+
+TEST(TerminalConsole, ACharacterWithoutACodePage437FormRingsTheBellOnce) {
+  Pane pane(Term("tmux-256color"));
+  ASSERT_TRUE(pane.Start());
+  pane.Literal("€");
+  pane.Keys("a");
+  ASSERT_TRUE(pane.WaitForEvents(1));
+  EXPECT_EQ(pane.Events(), std::vector<std::string>{"key 97"});
+  EXPECT_TRUE(Eventually([&] { return pane.Bells() == 1; })) << pane.Bells();
+}
+
+// --- bracketed paste ----------------------------------------------------------------
+
+std::string HexOf(const std::string& bytes) {
+  std::string hex;
+  for (const char c : bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    hex += kDigits[static_cast<unsigned char>(c) >> 4];
+    hex += kDigits[static_cast<unsigned char>(c) & 15];
+  }
+  return hex;
+}
+
+class Paste : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Paste, ArrivesAsOneEventWithItsTextInCodePage437) {
+  Pane pane(Term(GetParam()));
+  ASSERT_TRUE(pane.Start());
+  // Keys, an escape sequence and a tab inside: text, never keys.
+  pane.Tmux("set-buffer " + Quote("q\té░€\nx\033[Ay"));
+  pane.Tmux("paste-buffer -p");
+  pane.Keys("Down");
+  ASSERT_TRUE(pane.WaitForEvents(2));
+  // tmux turns the line feed into a carriage return, as a terminal does.
+  EXPECT_EQ(pane.Events(), (std::vector<std::string>{"paste " + HexOf("q\t\x82\xB0\rxy"), "key 336"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, Paste, ::testing::Values("tmux-256color", "xterm-256color", "screen"),
+                         [](const auto& param_info) {
+                           std::string name = param_info.param;
+                           for (char& c : name) {
+                             if (c == '-') c = '_';
+                           }
+                           return name;
+                         });
+
+TEST(TerminalConsole, BracketedPasteIsOffOnceTheProgramHasEnded) {
+  Pane::Options options = Term("tmux-256color");
+  options.then = "exec cat -v";
+  Pane pane(options);
+  ASSERT_TRUE(pane.Start());
+  pane.Keys("q");
+  ASSERT_TRUE(Eventually([&] { return pane.Format("#{alternate_on}") == "0"; }));
+  pane.Tmux("set-buffer " + Quote("plain\n"));
+  pane.Tmux("paste-buffer -p");
+  ASSERT_TRUE(Eventually([&] { return pane.Shows("plain"); })) << pane.Screen();
+  EXPECT_FALSE(pane.Shows("[200~")) << pane.Screen();
+}
+
+TEST(TerminalConsole, BracketedPasteIsOffWhileHandedOverAndOnAgainAfterwards) {
+  char directory[] = "/tmp/tavro-child-XXXXXX";
+  ASSERT_NE(::mkdtemp(directory), nullptr);
+  const std::string script = std::string(directory) + "/child.sh";
+  const std::string out = std::string(directory) + "/line";
+  {
+    std::ofstream file(script);
+    file << "#!/bin/sh\necho child reads\nIFS= read -r line\nprintf '%s' \"$line\" > " << out << "\n";
+  }
+  ::chmod(script.c_str(), 0755);
+  Pane::Options options = Shell();
+  options.environment = "PROBE_CHILD=" + script;
+  Pane pane(options);
+  ASSERT_TRUE(pane.Start());
+  pane.Keys("w");
+  ASSERT_TRUE(Eventually([&] { return pane.Shows("child reads"); })) << pane.Screen();
+  pane.Tmux("set-buffer " + Quote("typed by paste\n"));
+  pane.Tmux("paste-buffer -p");
+  ASSERT_TRUE(pane.WaitForEvents(2));
+  EXPECT_EQ(pane.Events()[1], "child 0");
+  std::ifstream line(out);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(line), {}), "typed by paste");
+  pane.Tmux("paste-buffer -p");
+  ASSERT_TRUE(pane.WaitForEvents(3));
+  EXPECT_EQ(pane.Events()[2], "paste " + HexOf("typed by paste\r"));
+  std::remove(out.c_str());
+  std::remove(script.c_str());
+  ::rmdir(directory);
+}
+
+TEST(TerminalConsole, ALargePasteIsOneEvent) {
+  Pane pane(Term("tmux-256color"));
+  ASSERT_TRUE(pane.Start());
+  std::string text;
+  for (int line = 0; text.size() < 64 * 1024; ++line) text += "line " + std::to_string(line) + " of the paste\r";
+  char path[] = "/tmp/tavro-paste-XXXXXX";
+  const int fd = ::mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  ::close(fd);
+  pane.Tmux(std::string("load-buffer ") + path);
+  std::remove(path);
+  pane.Tmux("paste-buffer -p");
+  pane.Keys("a");
+  ASSERT_TRUE(pane.WaitForEvents(2));
+  const std::vector<std::string> events = pane.Events();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0], "paste " + HexOf(text));
+  EXPECT_EQ(events[1], "key 97");
 }
 
 // --- giving the terminal back ----------------------------------------------------------
@@ -582,6 +725,15 @@ TEST(TerminalConsole, BeepRingsTheBellAndTonesAreSilentButTakeTheirTime) {
 // reporting, visible cursor, cursor keys in normal mode.
 void ExpectTerminalRestored(const Pane& pane) {
   EXPECT_EQ(pane.Format("#{alternate_on} #{mouse_any_flag} #{cursor_flag} #{keypad_cursor_flag}"), "0 0 1 0");
+}
+
+// The shell's own line modes are back: stty lists only what differs from sane.
+void ExpectShellModes(const Pane& pane) {
+  pane.Literal("stty; echo modes listed");
+  pane.Keys("Enter");
+  ASSERT_TRUE(Eventually([&] { return pane.Shows("modes listed\n"); })) << pane.Screen();
+  EXPECT_FALSE(pane.Shows("-icanon")) << pane.Screen();
+  EXPECT_FALSE(pane.Shows("-echo ")) << pane.Screen();
 }
 
 class EndingSignal : public ::testing::TestWithParam<int> {};
@@ -599,6 +751,176 @@ TEST_P(EndingSignal, RestoresTheTerminalAndExits) {
 // SIGSEGV stands for a crash: the terminal modes and the normal screen come back.
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGSEGV),
                          [](const auto& param_info) { return std::string(sigabbrev_np(param_info.param)); });
+
+// Ending signals while the program is not in its input wait: waiting for a
+// child that sleeps, and in the pause after a child that failed.
+struct HandedOverCase {
+  const char* what;
+  const char* child;  // the script PROBE_CHILD runs
+  const char* shown;  // on the pane once the probe is where the signal should find it
+  int signal_number;
+};
+
+void PrintTo(const HandedOverCase& c, std::ostream* out) { *out << c.what; }
+
+class EndingSignalHandedOver : public ::testing::TestWithParam<HandedOverCase> {};
+
+TEST_P(EndingSignalHandedOver, EndsAtOnceWithTheTerminalInTheUsersModes) {
+  const HandedOverCase& c = GetParam();
+  char directory[] = "/tmp/tavro-child-XXXXXX";
+  ASSERT_NE(::mkdtemp(directory), nullptr);
+  const std::string script = std::string(directory) + "/child.sh";
+  {
+    std::ofstream out(script);
+    out << "#!/bin/sh\n" << c.child << "\n";
+  }
+  ::chmod(script.c_str(), 0755);
+  Pane::Options options = Shell();
+  options.environment = "PROBE_CHILD=" + script;
+  Pane pane(options);
+  ASSERT_TRUE(pane.Start());
+  pane.Keys("w");
+  ASSERT_TRUE(Eventually([&] { return pane.Shows(c.shown); })) << pane.Screen();
+  ::kill(pane.pid(), c.signal_number);
+  const std::string status = "exit " + std::to_string(128 + c.signal_number);
+  ASSERT_TRUE(Eventually([&] { return pane.Shows(status); }, 3000)) << pane.Screen();
+  ExpectTerminalRestored(pane);
+  ExpectShellModes(pane);
+  std::remove(script.c_str());
+  ::rmdir(directory);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, EndingSignalHandedOver,
+    ::testing::Values(HandedOverCase{"SIGTERM waiting for a child", "echo child sleeps; exec sleep 30", "child sleeps", SIGTERM},
+                      HandedOverCase{"SIGHUP waiting for a child", "echo child sleeps; exec sleep 30", "child sleeps", SIGHUP},
+                      HandedOverCase{"SIGINT waiting for a child", "echo child sleeps; exec sleep 30", "child sleeps", SIGINT},
+                      HandedOverCase{"SIGTERM in the failure pause", "exit 3", "child failed: press a key", SIGTERM},
+                      HandedOverCase{"SIGINT in the failure pause", "exit 3", "child failed: press a key", SIGINT}),
+    [](const auto& param_info) {
+      std::string name;
+      for (const char* p = param_info.param.what; *p != '\0'; ++p) {
+        if (std::isalnum(static_cast<unsigned char>(*p))) name.push_back(*p);
+      }
+      return name;
+    });
+
+TEST(TerminalConsole, AnEndingSignalInABlockingReadEndsAtOnceWithTheTerminalRestored) {
+  char directory[] = "/tmp/tavro-fifo-XXXXXX";
+  ASSERT_NE(::mkdtemp(directory), nullptr);
+  const std::string fifo = std::string(directory) + "/fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Pane::Options options = Shell();
+  options.environment = "PROBE_FIFO=" + fifo;
+  Pane pane(options);
+  ASSERT_TRUE(pane.Start());
+  pane.Keys("r");  // opening a FIFO without a writer blocks
+  ASSERT_TRUE(pane.WaitForEvents(2));
+  EXPECT_EQ(pane.Events()[1], "reading");
+  ::kill(pane.pid(), SIGTERM);
+  ASSERT_TRUE(Eventually([&] { return pane.Shows("exit 143"); }, 3000)) << pane.Screen();
+  ExpectTerminalRestored(pane);
+  ExpectShellModes(pane);
+  std::remove(fifo.c_str());
+  ::rmdir(directory);
+}
+
+// The terminal goes away (its other side closed) while SIGHUP is ignored,
+// as under nohup: the program must notice and end, not spin.
+struct HangUpCase {
+  const char* what;
+  const char* keys;  // sent before the terminal is closed
+  const char* child;
+};
+
+void PrintTo(const HangUpCase& c, std::ostream* out) { *out << c.what; }
+
+class HangUp : public ::testing::TestWithParam<HangUpCase> {};
+
+TEST_P(HangUp, WithSighupIgnoredTheProgramEndsWithinASecond) {
+  char directory[] = "/tmp/tavro-term-XXXXXX";
+  ASSERT_NE(::mkdtemp(directory), nullptr);
+  const std::string log = std::string(directory) + "/events.log";
+  const std::string script = std::string(directory) + "/child.sh";
+  {
+    std::ofstream out(script);
+    out << "#!/bin/sh\n" << GetParam().child << "\n";
+  }
+  ::chmod(script.c_str(), 0755);
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  int master = -1;
+  const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::signal(SIGHUP, SIG_IGN);
+    ::setenv("TERM", "xterm-256color", 1);
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    ::setenv("PROBE_CHILD", script.c_str(), 1);
+    ::execl(TAVRO_TERMINAL_PROBE, TAVRO_TERMINAL_PROBE, log.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  std::string output;
+  const auto read_until = [&](const std::string& wanted) {
+    return Eventually([&] {
+      pollfd p{master, POLLIN, 0};
+      while (::poll(&p, 1, 10) > 0 && (p.revents & POLLIN) != 0) {
+        char buffer[4096];
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0) break;
+        output.append(buffer, static_cast<std::size_t>(n));
+      }
+      return output.find(wanted) != std::string::npos;
+    });
+  };
+  EXPECT_TRUE(read_until("PROBE"));
+  const std::string keys = GetParam().keys;
+  if (!keys.empty()) {
+    ASSERT_EQ(::write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    EXPECT_TRUE(read_until("press a key"));
+  }
+  ::close(master);
+  int status = 0;
+  pid_t ended = 0;
+  const auto closed = std::chrono::steady_clock::now();
+  while ((ended = ::waitpid(pid, &status, WNOHANG)) == 0 &&
+         std::chrono::steady_clock::now() - closed < std::chrono::seconds(1)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (ended == 0) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+  }
+  std::remove(log.c_str());
+  std::remove(script.c_str());
+  ::rmdir(directory);
+  ASSERT_EQ(ended, pid) << "still running a second after the terminal went away";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGHUP);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, HangUp,
+                         ::testing::Values(HangUpCase{"waiting for a key", "", "exit 0"},
+                                           HangUpCase{"in the failure pause", "w", "exit 3"}),
+                         [](const auto& param_info) {
+                           return std::string(param_info.param.keys[0] == '\0' ? "WaitingForAKey" : "InTheFailurePause");
+                         });
+
+TEST(TerminalConsole, TextWrittenWhileHandedOverCannotActOnTheTerminal) {
+  Pane pane(Shell());
+  ASSERT_TRUE(pane.Start());
+  const std::string title = pane.Format("#{pane_title}");
+  pane.Keys("n");
+  ASSERT_TRUE(Eventually([&] { return pane.Shows("press a key"); })) << pane.Screen();
+  // ESC, BEL and the C1 CSI byte 0x9B are shown as their glyphs: no title, no clear, no colour.
+  EXPECT_EQ(pane.Row(1), U"name: ←]0;pwn•.zip←[2J¢31m");
+  EXPECT_EQ(pane.Format("#{pane_title}"), title);
+  EXPECT_EQ(pane.Bells(), 0);
+  pane.Keys("Enter");
+  ASSERT_TRUE(pane.WaitForEvents(2));
+  EXPECT_EQ(pane.Events()[1], "named");
+}
 
 TEST(TerminalConsole, AnUncaughtExceptionRestoresTheTerminal) {
   Pane pane(Shell());

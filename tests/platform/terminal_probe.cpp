@@ -4,13 +4,22 @@
 //   q  end normally            h  hand the terminal over and take it back
 //   f  the final screen        x  end through an exception nobody catches
 //   c  underline cursor at (10, 3)   o  cursor off
-//   b  the beep                 t  a 120 ms tone (both log how long they took)
+//   b  the beep                 t  a 20 ms click    T  a 100 ms tone
+//      (the three log how long they took)
+//   F  the final screen, then the beep (as the farewell screen does)
+//   n  hand over and write a name with control characters in it, wait for a key
+//   w  hand over and run the program named by PROBE_CHILD; when it fails,
+//      wait for a key while still handed over
+//   r  open and read the file named by PROBE_FIFO (a FIFO blocks until a writer comes)
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
+#include "platform/process.h"
 #include "platform/terminal_console.h"
 
 namespace {
@@ -90,13 +99,14 @@ int main(int argc, char** argv) {
   }
   g_log = std::fopen(argv[1], "a");
   if (g_log == nullptr) return 65;
-  std::string error;
-  auto console = TerminalConsole::Open(&error);
-  if (!console) {
+  auto opened = TerminalConsole::Open();
+  if (!opened) {
+    const std::string& error = opened.status().message();
     std::fprintf(stderr, "terminal_probe: %s\n", error.c_str());
     Log("open failed: " + error);
     return 2;
   }
+  std::unique_ptr<TerminalConsole> console = std::move(opened.value());
   const Grid grid = ProbeGrid();
   console->SetCursor(CursorShape::kOff, 1, 1);
   console->Present(grid);
@@ -122,6 +132,42 @@ int main(int argc, char** argv) {
         console->ShowFinalScreen(grid, 10, 12);
         Log("final");
         return 0;
+      case 'F':
+        console->ShowFinalScreen(grid, 10, 12);
+        console->Beep();
+        Log("final and beep");
+        return 0;
+      case 'n': {
+        console->HandOver(true, [&console] {
+          console->WriteHandedOver("name: \x1b]0;pwn\x07.zip\x1b[2J\x9b" "31m\r\n");
+          console->WaitForKeyHandedOver("press a key");
+          return 0;
+        });
+        Log("named");
+        break;
+      }
+      case 'r': {
+        const char* path = std::getenv("PROBE_FIFO");
+        Log("reading");
+        const int fd = ::open(path != nullptr ? path : "/nonexistent", O_RDONLY);
+        char byte = 0;
+        const bool got = fd >= 0 && ::read(fd, &byte, 1) == 1;
+        if (fd >= 0) ::close(fd);
+        Log(got ? "read" : "read nothing");
+        break;
+      }
+      case 'w': {
+        const char* child = std::getenv("PROBE_CHILD");
+        const int result = console->HandOver(true, [&console, child] {
+          const std::string path = child != nullptr ? child : "/nonexistent";
+          const tavro::Result<tavro::platform::ChildOutcome> outcome = tavro::platform::RunProgram(path, {path});
+          if (outcome && outcome->Succeeded()) return 0;
+          console->WaitForKeyHandedOver("child failed: press a key");
+          return 1;
+        });
+        Log("child " + std::to_string(result));
+        break;
+      }
       case 'x':
         throw std::runtime_error("probe: uncaught on purpose");
       case 'c':
@@ -130,12 +176,15 @@ int main(int argc, char** argv) {
         Log("cursor on");
         break;
       case 'b':
-      case 't': {
+      case 't':
+      case 'T': {
         const std::uint64_t start = console->NowMs();
         if (event.key == 'b') {
           console->Beep();
+        } else if (event.key == 't') {
+          console->Tone(500, 20);
         } else {
-          console->Tone(500, 120);
+          console->Tone(2000, 100);
         }
         Log("took " + std::to_string(console->NowMs() - start));
         break;

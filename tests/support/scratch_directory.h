@@ -1,8 +1,14 @@
 #pragma once
-// A fresh directory under the system's temporary directory that becomes the
-// current directory for the life of the object, and helpers to put bytes in
-// files there and read them back. Removed (with everything in it, whatever
-// its permissions) when the object goes.
+// Scratch directories for tests, removed with everything in them (whatever
+// their permissions) when the object goes:
+//
+// - ScratchTree: a fresh directory under the system's temporary directory
+//   (its canonical path), with helpers to make files, directories and links
+//   in it.
+// - WorkingDirectoryScope: makes a directory the current directory for the
+//   life of the object.
+// - ScratchDirectory: a ScratchTree that is the current directory for its
+//   life, with helpers to put bytes in files there and read them back.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,25 +24,29 @@
 
 namespace tavro::testing {
 
-class ScratchDirectory {
+class ScratchTree {
  public:
-  ScratchDirectory() {
+  ScratchTree() {
     std::string pattern = (std::filesystem::temp_directory_path() / "tavro-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(path_);
+    root_ = std::filesystem::canonical(pattern).string();
   }
-  ~ScratchDirectory() {
+  ~ScratchTree() {
     std::error_code ignored;
-    std::filesystem::current_path(previous_, ignored);
-    MakeRemovable(path_);
-    std::filesystem::remove_all(path_, ignored);
+    MakeRemovable(root_);
+    std::filesystem::remove_all(root_, ignored);
   }
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+  ScratchTree(const ScratchTree&) = delete;
+  ScratchTree& operator=(const ScratchTree&) = delete;
 
-  const std::filesystem::path& path() const { return path_; }
+  const std::string& root() const { return root_; }
+  std::string Path(std::string_view relative) const { return root_ + "/" + std::string(relative); }
+
+  void File(std::string_view relative, std::string_view bytes = {}) const { Put(Path(relative), bytes); }
+  void Directory(std::string_view relative) const { std::filesystem::create_directories(Path(relative)); }
+  void Link(std::string_view target, std::string_view relative) const {
+    std::filesystem::create_symlink(std::string(target), Path(relative));
+  }
 
   static void Put(const std::filesystem::path& name, std::string_view bytes) {
     std::ofstream out(name, std::ios::binary | std::ios::trunc);
@@ -48,14 +58,9 @@ class ScratchDirectory {
     if (!in) throw std::runtime_error("cannot read " + name.string());
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  // The names in the directory (no "." or "..").
-  std::set<std::string> Names() const {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path_)) names.insert(entry.path().filename().string());
-    return names;
-  }
 
  private:
+  // Directories a test made unreadable or unwritable are opened up first.
   static void MakeRemovable(const std::filesystem::path& dir) {
     std::error_code ignored;
     std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
@@ -68,8 +73,42 @@ class ScratchDirectory {
     }
   }
 
-  std::filesystem::path path_;
+  std::string root_;
+};
+
+class WorkingDirectoryScope {
+ public:
+  explicit WorkingDirectoryScope(const std::filesystem::path& directory)
+      : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(directory);
+  }
+  ~WorkingDirectoryScope() {
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+  }
+  WorkingDirectoryScope(const WorkingDirectoryScope&) = delete;
+  WorkingDirectoryScope& operator=(const WorkingDirectoryScope&) = delete;
+
+ private:
   std::filesystem::path previous_;
+};
+
+class ScratchDirectory : public ScratchTree {
+ public:
+  ScratchDirectory() : path_(root()), here_(path_) {}
+
+  const std::filesystem::path& path() const { return path_; }
+
+  // The names in the directory (no "." or "..").
+  std::set<std::string> Names() const {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) names.insert(entry.path().filename().string());
+    return names;
+  }
+
+ private:
+  std::filesystem::path path_;
+  WorkingDirectoryScope here_;  // left before the tree is removed
 };
 
 }  // namespace tavro::testing

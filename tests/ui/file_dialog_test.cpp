@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/choose_zip_file.h"
 #include "platform/directory.h"
 #include "ui/file_dialog_fixture.h"
 
@@ -26,7 +27,7 @@ namespace {
 
 using testing::DialogConsole;
 using testing::ScratchTree;
-using testing::SetUpLikeZipSelection;
+using tavro::SetUpZipFileDialog;
 
 constexpr int kFileColumn = 20;
 constexpr int kDirectoryColumn = 35;
@@ -59,7 +60,7 @@ TEST(FileDialogTest, BrowsesIntoASubdirectoryAndBackWithoutChangingTheWorkingDir
 
   DialogConsole ui;
   FileDialog dialog(ui.toolkit);
-  SetUpLikeZipSelection(dialog, ui.toolkit, tree.root());
+  SetUpZipFileDialog(dialog, ui.toolkit, tree.root());
   // To the directory list; "s" moves to the next entry starting with S.
   ui.console.QueueKeys({key::kTab, key::kTab, 's'});
   const std::size_t enter = 3;
@@ -90,7 +91,7 @@ TEST(FileDialogTest, DoubleClickOnADirectoryEntersItAndTwoSlowClicksDoNot) {
   for (bool slow : {true, false}) {
     DialogConsole ui;
     FileDialog dialog(ui.toolkit);
-    SetUpLikeZipSelection(dialog, ui.toolkit, tree.root());
+    SetUpZipFileDialog(dialog, ui.toolkit, tree.root());
     ui.console.QueueClick(40, 10);  // [SUB], the entry after "[..]"
     if (slow) ui.console.QueuePause(kDoubleClickMs + 1);
     ui.console.QueueClick(40, 10);
@@ -106,7 +107,7 @@ TEST(FileDialogTest, DoubleClickOnAFileAcceptsIt) {
   tree.File("B.ZIP");
   DialogConsole ui;
   FileDialog dialog(ui.toolkit);
-  SetUpLikeZipSelection(dialog, ui.toolkit, tree.root());
+  SetUpZipFileDialog(dialog, ui.toolkit, tree.root());
   ui.console.QueueClick(25, 10);
   ui.console.QueueClick(25, 10);
   EXPECT_EQ(dialog.Run(), kDialogAccepted);
@@ -140,7 +141,7 @@ TEST(FileDialogTest, MasksInTheNameBox) {
   for (const Case& c : cases) {
     DialogConsole ui;
     FileDialog dialog(ui.toolkit);
-    SetUpLikeZipSelection(dialog, ui.toolkit, tree.root());
+    SetUpZipFileDialog(dialog, ui.toolkit, tree.root());
     ui.console.QueueText(c.typed);
     for (int code : c.then) ui.console.QueueKey(code);
     ui.console.QueueKey(key::kEscape);
@@ -177,7 +178,7 @@ TEST(FileDialogTest, ListsWhatThePosixNamesAllow) {
   for (std::uint8_t attributes : {std::uint8_t{47}, std::uint8_t{0}}) {
     DialogConsole ui;
     FileDialog dialog(ui.toolkit);
-    SetUpLikeZipSelection(dialog, ui.toolkit, tree.root());
+    SetUpZipFileDialog(dialog, ui.toolkit, tree.root());
     dialog.SetFileAttributes(attributes);
     ui.console.QueueKey(key::kEscape);
     dialog.Run();
@@ -196,7 +197,7 @@ TEST(FileDialogTest, ListsWhatThePosixNamesAllow) {
 TEST(FileDialogTest, TheRootHasNoParentEntry) {
   DialogConsole ui;
   FileDialog dialog(ui.toolkit);
-  SetUpLikeZipSelection(dialog, ui.toolkit, "/");
+  SetUpZipFileDialog(dialog, ui.toolkit, "/");
   ui.console.QueueKey(key::kEscape);
   dialog.Run();
   EXPECT_EQ(dialog.directory(), "/");
@@ -210,7 +211,7 @@ TEST(FileDialogTest, LongNamesAreCutOnScreenAndReturnedWhole) {
   tree.Directory("a_long_directory_name");
   DialogConsole ui;
   FileDialog dialog(ui.toolkit);
-  SetUpLikeZipSelection(dialog, ui.toolkit, tree.root());
+  SetUpZipFileDialog(dialog, ui.toolkit, tree.root());
   ui.console.QueueKey(key::kF10);
   EXPECT_EQ(dialog.Run(), kDialogAccepted);
   EXPECT_EQ(ui.TextBefore(0, kFileColumn, 9, 13), " A_VERY_LONG\xAF");
@@ -255,7 +256,7 @@ TEST(FileDialogTest, LongListsScrollByKeysAndMouse) {
   };
   DialogConsole ui;
   FileDialog dialog(ui.toolkit);
-  SetUpLikeZipSelection(dialog, ui.toolkit, tree.root());
+  SetUpZipFileDialog(dialog, ui.toolkit, tree.root());
   std::vector<std::size_t> after;  // the event index before which each step's result shows
   std::size_t events = 0;
   for (const Step& step : steps) {
@@ -284,6 +285,36 @@ TEST(FileDialogTest, LongListsScrollByKeysAndMouse) {
   }
 }
 
+// The scroll bar's thumb (0xFE) follows the current entry over the nine
+// cells between the arrows (rows 10 to 18): the first entry on the first
+// cell, the last on the last, evenly between.
+TEST(FileDialogTest, TheScrollBarsThumbFollowsTheCurrentEntry) {
+  ScratchTree tree;
+  for (int i = 0; i < 30; ++i) tree.File("F" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".ZIP");
+  DialogConsole ui;
+  FileDialog dialog(ui.toolkit);
+  SetUpZipFileDialog(dialog, ui.toolkit, tree.root());
+  struct Step {
+    int key;
+    int current;    // the entry current after the key
+    int thumb_row;  // 10 + current * 8 / 29
+  };
+  const Step steps[] = {
+      {key::kTab, 0, 10}, {key::kDown, 1, 10}, {key::kDown, 2, 10}, {key::kDown, 3, 10},
+      {key::kDown, 4, 11}, {key::kPgDn, 15, 14}, {key::kEnd, 29, 18}, {key::kUp, 28, 17},
+  };
+  for (const Step& step : steps) ui.console.QueueKey(step.key);
+  ui.console.QueueKey(key::kEscape);
+  dialog.Run();
+  for (std::size_t k = 0; k < std::size(steps); ++k) {
+    for (int row = 10; row <= 18; ++row) {
+      EXPECT_EQ(ui.CellBefore(k + 1, 33, row).character, row == steps[k].thumb_row ? 0xFE : 0xB0)
+          << "entry " << steps[k].current << ", row " << row;
+      EXPECT_EQ(ui.CellBefore(k + 1, 33, row).attribute, 0x20) << "row " << row;
+    }
+  }
+}
+
 TEST(FileDialogTest, StatusLineShowsReadingSortingThenTheHighlightedFile) {
   ::setenv("TZ", "UTC", 1);
   ::tzset();
@@ -303,7 +334,7 @@ TEST(FileDialogTest, StatusLineShowsReadingSortingThenTheHighlightedFile) {
     if (status_lines.empty() || status_lines.back() != line) status_lines.push_back(line);
   };
   FileDialog dialog(ui.toolkit);
-  SetUpLikeZipSelection(dialog, ui.toolkit, tree.root());
+  SetUpZipFileDialog(dialog, ui.toolkit, tree.root());
   ui.console.QueueKeys({key::kTab, key::kDown, key::kEscape});
   dialog.Run();
 
@@ -322,7 +353,7 @@ TEST(FileDialogTest, HelpShowsItsBoxAndGivesTheScreenBack) {
   tree.File("C.ZIP");
   DialogConsole ui;
   FileDialog dialog(ui.toolkit);
-  SetUpLikeZipSelection(dialog, ui.toolkit, tree.root());
+  SetUpZipFileDialog(dialog, ui.toolkit, tree.root());
   ui.console.QueueKeys({key::AltLetter('H'), key::kEnter});
   ui.console.QueueClick(54, 12);  // the Help button
   ui.console.QueueKeys({key::kEscape, key::kEscape});
@@ -368,11 +399,12 @@ TEST(FileDialogTest, NameBox) {
       {{key::kLeft, 'x'}, "*.ZIxP"},                         // not after another key
       {{key::kBackspace, key::kHome, key::kDelete}, ".ZI"},
       {{key::kTab, key::kShiftTab, 'q'}, "q"},               // again when the box gains the focus
+      {{'*', '.', 'Q', key::kF10, 'Z'}, "*.QZ"},             // not after a refused F10, which keeps the focus
   };
   for (const Case& c : cases) {
     DialogConsole ui;
     FileDialog dialog(ui.toolkit);
-    SetUpLikeZipSelection(dialog, ui.toolkit, tree.root());
+    SetUpZipFileDialog(dialog, ui.toolkit, tree.root());
     for (int code : c.keys) ui.console.QueueKey(code);
     ui.console.QueueKey(key::kEscape);
     dialog.Run();
@@ -382,7 +414,7 @@ TEST(FileDialogTest, NameBox) {
   // At most 75 characters; the 30 columns show the end of the text, the cursor after it.
   DialogConsole ui;
   FileDialog dialog(ui.toolkit);
-  SetUpLikeZipSelection(dialog, ui.toolkit, tree.root());
+  SetUpZipFileDialog(dialog, ui.toolkit, tree.root());
   ui.console.QueueText(std::string(50, 'a') + std::string(30, 'b'));
   ui.console.QueueKey(key::kEscape);
   ui.console.on_read = [&](const platform::ScriptedConsole& console) {
@@ -407,7 +439,7 @@ TEST(FileDialogTest, ButtonsByMouse) {
   for (const Case& c : {Case{52, 6, kDialogAccepted}, Case{59, 9, kDialogCancelled}}) {
     DialogConsole ui;
     FileDialog dialog(ui.toolkit);
-    SetUpLikeZipSelection(dialog, ui.toolkit, tree.root());
+    SetUpZipFileDialog(dialog, ui.toolkit, tree.root());
     ui.console.QueueClick(c.column, c.row);
     EXPECT_EQ(dialog.Run(), c.result);
   }
@@ -435,7 +467,7 @@ TEST(FileDialogTest, WindowSwitches) {
     DialogConsole ui;
     ui.toolkit.FillScreen(0x0F, 0xB2);
     FileDialog dialog(ui.toolkit);
-    SetUpLikeZipSelection(dialog, ui.toolkit, tree.root());
+    SetUpZipFileDialog(dialog, ui.toolkit, tree.root());
     dialog.SetMovable(c.movable);
     dialog.SetCloseButton(c.close_button);
     dialog.SetRestoreOnClose(c.restore);
@@ -471,7 +503,7 @@ TEST(FileDialogTest, ADirectoryThatCannotBeReadLeavesTheDialogWhereItWas) {
   tree.Directory("GONE");
   DialogConsole ui;
   FileDialog dialog(ui.toolkit);
-  SetUpLikeZipSelection(dialog, ui.toolkit, tree.root());
+  SetUpZipFileDialog(dialog, ui.toolkit, tree.root());
   ui.console.QueueKeys({key::kTab, key::kTab, key::kDown, key::kEnter, key::kEscape});
   ui.console.on_read = [&](const platform::ScriptedConsole& console) {
     ui.frames.push_back(console.Screen());
