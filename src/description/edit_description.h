@@ -5,9 +5,13 @@
 
 namespace tavro {
 
-// The description editor screen, which also leads into the processing
-// options dialog. The editor is not part of the program yet: the pass goes
-// on with the description as loaded and with ProcessOptions as they stand.
+// The description editor screen: a form with the word-wrapping text control
+// over DescriptionLines (edited in place) and the process button. F10, the
+// button, or Enter on the focused button store the line under the cursor
+// and open the processing options dialog; Escape builds and shows the editor
+// again, the cursor back at line 1, column 1, in overtype mode, and what was
+// typed on the cursor line since it was last stored is gone. Does nothing
+// when ProcessAborted is 1.
 void EditDescription(ui::Toolkit& toolkit, ProgramState& state);
 
 }  // namespace tavro

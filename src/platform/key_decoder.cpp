@@ -207,7 +207,8 @@ void PasteCollector::Byte(std::uint8_t byte) {
       } else if (byte == 'O') {
         state_ = State::kSs3;
       } else {
-        state_ = State::kText;  // ESC and one character: left out
+        state_ = State::kText;  // a lone escape character: left out, what follows it is text
+        break;
       }
       return;
     case State::kSs3:

@@ -67,6 +67,7 @@ TEST_F(ProcessingLoopTest, ACompletedPassLeadsStraightIntoTheNextWithTheDescript
   state.DescriptionLines[3] = "line four";
   console.QueueText("new.zip");
   console.QueueKey(key::kEnter);
+  console.QueueKey(key::kF10);  // the editor: on with the text as shown
   console.QueueKey(key::kEscape);
   RunProcessingLoop(toolkit, state);
 
@@ -87,6 +88,7 @@ TEST_F(ProcessingLoopTest, APassWithTheDizFormatAddsTheFileToTheChosenArchive) {
   state.ProcessOptions.UseDizFormat = 1;
   console.QueueText("upload");
   console.QueueKey(key::kEnter);
+  console.QueueKey(key::kF10);
   console.QueueKey(key::kEscape);
   RunProcessingLoop(toolkit, state);
   EXPECT_EQ(Passes(), 2);

@@ -55,13 +55,16 @@ class DescriptionFilesEndToEnd(unittest.TestCase):
         self.addCleanup(shutil.rmtree, elsewhere, True)
         target = os.path.join(elsewhere, "kept.diz")
         with open(target, "wb") as f:
-            f.write(b"Kept elsewhere\nwith LF line ends\n")
+            # Two paragraphs, so that the editor's re-wrap keeps the lines apart.
+            f.write(b"Kept elsewhere\n\nwith LF line ends\n")
         os.symlink(target, os.path.join(self.dir, "FILE_ID.DIZ"))
         pane = self.start()
         pane.keys("s")
         pane.wait_for(lambda: dialog_shown(pane), timeout=15, what="the file dialog")
         pane.literal("new.zip")
         pane.keys("Enter")
+        pane.wait_for_text("Enter the FILE_ID.DIZ Text for File", row=3)
+        pane.keys("F10")  # the editor: on with the text as loaded
         diz = os.path.join(self.dir, "FILE_ID.DIZ")
         pane.wait_for(lambda: stat.S_ISREG(os.lstat(diz).st_mode), what="FILE_ID.DIZ as a regular file")
         pane.wait_for(lambda: dialog_shown(pane), timeout=15, what="the dialog of the next pass")
@@ -70,7 +73,7 @@ class DescriptionFilesEndToEnd(unittest.TestCase):
         with open(diz, "rb") as f:
             self.assertEqual(f.read(), b"Kept elsewhere\r\nwith LF line ends\r\n")
         with open(target, "rb") as f:
-            self.assertEqual(f.read(), b"Kept elsewhere\nwith LF line ends\n")
+            self.assertEqual(f.read(), b"Kept elsewhere\n\nwith LF line ends\n")
 
 
 if __name__ == "__main__":

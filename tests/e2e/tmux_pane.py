@@ -23,7 +23,7 @@ class Cell:
 
 
 class Pane:
-    def __init__(self, command, width=80, height=25, env=None, cwd=None):
+    def __init__(self, command, width=80, height=25, env=None, cwd=None, record_output=False):
         self.socket = f"tavro-e2e-{os.getpid()}-{time.monotonic_ns()}"
         self.width, self.height = width, height
         full_env = {"TERM": "tmux-256color", "LANG": "C.UTF-8"}
@@ -36,20 +36,30 @@ class Pane:
         # as the user would see it, and records the exit status in a file.
         shell = (f"cd {shlex.quote(cwd or os.getcwd())} && env {exports} {command}; "
                  f"echo $? > {self.status_file}; exec sleep 100000")
+        # With record_output the program starts only once its output is
+        # being kept, so that even what it writes at start-up is there.
+        self.go_file = None
+        if record_output:
+            self.go_file = tempfile.mktemp(prefix="tavro-go-")
+            shell = f"while [ ! -e {self.go_file} ]; do sleep 0.02; done; " + shell
         self.config = tempfile.NamedTemporaryFile("w", prefix="tavro-tmux-", suffix=".conf", delete=False)
         self.config.write("set -sg escape-time 10\nset -g status off\n")
         # Every bell the pane rings is counted (bells in one burst count once).
         self.config.write(f"set-hook -g alert-bell \"run-shell 'echo bell >> {self.bells_file}'\"\n")
         self.config.close()
         self._tmux("-f", self.config.name, "new-session", "-d", "-s", "t", "-x", str(width), "-y", str(height), shell)
+        if record_output:
+            self.record_output()
+            open(self.go_file, "w").close()
 
     def _tmux(self, *args, check=True):
         return subprocess.run(["tmux", "-L", self.socket, *args], check=check, capture_output=True, text=True)
 
     def close(self):
         self._tmux("kill-server", check=False)
-        for path in (self.config.name, self.status_file, self.bells_file):
-            if os.path.exists(path):
+        for path in (self.config.name, self.status_file, self.bells_file, getattr(self, "output_file", ""),
+                     self.go_file):
+            if path and os.path.exists(path):
                 os.unlink(path)
 
     def __enter__(self):
@@ -78,6 +88,43 @@ class Pane:
         else:
             self.raw(b"\x1b[M" + bytes([32 + 0, 32 + column, 32 + row]))
             self.raw(b"\x1b[M" + bytes([32 + 3, 32 + column, 32 + row]))
+
+    def paste(self, text):
+        """Pastes `text` as a terminal paste: bracketed (ESC [ 200 ~ ... ESC [
+        201 ~) when the program has switched bracketed paste on, with line
+        ends as they are in the text."""
+        self._tmux("set-buffer", "-b", "e2e", "--", text)
+        self._tmux("paste-buffer", "-p", "-r", "-d", "-b", "e2e", "-t", "t")
+
+    def record_output(self):
+        """From now on, what the program writes to the terminal is kept
+        (tmux pipe-pane), for output() to read back."""
+        self.output_file = tempfile.mktemp(prefix="tavro-output-")
+        open(self.output_file, "wb").close()
+        self._tmux("pipe-pane", "-O", "-t", "t", f"cat >> {shlex.quote(self.output_file)}")
+
+    def output(self):
+        with open(self.output_file, "rb") as f:
+            return f.read()
+
+    def cursor_shape(self):
+        """The cursor shape the program last asked the terminal for: "block"
+        or "underline" from DECSCUSR (ESC [ n SP q); without it (terminals
+        with no shape control, such as screen) "very visible" or "normal"
+        from the last cvvis / cnorm string of the screen entry."""
+        out = self.output()
+        shape = None
+        best = -1
+        for m in re.finditer(rb"\x1b\[([0-9]*) q", out):
+            if m.start() > best:
+                best = m.start()
+                n = int(m.group(1) or b"0")
+                shape = "block" if n in (0, 1, 2) else "underline" if n in (3, 4) else "bar"
+        for seq, name in ((b"\x1b[34l", "very visible"), (b"\x1b[34h", "normal")):
+            at = out.rfind(seq)
+            if at > best:
+                best, shape = at, name
+        return shape
 
     def resize(self, width, height):
         self._tmux("resize-window", "-t", "t", "-x", str(width), "-y", str(height))

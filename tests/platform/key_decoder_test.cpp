@@ -211,6 +211,7 @@ const PasteCase kPasteCases[] = {
     {"invalid UTF-8 left out", "a\xC3(\x80\xFF\xE2\x82" "b\033[201~", "a(b", ""},
     {"overlong form left out", "a\xC0\xAF" "b\033[201~", "ab", ""},
     {"escape right before the bracket", "a\033\033[201~", "a", ""},
+    {"a lone escape is left out, the text after it kept", "second\033line\033[201~", "secondline", ""},
     {"keys after the paste are left over", "p\033[201~q\033[A", "p", "q\033[A"},
     {"empty paste", "\033[201~", "", ""},
 };

@@ -1,0 +1,368 @@
+// The description editor screen on the scripted console: what it draws
+// where and in which attribute, the form's focus, keys and clicks, the
+// working copy of the cursor line under Escape and F10, pastes, and the
+// cursor shapes.
+
+#include "description/edit_description.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "description/description_files.h"
+#include "description/text_model.h"
+#include "platform/key_codes.h"
+#include "platform/scripted_console.h"
+
+namespace tavro {
+namespace {
+
+using platform::CursorShape;
+using platform::Grid;
+using platform::ScriptedConsole;
+
+struct Seen {
+  Grid screen;
+  CursorShape shape;
+  int column, row;
+};
+
+struct EditorTest : ::testing::Test {
+  ScriptedConsole console;
+  ui::Toolkit toolkit{console};
+  ProgramState state;
+  // The screen and cursor as they were before each event was read.
+  std::vector<Seen> seen;
+
+  EditorTest() {
+    state.ZipFileName = "C:\\FILES\\ARCHIVE.ZIP";
+    state.DescriptionLines[0] = kDefaultFirstLine;
+    console.on_read = [this](const ScriptedConsole& c) {
+      seen.push_back({c.Screen(), c.Cursor(), c.CursorColumn(), c.CursorRow()});
+    };
+  }
+
+  // Runs the editor over the queued input; it must end with F10 or the button.
+  void Run() {
+    EditDescription(toolkit, state);
+    EXPECT_EQ(console.PendingEvents(), 0U) << "the editor ended before all input was read";
+  }
+  // What the screen showed when the editor waited for event `i` (0-based).
+  const Grid& Before(std::size_t i) const { return seen.at(i).screen; }
+};
+
+::testing::AssertionResult CellIs(const Grid& grid, int column, int row, int character, int attribute) {
+  const platform::Cell& cell = grid.at(column, row);
+  if (cell.character == character && cell.attribute == attribute) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "cell (" << column << "," << row << ") holds 0x" << std::hex
+                                       << int(cell.character) << " in 0x" << int(cell.attribute) << ", not 0x"
+                                       << character << " in 0x" << attribute;
+}
+
+std::string Text(const Grid& grid, int column, int row, int length) {
+  std::string s;
+  for (int i = 0; i < length; ++i) s += static_cast<char>(grid.at(column + i, row).character);
+  return s;
+}
+
+// The attribute, if all `length` cells from (column, row) share it; -1 otherwise.
+int AttributeOf(const Grid& grid, int column, int row, int length) {
+  const int first = grid.at(column, row).attribute;
+  for (int i = 1; i < length; ++i) {
+    if (grid.at(column + i, row).attribute != first) return -1;
+  }
+  return first;
+}
+
+void ExpectFrame(const Grid& grid, int left, int top, int right, int bottom, int style, int attribute) {
+  static const int kStyles[6][10] = {
+      {},
+      {0xDA, 0xC4, 0xBF, 0xB3, 0xB4, 0xD9, 0xC0, 0xC3, 0xB3, 0xC4},
+      {0xC9, 0xCD, 0xBB, 0xBA, 0xB9, 0xBC, 0xC8, 0xCC, 0xBA, 0xCD},
+      {},
+      {},
+      {0xDA, 0xC4, 0xB7, 0xB3, 0xB5, 0xBC, 0xD4, 0xC6, 0xBA, 0xCD},
+  };
+  const int* s = kStyles[style];
+  EXPECT_TRUE(CellIs(grid, left, top, s[0], attribute));
+  EXPECT_TRUE(CellIs(grid, left + 1, top, s[1], attribute));
+  EXPECT_TRUE(CellIs(grid, right, top, s[2], attribute));
+  EXPECT_TRUE(CellIs(grid, left, top + 1, s[3], attribute));
+  EXPECT_TRUE(CellIs(grid, right, bottom, s[5], attribute));
+  EXPECT_TRUE(CellIs(grid, left, bottom, s[6], attribute));
+  EXPECT_TRUE(CellIs(grid, right, top + 1, s[8], attribute));
+  EXPECT_TRUE(CellIs(grid, right - 1, bottom, s[9], attribute));
+}
+
+TEST_F(EditorTest, WithProcessAbortedNothingIsDrawnAndNothingRead) {
+  state.ProcessAborted = 1;
+  console.QueueKey(key::kF10);
+  EditDescription(toolkit, state);
+  EXPECT_EQ(console.PresentCount(), 0);
+  EXPECT_EQ(console.PendingEvents(), 1U);
+  EXPECT_TRUE(console.Log().empty());
+}
+
+TEST_F(EditorTest, TheScreenAsItFirstShows) {
+  console.QueueKey(key::kF10);
+  Run();
+  const Grid& g = Before(0);
+  // Backdrop.
+  EXPECT_TRUE(CellIs(g, 1, 1, 0xB2, 0x0F));
+  EXPECT_TRUE(CellIs(g, 80, 25, 0xB2, 0x0F));
+  EXPECT_TRUE(CellIs(g, 13, 10, 0xB2, 0x0F));
+  // Title panel, its title and the archive's display name.
+  ExpectFrame(g, 20, 2, 60, 5, 1, 0x1E);
+  EXPECT_EQ(Text(g, 23, 3, 35), "Enter the FILE_ID.DIZ Text for File");
+  EXPECT_EQ(AttributeOf(g, 21, 3, 39), 0x1E);
+  EXPECT_TRUE(CellIs(g, 22, 3, ' ', 0x1E));
+  EXPECT_EQ(Text(g, 34, 4, 13), " ARCHIVE.ZIP ");
+  EXPECT_EQ(AttributeOf(g, 35, 4, 11), 0x1F);
+  EXPECT_TRUE(CellIs(g, 34, 4, ' ', 0x1E));
+  // The panel round the control and the button.
+  ExpectFrame(g, 14, 7, 67, 19, 1, 0x12);
+  EXPECT_TRUE(CellIs(g, 15, 8, ' ', 0x12));
+  EXPECT_TRUE(CellIs(g, 66, 18, ' ', 0x12));
+  // The text control with the focus: double frame in 0x4F, text in 0x1F.
+  ExpectFrame(g, 17, 8, 64, 18, 2, 0x4F);
+  EXPECT_EQ(Text(g, 18, 9, 45), std::string(kDefaultFirstLine) + " ");
+  EXPECT_EQ(AttributeOf(g, 18, 9, 45), 0x1F);
+  for (int row = 10; row <= 17; ++row) {
+    EXPECT_EQ(Text(g, 18, row, 45), std::string(45, ' ')) << row;
+    EXPECT_EQ(AttributeOf(g, 18, row, 45), 0x1F) << row;
+  }
+  // The scroll bar on column 63, the mark on row 10 for line 1.
+  EXPECT_TRUE(CellIs(g, 63, 9, 0x18, 0x1F));
+  EXPECT_TRUE(CellIs(g, 63, 10, 0x08, 0x1F));
+  for (int row = 11; row <= 16; ++row) EXPECT_TRUE(CellIs(g, 63, row, 0xB0, 0x1F)) << row;
+  EXPECT_TRUE(CellIs(g, 63, 17, 0x19, 0x1F));
+  // The button without the focus: single frame and text in 0x1E, F10 in 0x1A.
+  ExpectFrame(g, 28, 21, 54, 23, 1, 0x1E);
+  EXPECT_EQ(Text(g, 29, 22, 25), "   F10 to Process File   ");
+  EXPECT_EQ(AttributeOf(g, 29, 22, 3), 0x1E);
+  EXPECT_EQ(AttributeOf(g, 32, 22, 3), 0x1A);
+  EXPECT_EQ(AttributeOf(g, 35, 22, 19), 0x1E);
+  EXPECT_TRUE(CellIs(g, 55, 22, 0xB2, 0x0F));  // no shadow
+  // The underline cursor on the C of line 1; the pointer on the first text cell.
+  EXPECT_EQ(seen[0].shape, CursorShape::kNormal);
+  EXPECT_EQ(seen[0].column, 18);
+  EXPECT_EQ(seen[0].row, 9);
+  const auto placed = console.OpsOf(platform::ConsoleOp::Kind::kPlacePointer);
+  ASSERT_FALSE(placed.empty());
+  EXPECT_EQ(placed[0].a, 18);
+  EXPECT_EQ(placed[0].b, 9);
+  EXPECT_FALSE(console.OpsOf(platform::ConsoleOp::Kind::kShowPointer).empty());
+  // The colours stay set after the editor.
+  EXPECT_EQ(toolkit.colours().EditColours, (ui::ColourGroup{0x17, 0x1F, 0x38, 0x71}));
+  EXPECT_EQ(toolkit.colours().ButtonColours, (ui::ColourGroup{0x1E, 0x1A, 0x0C, 0x09}));
+}
+
+TEST_F(EditorTest, TheDisplayNameSplitsAtSlashesAndShowsADotWithoutAnExtension) {
+  state.ZipFileName = "/home/sysop/uploads/ARCHIVE";
+  console.QueueKey(key::kF10);
+  Run();
+  EXPECT_EQ(Text(Before(0), 37, 4, 8), "ARCHIVE.");
+  EXPECT_TRUE(CellIs(Before(0), 36, 4, ' ', 0x1E));
+}
+
+TEST_F(EditorTest, OvertypeAtStartMakesMympose) {
+  console.QueueKeys({'M', 'y', key::kF10});
+  Run();
+  EXPECT_EQ(Text(Before(2), 18, 9, 7), "Mympose");
+  EXPECT_EQ(seen[2].column, 20);
+  EXPECT_EQ(state.DescriptionLines[0], "Mympose your FILE_ID.DIZ/DESC.SDI text here.");
+}
+
+TEST_F(EditorTest, TabFocusesTheButtonAndBack) {
+  console.QueueKeys({key::kTab, key::kTab, key::kF10});
+  Run();
+  const Grid& button = Before(1);
+  ExpectFrame(button, 28, 21, 54, 23, 5, 0x0C);
+  EXPECT_EQ(AttributeOf(button, 29, 22, 3), 0x0C);
+  EXPECT_EQ(AttributeOf(button, 32, 22, 3), 0x09);
+  // The text control unfocused: single frame in 0x4E, text in 0x17, column 63 blank.
+  ExpectFrame(button, 17, 8, 64, 18, 1, 0x4E);
+  EXPECT_EQ(AttributeOf(button, 18, 9, 45), 0x17);
+  for (int row = 9; row <= 17; ++row) EXPECT_TRUE(CellIs(button, 63, row, ' ', 0x17)) << row;
+  EXPECT_EQ(seen[1].shape, CursorShape::kOff);
+
+  const Grid& back = Before(2);
+  ExpectFrame(back, 17, 8, 64, 18, 2, 0x4F);
+  ExpectFrame(back, 28, 21, 54, 23, 1, 0x1E);
+  EXPECT_TRUE(CellIs(back, 63, 9, 0x18, 0x1F));
+  EXPECT_EQ(seen[2].shape, CursorShape::kNormal);
+  EXPECT_EQ(seen[2].column, 18);
+  EXPECT_EQ(seen[2].row, 9);
+}
+
+TEST_F(EditorTest, InsertSwitchesToTheBlockCursorAndBack) {
+  console.QueueKeys({key::kInsert, 'X', key::kInsert, key::kF10});
+  Run();
+  EXPECT_EQ(seen[1].shape, CursorShape::kInsert);
+  EXPECT_EQ(seen[2].shape, CursorShape::kInsert);
+  EXPECT_EQ(seen[3].shape, CursorShape::kNormal);
+  EXPECT_EQ(state.DescriptionLines[0], "XCompose your FILE_ID.DIZ/DESC.SDI text here.");
+}
+
+TEST_F(EditorTest, EscapeShowsTheEditorAgainWithoutTheUnstoredLine) {
+  // Letters typed on line 5, then Escape: gone. Typed again, then Up, then
+  // Escape: kept. The new showing starts at line 1, column 1, in overtype.
+  console.QueueKeys({key::kInsert, key::kDown, key::kDown, key::kDown, key::kDown});
+  console.QueueText("abc");
+  console.QueueKey(key::kEscape);
+  console.QueueKeys({key::kDown, key::kDown, key::kDown, key::kDown});
+  console.QueueText("def");
+  console.QueueKeys({key::kUp, key::kEscape, 'Z', key::kF10});
+  Run();
+  EXPECT_EQ(Text(Before(8), 18, 13, 3), "abc");
+  // After the first Escape: a fresh showing.
+  const std::size_t fresh = 9;
+  EXPECT_EQ(Text(Before(fresh), 18, 13, 3), "   ");
+  EXPECT_EQ(seen[fresh].shape, CursorShape::kNormal);
+  EXPECT_EQ(seen[fresh].column, 18);
+  EXPECT_EQ(seen[fresh].row, 9);
+  EXPECT_EQ(state.DescriptionLines[4], "def");
+  // Overtype again after the second Escape: Z replaced the C.
+  EXPECT_EQ(state.DescriptionLines[0], "Zompose your FILE_ID.DIZ/DESC.SDI text here.");
+  // Every showing drew the whole screen again.
+  EXPECT_EQ(console.OpsOf(platform::ConsoleOp::Kind::kPlacePointer).size(), 3U);
+}
+
+TEST_F(EditorTest, TabBeforeEscapeStoresTheLine) {
+  console.QueueKeys({key::kDown, key::kDown, key::kDown, key::kDown});
+  console.QueueText("abc");
+  console.QueueKeys({key::kTab, key::kEscape, key::kF10});
+  Run();
+  EXPECT_EQ(state.DescriptionLines[4], "abc");
+}
+
+TEST_F(EditorTest, F10StoresAFreshlyTypedLine) {
+  console.QueueKey(key::kCtrlPgDn);
+  console.QueueText("last");
+  console.QueueKey(key::kF10);
+  Run();
+  EXPECT_EQ(state.DescriptionLines[9], "last");
+  // The button took the focus before the form ended.
+  ExpectFrame(console.Screen(), 28, 21, 54, 23, 5, 0x0C);
+}
+
+TEST_F(EditorTest, EnterOnTheFocusedButtonAndAClickOnTheButtonFinish) {
+  console.QueueKeys({key::kTab, key::kEnter});
+  Run();
+  console.QueueText("Hi");
+  console.QueuePress(40, 22);  // the press ends the form; its release goes to what comes next
+  Run();
+  EXPECT_EQ(state.DescriptionLines[0], "Himpose your FILE_ID.DIZ/DESC.SDI text here.");
+}
+
+TEST_F(EditorTest, TheScrollBarMarkFollowsTheCursorLine) {
+  console.QueueKeys({key::kDown, key::kDown, key::kDown, key::kDown, key::kCtrlPgDn, key::kF10});
+  Run();
+  auto mark_row = [](const Grid& g) {
+    for (int row = 10; row <= 16; ++row) {
+      if (g.at(63, row).character == 0x08) return row;
+    }
+    return 0;
+  };
+  EXPECT_EQ(mark_row(Before(4)), 13);  // line 5
+  EXPECT_EQ(mark_row(Before(5)), 16);  // line 10
+  // Line 10 shown on the last row, the view starting at line 2.
+  EXPECT_EQ(seen[5].row, 17);
+}
+
+TEST_F(EditorTest, ClicksOnTheTextAndTheScrollBar) {
+  state.DescriptionLines[2] = "third";
+  console.QueueClick(30, 9);   // line 1, column 13
+  console.QueueClick(40, 11);  // line 3, past the end of "third"
+  console.QueueClick(63, 17);  // down arrow: line 4
+  console.QueueClick(63, 9);   // up arrow: line 3
+  console.QueueClick(63, 16);  // last track cell: line 10
+  console.QueueClick(63, 10);  // first track cell: line 1
+  console.QueueClick(63, 13);  // a track cell: the first line whose mark is there (line 5)
+  console.QueueClick(99, 99);  // off the grid: nothing
+  console.QueueKey(key::kF10);
+  Run();
+  // Each click is a press and a release: the cursor after the press shows at the release's read.
+  auto at = [&](std::size_t click) { return std::make_pair(seen[2 * click + 1].column, seen[2 * click + 1].row); };
+  EXPECT_EQ(at(0), std::make_pair(30, 9));
+  EXPECT_EQ(at(1), std::make_pair(23, 11));
+  EXPECT_EQ(at(2), std::make_pair(18, 12));
+  EXPECT_EQ(at(3), std::make_pair(18, 11));
+  EXPECT_EQ(at(4), std::make_pair(18, 17));
+  EXPECT_EQ(at(5), std::make_pair(18, 9));
+  EXPECT_EQ(at(6), std::make_pair(18, 13));
+  EXPECT_EQ(at(7), std::make_pair(18, 13));
+}
+
+TEST_F(EditorTest, AClickThatGivesTheTextControlTheFocusLeavesItsCursorWhereItWas) {
+  console.QueueKeys({key::kDown, key::kEnd, key::kTab});
+  console.QueueClick(30, 15);
+  console.QueueKey(key::kF10);
+  Run();
+  EXPECT_EQ(seen[3].shape, CursorShape::kOff);
+  EXPECT_EQ(seen[4].shape, CursorShape::kNormal);
+  EXPECT_EQ(seen[4].column, 18);
+  EXPECT_EQ(seen[4].row, 10);
+}
+
+TEST_F(EditorTest, APasteIsTypedAndNeverWorksTheFormsKeys) {
+  state.DescriptionLines[0].Clear();
+  console.QueueKey(key::kInsert);
+  console.QueuePaste("one\ttwo\r\nthree\x1b\tfour\nfive\rsix\x09");
+  console.QueueKey(key::kF10);
+  Run();
+  // The Escape and the Tabs in the paste neither ended the form nor moved
+  // the focus: the text control still had it for the F10.
+  EXPECT_EQ(state.DescriptionLines[0], "one two");
+  EXPECT_EQ(state.DescriptionLines[1], "");
+  EXPECT_EQ(state.DescriptionLines[2], "three four");
+  EXPECT_EQ(state.DescriptionLines[3], "");
+  EXPECT_EQ(state.DescriptionLines[4], "five");
+  EXPECT_EQ(state.DescriptionLines[5], "");
+  EXPECT_EQ(state.DescriptionLines[6], "six ");
+  EXPECT_EQ(seen[2].shape, CursorShape::kInsert);
+  EXPECT_EQ(seen[2].column, 22);
+  EXPECT_EQ(seen[2].row, 15);
+}
+
+TEST_F(EditorTest, ALongPasteIsWhatTypingItGivesAndIsShownOnce) {
+  std::string text;
+  for (int i = 0; i < 58; ++i) text += "A line of pasted text, long enough to wrap a bit here and there.\r\n";
+  // The same text typed key by key on the model.
+  DescriptionLineArray typed = state.DescriptionLines;
+  {
+    TextModel model(typed, 9);
+    model.RewrapAll();
+    model.ToggleMode();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\n') continue;
+      model.HandleKey(text[i] == '\r' ? key::kEnter : static_cast<unsigned char>(text[i]));
+    }
+    model.Store();
+  }
+  console.QueueKey(key::kInsert);
+  console.QueuePaste(text);
+  console.QueueKey(key::kF10);
+  std::vector<int> presents_at_read;
+  console.on_read = [&](const ScriptedConsole& c) { presents_at_read.push_back(c.PresentCount()); };
+  Run();
+  EXPECT_EQ(state.DescriptionLines, typed);
+  // One frame after the paste, not one per character.
+  ASSERT_EQ(presents_at_read.size(), 3U);
+  EXPECT_EQ(presents_at_read[2] - presents_at_read[1], 1);
+}
+
+TEST_F(EditorTest, TheLoadedDescriptionIsReWrappedBeforeItShows) {
+  state.DescriptionLines[0] = "abc";
+  state.DescriptionLines[1] = "def ghi";
+  console.QueueKey(key::kF10);
+  Run();
+  EXPECT_EQ(Text(Before(0), 18, 9, 11), "abcdef ghi ");
+  EXPECT_EQ(Text(Before(0), 18, 10, 3), "   ");
+  EXPECT_EQ(state.DescriptionLines[0], "abcdef ghi");
+  EXPECT_TRUE(state.DescriptionLines[1].empty());
+}
+
+}  // namespace
+}  // namespace tavro

@@ -1,0 +1,104 @@
+// libFuzzer target: the description editor's text model on arbitrary
+// starting texts and key sequences. After every operation the ten lines must
+// hold at most 45 characters each, the cursor must stand on the text and in
+// the view, and the characters must be those the key made, in order, less
+// what was lost at the end of line 10.
+//
+//   text_model_fuzz -max_total_time=300 CORPUS_DIR
+//
+// Input: a byte for the number of visible rows, then for each of the ten
+// lines a length byte (taken modulo 46) and that many bytes of text, then one
+// byte per operation: 0-15 a key of the control, 16-19 a click on the line
+// and column given by the next two bytes (out of range ones included), 20-31
+// a typed blank, 32-255 that character typed.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "description/text_model.h"
+#include "platform/key_codes.h"
+
+namespace {
+
+using tavro::TextModel;
+
+constexpr int kKeys[16] = {tavro::key::kEnter, tavro::key::kBackspace, tavro::key::kDelete, tavro::key::kLeft,
+                           tavro::key::kRight, tavro::key::kUp,        tavro::key::kDown,   tavro::key::kHome,
+                           tavro::key::kEnd,   tavro::key::kPgUp,      tavro::key::kPgDn,   tavro::key::kCtrlPgUp,
+                           tavro::key::kCtrlPgDn, tavro::key::kInsert, tavro::key::kTab,   tavro::key::kF10};
+
+std::string Joined(const TextModel& model) {
+  std::string s;
+  for (int i = 1; i <= 10; ++i) s += model.Line(i);
+  return s;
+}
+
+void Check(const TextModel& model, const tavro::DescriptionLineArray& lines) {
+  for (int i = 1; i <= 10; ++i) {
+    if (model.Line(i).size() > 45 || lines[static_cast<std::size_t>(i - 1)].size() > 45) __builtin_trap();
+  }
+  const tavro::EditCursor c = model.cursor();
+  if (c.line < 1 || c.line > 10) __builtin_trap();
+  if (c.column < 1 || c.column > static_cast<int>(model.Line(c.line).size()) + 1) __builtin_trap();
+  if (c.line < c.view_top || c.line >= c.view_top + model.visible_rows() || c.view_top < 1 ||
+      c.view_top + model.visible_rows() - 1 > 10) {
+    __builtin_trap();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::size_t at = 0;
+  auto next = [&]() -> int { return at < size ? data[at++] : 0; };
+  const int rows = 1 + next() % 10;
+  tavro::DescriptionLineArray lines{};
+  for (tavro::DescriptionLine& line : lines) {
+    const int length = next() % 46;
+    std::string text;
+    for (int i = 0; i < length && at < size; ++i) text += static_cast<char>(next());
+    line.Assign(text);
+  }
+  TextModel model(lines, rows);
+  model.RewrapAll();
+  Check(model, lines);
+  while (at < size) {
+    const int op = next();
+    const tavro::EditCursor c = model.cursor();
+    std::size_t offset = static_cast<std::size_t>(c.column - 1);
+    for (int i = 1; i < c.line; ++i) offset += model.Line(i).size();
+    const bool past_end = c.column > static_cast<int>(model.Line(c.line).size());
+    std::string expected = Joined(model);
+    if (op < 16) {
+      const int code = kKeys[op];
+      model.HandleKey(code);
+      if (code == tavro::key::kDelete && !past_end) expected.erase(offset, 1);
+      if (code == tavro::key::kBackspace && c.column > 1) expected.erase(offset - 1, 1);
+    } else if (op < 20) {
+      const int line = next() - 128;
+      const int column = next() - 128;
+      model.MoveTo(line, column);
+    } else {
+      const char typed = op < 32 ? ' ' : static_cast<char>(op);
+      const bool insert = model.mode() == tavro::TypingMode::kInsert;
+      model.Type(static_cast<std::uint8_t>(typed));
+      if (c.line == 10 && c.column > 45) {
+        // nothing can be typed there
+      } else if (insert || past_end) {
+        expected.insert(offset, 1, typed);
+      } else {
+        expected[offset] = typed;
+      }
+    }
+    Check(model, lines);
+    const std::string after = Joined(model);
+    if (after.size() > expected.size() || expected.compare(0, after.size(), after) != 0) __builtin_trap();
+  }
+  // Leaving the control stores the working copy: the lines then hold what was shown.
+  model.Store();
+  for (int i = 1; i <= 10; ++i) {
+    if (lines[static_cast<std::size_t>(i - 1)].view() != model.Line(i)) __builtin_trap();
+  }
+  return 0;
+}

@@ -1,0 +1,465 @@
+// The text model of the description editor: the paragraph rules, every key
+// of the text control, the working copy of the cursor line, and invariants
+// under long random key sequences.
+
+#include "description/text_model.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/key_codes.h"
+
+namespace tavro {
+namespace {
+
+using Plain = std::array<std::string, kDescriptionLineCount>;
+
+std::string Repeat(std::string_view piece, int times) {
+  std::string s;
+  for (int i = 0; i < times; ++i) s += piece;
+  return s;
+}
+
+DescriptionLineArray MakeLines(const std::vector<std::string>& given) {
+  DescriptionLineArray lines{};
+  for (std::size_t i = 0; i < given.size() && i < lines.size(); ++i) lines[i].Assign(given[i]);
+  return lines;
+}
+
+std::vector<std::string> Ten(std::vector<std::string> given) {
+  given.resize(kDescriptionLineCount);
+  return given;
+}
+
+std::vector<std::string> Shown(const TextModel& model) {
+  std::vector<std::string> shown;
+  for (int i = 1; i <= kDescriptionLineCount; ++i) shown.emplace_back(model.Line(i));
+  return shown;
+}
+
+std::vector<std::string> Stored(const DescriptionLineArray& lines) {
+  std::vector<std::string> stored;
+  for (const DescriptionLine& line : lines) stored.push_back(line.str());
+  return stored;
+}
+
+std::string Describe(const std::vector<std::string>& lines) {
+  std::ostringstream os;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!lines[i].empty()) os << "\n  " << (i + 1) << ": \"" << lines[i] << "\" (" << lines[i].size() << ")";
+  }
+  return os.str();
+}
+
+// A key sequence: texts are typed character by character, numbers are key codes.
+using Step = std::variant<int, std::string>;
+std::vector<int> Codes(const std::vector<Step>& steps) {
+  std::vector<int> codes;
+  for (const Step& step : steps) {
+    if (const int* code = std::get_if<int>(&step)) {
+      codes.push_back(*code);
+    } else {
+      for (char c : std::get<std::string>(step)) codes.push_back(static_cast<unsigned char>(c));
+    }
+  }
+  return codes;
+}
+
+// ---------------------------------------------------------------------------
+// The paragraph rules on plain lines.
+
+struct RewrapCase {
+  const char* what;
+  std::vector<std::string> lines;
+  std::vector<std::string> expected;
+};
+void PrintTo(const RewrapCase& c, std::ostream* os) { *os << c.what; }
+
+class WholeTextRewrap : public ::testing::TestWithParam<RewrapCase> {};
+
+TEST_P(WholeTextRewrap, GivesTheseLines) {
+  const RewrapCase& c = GetParam();
+  Plain lines{};
+  for (std::size_t i = 0; i < c.lines.size(); ++i) lines[i] = c.lines[i];
+  RewrapWholeText(lines);
+  const std::vector<std::string> got(lines.begin(), lines.end());
+  EXPECT_EQ(got, Ten(c.expected)) << c.what << Describe(got);
+}
+
+const std::string kA45(45, 'a');
+const std::string kA50(50, 'a');
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, WholeTextRewrap,
+    ::testing::Values(
+        RewrapCase{"filling joins lines without adding a blank", {"abc", "def ghi"}, {"abcdef ghi"}},
+        RewrapCase{"a 50-character line without a blank breaks after its 45th character",
+                   {kA50}, {kA45, "aaaaa"}},
+        RewrapCase{"the broken-off part goes in front of the next line as it is",
+                   {kA50, "next"}, {kA45, "aaaaanext"}},
+        RewrapCase{"the break keeps the paragraph gap after it",
+                   {kA50, "", "second"}, {kA45, "aaaaa", "", "second"}},
+        RewrapCase{"the break is after the last blank at a position of at most 45",
+                   {Repeat("abcd ", 9) + "efgh"}, {Repeat("abcd ", 9), "efgh"}},
+        RewrapCase{"a blank at position 46 is no break point",
+                   {std::string(40, 'x') + " bbbb "}, {std::string(40, 'x') + " ", "bbbb "}},
+        RewrapCase{"a line whose only blank is its 46th character breaks after the 45th",
+                   {kA45 + " "}, {kA45, " "}},
+        RewrapCase{"filling removes an emptied line and goes on with the line that moved up",
+                   {"a", "b", "c", "", "d"}, {"abc", "", "d"}},
+        RewrapCase{"a leading blank moves up on its own", {"abc", " def"}, {"abc def"}},
+        RewrapCase{"a first word that does not fit stays",
+                   {std::string(40, 'x'), "abcdef ghi"}, {std::string(40, 'x'), "abcdef ghi"}},
+        RewrapCase{"words move up while they fit",
+                   {"one ", "two three four"}, {"one two three four"}},
+        RewrapCase{"a full line takes nothing", {kA45, "b"}, {kA45, "b"}},
+        RewrapCase{"an empty line stops filling", {"abc", "", "def"}, {"abc", "", "def"}},
+        RewrapCase{"breaking before line 10 pushes line 10's text out",
+                   {kA50, "", "x", "", "y", "", "z", "", "w", "v"},
+                   {kA45, "aaaaa", "", "x", "", "y", "", "z", "", "w"}},
+        RewrapCase{"line 10 keeps its first 45 characters",
+                   {"1", "", "3", "", "5", "", "7", "", "9", std::string(50, 'z')},
+                   {"1", "", "3", "", "5", "", "7", "", "9", std::string(45, 'z')}}));
+
+// ---------------------------------------------------------------------------
+// Keys on the model.
+
+struct KeyCase {
+  const char* what;
+  std::vector<std::string> start;
+  bool rewrap_at_start;  // the control's set-up re-wrap first
+  int line, column;      // where the cursor is put before the keys (a click)
+  TypingMode mode;
+  std::vector<Step> keys;
+  std::vector<std::string> expected;
+  int expected_line, expected_column;
+  int expected_top = 0;          // 0: not checked
+  bool stored = true;            // whether the lines hold what is shown
+};
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.what; }
+
+class Keys : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(Keys, GiveTheseLinesAndCursor) {
+  const KeyCase& c = GetParam();
+  DescriptionLineArray lines = MakeLines(c.start);
+  TextModel model(lines, 9);
+  if (c.rewrap_at_start) model.RewrapAll();
+  model.MoveTo(c.line, c.column);
+  if (c.mode == TypingMode::kInsert) model.ToggleMode();
+  for (int code : Codes(c.keys)) EXPECT_TRUE(model.HandleKey(code)) << c.what << ": " << key::KeyName(code);
+  const std::vector<std::string> shown = Shown(model);
+  EXPECT_EQ(shown, Ten(c.expected)) << c.what << Describe(shown);
+  EXPECT_EQ(model.cursor().line, c.expected_line) << c.what;
+  EXPECT_EQ(model.cursor().column, c.expected_column) << c.what;
+  if (c.expected_top != 0) {
+    EXPECT_EQ(model.cursor().view_top, c.expected_top) << c.what;
+  }
+  EXPECT_EQ(Stored(lines) == shown, c.stored) << c.what << Describe(Stored(lines));
+}
+
+using K = KeyCase;
+constexpr TypingMode kOver = TypingMode::kOvertype;
+constexpr TypingMode kIns = TypingMode::kInsert;
+constexpr int kEnter = key::kEnter;
+constexpr int kDel = key::kDelete;
+constexpr int kBs = key::kBackspace;
+constexpr int kUp = key::kUp;
+constexpr int kDown = key::kDown;
+constexpr int kEnd = key::kEnd;
+constexpr int kToEnd = key::kCtrlPgDn;
+
+// Ten full lines of one paragraph, the words of line n made of its letter.
+std::vector<std::string> FullParagraph() {
+  std::vector<std::string> lines;
+  for (char c = 'a'; c < 'a' + 10; ++c) lines.push_back(Repeat(std::string(4, c) + " ", 9));
+  return lines;
+}
+std::vector<std::string> FullParagraphAfterX() {
+  std::vector<std::string> lines = {"X" + Repeat("aaaa ", 8)};
+  for (char c = 'a'; c < 'a' + 9; ++c) {
+    lines.push_back(std::string(4, c) + " " + Repeat(std::string(4, static_cast<char>(c + 1)) + " ", 8));
+  }
+  return lines;
+}
+
+const std::string kAlpha45 = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHI";
+const std::string kWords43 = "abcdefghij abcdefghij abcdefghij abcdefghij";
+
+INSTANTIATE_TEST_SUITE_P(
+    Typing, Keys,
+    ::testing::Values(
+        K{"overtype replaces the first two letters: Mympose", {"Compose your FILE_ID.DIZ/DESC.SDI text here."},
+          true, 1, 1, kOver, {"My"}, {"Mympose your FILE_ID.DIZ/DESC.SDI text here."}, 1, 3, 1, false},
+        K{"insert puts the character before the cursor", {"abc"}, true, 1, 2, kIns, {"X"}, {"aXbc"}, 1, 3, 1,
+          false},
+        K{"overtype past the end appends", {"abc"}, true, 1, 4, kOver, {"de"}, {"abcde"}, 1, 6, 1, false},
+        K{"typing without a blank is kept in the working copy only", {"", "", "", "", "line5"}, true, 5, 6,
+          kOver, {"abc"}, {"", "", "", "", "line5abc"}, 5, 9, 1, false},
+        K{"moving to another line stores the working copy", {"", "", "", "", "line5"}, true, 5, 6, kOver,
+          {"abc", kUp}, {"", "", "", "", "line5abc"}, 4, 1, 1, true},
+        K{"the cursor follows its word onto the next line", {kWords43}, true, 1, 44, kOver, {"XYZ"},
+          {"abcdefghij abcdefghij abcdefghij ", "abcdefghijXYZ"}, 2, 14, 1, true},
+        K{"a full paragraph of ten lines: insert on line 1 loses text past line 10", FullParagraph(), true, 1,
+          1, kIns, {"X"}, FullParagraphAfterX(), 1, 2, 1, true},
+        K{"a typed blank that ends the upper line takes the cursor to the next line", {kA45}, true, 1, 41, kIns,
+          {" "}, {std::string(40, 'a') + " ", "aaaaa"}, 2, 1, 1, true},
+        K{"a first blank re-wraps from the line above", {std::string(39, 'x') + " ", "abcdefgh ijkl"}, true, 2,
+          3, kOver, {" "}, {std::string(39, 'x') + " ab ", "defgh ijkl"}, 2, 1, 1, true},
+        K{"a blank with another blank before it is not the first", {std::string(39, 'x') + " ", "abcdefgh ijkl"},
+          true, 2, 12, kOver, {" "}, {std::string(39, 'x') + " ", "abcdefgh ij l"}, 2, 13, 1, false},
+        K{"a first blank on the view's top row does not re-wrap", {"Hello ", kAlpha45}, false, 10, 1, kOver,
+          {kUp, kUp, kUp, kUp, kUp, kUp, kUp, kUp, key::kHome, key::kRight, key::kRight, " "},
+          {"Hello ", "ab" + std::string(" ") + kAlpha45.substr(3)}, 2, 4, 2, false},
+        K{"the same blank below the top row re-wraps", {"Hello ", kAlpha45}, false, 2, 3, kOver, {" "},
+          {"Hello ab ", kAlpha45.substr(3)}, 2, 1, 1, true},
+        K{"the cursor follows its characters up to the line above", {"Hi ", "ab " + kAlpha45.substr(0, 42)}, false,
+          2, 3, kIns, {"X"}, {"Hi abX ", kAlpha45.substr(0, 42)}, 1, 7, 1, true},
+        K{"line 10: nothing is typed past column 45", {"", "", "", "", "", "", "", "", "", kA45}, true, 10, 46,
+          kOver, {"z"}, {"", "", "", "", "", "", "", "", "", kA45}, 10, 46, 2, true},
+        K{"line 10: an insert into a full line cuts it to 45", {"", "", "", "", "", "", "", "", "", kAlpha45},
+          true, 10, 1, kIns, {"-"}, {"", "", "", "", "", "", "", "", "", "-" + kAlpha45.substr(0, 44)}, 10, 2, 2,
+          true}));
+
+INSTANTIATE_TEST_SUITE_P(
+    EnterAndDelete, Keys,
+    ::testing::Values(
+        K{"Hello, World and Enter at the end of line 1",
+          {"", "", "", "", "", "", "", "", "", "tenth"}, true, 1, 1, kOver,
+          {"Hello", kDown, "World", kUp, kEnd, kEnter}, {"Hello", "", "World"}, 3, 1, 1, true},
+        K{"Enter in the middle puts the cut-off part in front of the line after the gap",
+          {"abc def", "ghi"}, false, 1, 5, kOver, {kEnter}, {"abc ", "", "defghi"}, 3, 1, 1, true},
+        K{"Enter re-wraps the paragraph from the cursor's new line",
+          {"aa " + std::string(40, 'b'), kA45}, false, 1, 4, kOver, {kEnter},
+          {"aa ", "", std::string(40, 'b') + "aaaaa", std::string(40, 'a')}, 3, 1, 1, true},
+        K{"Enter on line 8 pushes line 10 out", {"1", "2", "3", "4", "5", "6", "7", "eight", "9", "10"}, false, 8,
+          3, kOver, {kEnter}, {"1", "2", "3", "4", "5", "6", "7", "ei", "", "ght9"}, 10, 1, 2, true},
+        K{"Enter on line 9 changes nothing", {"", "", "", "", "", "", "", "", "nine", "ten"}, false, 9, 2, kOver,
+          {kEnter}, {"", "", "", "", "", "", "", "", "nine", "ten"}, 9, 2, 1, true},
+        K{"Enter on line 10 changes nothing", {"", "", "", "", "", "", "", "", "", "ten"}, true, 10, 2, kOver,
+          {kEnter}, {"", "", "", "", "", "", "", "", "", "ten"}, 10, 2, 2, true},
+        K{"Delete removes the character under the cursor", {"abcd"}, true, 1, 2, kOver, {kDel}, {"acd"}, 1, 2, 1,
+          true},
+        K{"Delete at the start brings the line's first word up, with the cursor",
+          {"Hello ", "xab " + std::string(41, 'c')}, false, 2, 1, kOver, {kDel},
+          {"Hello ab ", std::string(41, 'c')}, 1, 7, 1, true},
+        K{"Delete past the end joins the next line's first word when it fits",
+          {"Hello ", "world again"}, false, 1, 7, kOver, {kDel}, {"Hello world again"}, 1, 7, 1, true},
+        K{"Delete on an empty line removes it; the cursor goes past the end of the line above",
+          {"aaa", "", "", "bbb"}, true, 2, 1, kOver, {kDel}, {"aaa", "", "bbb"}, 1, 4, 1, true},
+        K{"Delete on an empty line on the view's top row: the cursor stays",
+          {"top", "", "x", "", "", "", "", "", "", "ten"}, true, 10, 1, kOver,
+          {kUp, kUp, kUp, kUp, kUp, kUp, kUp, kUp, kDel}, {"top", "x", "", "", "", "", "", "", "ten"}, 2, 1, 2,
+          true},
+        K{"Delete on an empty line 1 does nothing", {"", "two"}, true, 1, 1, kOver, {kDel}, {"", "two"}, 1, 1, 1,
+          true},
+        K{"Delete on the view's top row re-wraps from the line above, out of sight",
+          {"Hello ", "xab " + std::string(41, 'c'), "", "", "", "", "", "", "", "ten"}, false, 10, 1, kOver,
+          {kUp, kUp, kUp, kUp, kUp, kUp, kUp, kUp, kDel}, {"Hello ab ", std::string(41, 'c'), "", "", "", "", "",
+          "", "", "ten"}, 1, 7, 1, true},
+        K{"Backspace deletes the character before the cursor", {"abcd"}, true, 1, 3, kOver, {kBs}, {"acd"}, 1, 2,
+          1, true},
+        K{"Backspace at column 1 joins the line to the one above when its word fits", {"Hello ", "world"}, false,
+          2, 1, kOver, {kBs}, {"Hello world"}, 1, 7, 1, true},
+        K{"Backspace at line 1, column 1 does nothing", {"abc"}, true, 1, 1, kOver, {kBs}, {"abc"}, 1, 1, 1,
+          true}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Movement, Keys,
+    ::testing::Values(
+        K{"Left at column 1 goes past the end of the line above", {"abc", "de"}, false, 2, 1, kOver,
+          {key::kLeft}, {"abc", "de"}, 1, 4, 1, true},
+        K{"Right past the end goes to column 1 of the next line", {"abc", "de"}, false, 1, 4, kOver,
+          {key::kRight}, {"abc", "de"}, 2, 1, 1, true},
+        K{"Left at line 1, column 1 and Right past the end of line 10 stay", {}, true, 1, 1, kOver,
+          {key::kLeft, kToEnd, key::kRight}, {}, 10, 1, 2, true},
+        K{"Up and Down keep the column, or go past the end of a shorter line", {"abcdef", "ab", "abcdefgh"},
+          false, 1, 5, kOver, {kDown, kDown}, {"abcdef", "ab", "abcdefgh"}, 3, 3, 1, true},
+        K{"Home and End", {"abcdef"}, false, 1, 3, kOver, {kEnd}, {"abcdef"}, 1, 7, 1, true},
+        K{"Down past the ninth row scrolls the view", {}, true, 9, 1, kOver, {kDown}, {}, 10, 1, 2, true},
+        K{"Up above the view's top row scrolls it back", {}, true, 10, 1, kOver,
+          {kUp, kUp, kUp, kUp, kUp, kUp, kUp, kUp, kUp}, {}, 1, 1, 1, true},
+        K{"PgDn from the first page goes to line 10", {}, true, 3, 1, kOver, {key::kPgDn}, {}, 10, 1, 2, true},
+        K{"PgDn when line 10 is shown goes to line 10", {}, true, 1, 1, kOver, {kDown, kToEnd, kUp, kUp,
+          key::kPgDn}, {}, 10, 1, 2, true},
+        K{"PgUp moves the view up, the cursor keeping its row", {}, true, 10, 1, kOver, {key::kPgUp}, {}, 9, 1, 1,
+          true},
+        K{"PgUp on the first page goes to its top row", {"abc", "abcdef"}, false, 2, 5, kOver, {key::kPgUp},
+          {"abc", "abcdef"}, 1, 4, 1, true},
+        K{"Ctrl+PgUp goes to line 1, column 1", {"abc", "abcdef"}, false, 2, 5, kOver, {key::kCtrlPgUp},
+          {"abc", "abcdef"}, 1, 1, 1, true},
+        K{"Ctrl+PgDn goes to line 10", {}, true, 1, 1, kOver, {kToEnd}, {}, 10, 1, 2, true},
+        K{"Insert twice is overtype again", {"abc"}, false, 1, 1, kOver, {key::kInsert, key::kInsert, "X"},
+          {"Xbc"}, 1, 2, 1, false}));
+
+TEST(TextModel, AClickGoesToTheLineAndColumnOrPastTheEndOfAShorterLine) {
+  DescriptionLineArray lines = MakeLines({"abcdef", "ab"});
+  TextModel model(lines, 9);
+  EXPECT_EQ(model.MoveTo(1, 4), (EditCursor{1, 4, 1}));
+  EXPECT_EQ(model.MoveTo(2, 30), (EditCursor{2, 3, 1}));
+  // Outside the text: brought to the nearest line and column.
+  EXPECT_EQ(model.MoveTo(-5, -5), (EditCursor{1, 1, 1}));
+  EXPECT_EQ(model.MoveTo(99, 99), (EditCursor{10, 1, 2}));
+}
+
+TEST(TextModel, KeysThatAreNotTheControlsChangeNothing) {
+  DescriptionLineArray lines = MakeLines({"abc"});
+  TextModel model(lines, 9);
+  model.MoveTo(1, 2);
+  for (int code : {key::kTab, key::kShiftTab, key::kEscape, key::kF10, key::kF1, 0, 7, 31, 256, 600, -1}) {
+    EXPECT_FALSE(model.HandleKey(code)) << key::KeyName(code);
+  }
+  EXPECT_EQ(model.cursor(), (EditCursor{1, 2, 1}));
+  EXPECT_EQ(model.Line(1), "abc");
+  EXPECT_EQ(model.mode(), TypingMode::kOvertype);
+}
+
+TEST(TextModel, EveryByteFrom32To255IsAnOrdinaryCharacter) {
+  DescriptionLineArray lines{};
+  TextModel model(lines, 9);
+  std::string expected;
+  for (int c = 32; c <= 255; ++c) {
+    if (c == ' ') continue;  // no re-wrap wanted here
+    model.HandleKey(c);
+    expected += static_cast<char>(c);
+  }
+  model.Store();
+  // 223 characters without a blank: five lines of 45 and the rest.
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(lines[static_cast<std::size_t>(i)].str(), expected.substr(static_cast<std::size_t>(i) * 45, 45));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Invariants under random keys.
+
+// The text as a string of characters, lines joined without separators (the
+// re-wrap only moves characters between lines and loses them at the end).
+std::string Joined(const TextModel& model) {
+  std::string s;
+  for (int i = 1; i <= kDescriptionLineCount; ++i) s += model.Line(i);
+  return s;
+}
+
+std::size_t TextOffset(const TextModel& model) {
+  std::size_t offset = 0;
+  for (int i = 1; i < model.cursor().line; ++i) offset += model.Line(i).size();
+  return offset + static_cast<std::size_t>(model.cursor().column - 1);
+}
+
+::testing::AssertionResult Invariants(const TextModel& model, const DescriptionLineArray& lines) {
+  for (int i = 1; i <= kDescriptionLineCount; ++i) {
+    if (model.Line(i).size() > 45) return ::testing::AssertionFailure() << "line " << i << " is too long";
+    if (lines[static_cast<std::size_t>(i - 1)].size() > 45) return ::testing::AssertionFailure() << "stored line";
+  }
+  const EditCursor c = model.cursor();
+  if (c.line < 1 || c.line > 10) return ::testing::AssertionFailure() << "cursor line " << c.line;
+  if (c.column < 1 || c.column > static_cast<int>(model.Line(c.line).size()) + 1) {
+    return ::testing::AssertionFailure() << "cursor column " << c.column;
+  }
+  if (c.view_top < 1 || c.view_top > 10 - model.visible_rows() + 1 || c.line < c.view_top ||
+      c.line >= c.view_top + model.visible_rows()) {
+    return ::testing::AssertionFailure() << "view " << c.view_top << " for line " << c.line;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(TextModel, InvariantsHoldUnderLongRandomKeySequences) {
+  std::mt19937 random(20261223);
+  const std::vector<int> keys = {key::kEnter,  key::kBackspace, key::kDelete, key::kLeft,   key::kRight,
+                                 key::kUp,     key::kDown,      key::kHome,   key::kEnd,    key::kPgUp,
+                                 key::kPgDn,   key::kCtrlPgUp,  key::kCtrlPgDn, key::kInsert};
+  auto byte = [&](bool blanks) {
+    if (blanks && random() % 4 == 0) return ' ';
+    return static_cast<char>(32 + random() % 224);
+  };
+  int steps = 0;
+  for (int round = 0; round < 300; ++round) {
+    DescriptionLineArray lines{};
+    for (DescriptionLine& line : lines) {
+      std::string text;
+      const int length = random() % 3 == 0 ? 0 : static_cast<int>(random() % 46);
+      for (int i = 0; i < length; ++i) text += byte(true);
+      line.Assign(text);
+    }
+    const int rows = 1 + static_cast<int>(random() % 10);
+    TextModel model(lines, rows);
+    model.RewrapAll();
+    ASSERT_TRUE(Invariants(model, lines)) << "after set-up, round " << round;
+    for (int step = 0; step < 1500; ++step, ++steps) {
+      const EditCursor c0 = model.cursor();
+      const std::string before = Joined(model);
+      const std::size_t at = TextOffset(model);
+      const bool insert = model.mode() == TypingMode::kInsert;
+      const bool past_end = c0.column > static_cast<int>(model.Line(c0.line).size());
+      const int choice = static_cast<int>(random() % 10);
+      // What the key does to the characters, before any re-wrap.
+      std::string expected = before;
+      std::string what;
+      if (choice < 5) {
+        const char c = byte(true);
+        model.Type(static_cast<std::uint8_t>(c));
+        what = std::string("type '") + c + "'";
+        if (c0.line == 10 && c0.column > 45) {
+          // ignored
+        } else if (insert || past_end) {
+          expected.insert(at, 1, c);
+        } else {
+          expected[at] = c;
+        }
+      } else if (choice < 9) {
+        const int code = keys[random() % keys.size()];
+        model.HandleKey(code);
+        what = key::KeyName(code);
+        if (code == key::kDelete && !past_end) expected.erase(at, 1);
+        // Left then Delete; at column 1 that lands past the end of the line above.
+        if (code == key::kBackspace && c0.column > 1) expected.erase(at - 1, 1);
+      } else {
+        const int line = static_cast<int>(random() % 14) - 2;
+        const int column = static_cast<int>(random() % 52) - 2;
+        model.MoveTo(line, column);
+        what = "click";
+      }
+      ASSERT_TRUE(Invariants(model, lines)) << what << " at step " << step << " of round " << round;
+      // Characters are only ever moved between lines, or lost at the end of
+      // the text: what is left is the start of what the key made.
+      const std::string after = Joined(model);
+      ASSERT_TRUE(after.size() <= expected.size() && expected.compare(0, after.size(), after) == 0)
+          << what << " at step " << step << " of round " << round << "\nexpected " << expected << "\n     got "
+          << after;
+    }
+  }
+  EXPECT_EQ(steps, 300 * 1500);
+}
+
+TEST(TextModel, EveryKeyOnEveryCellKeepsTheInvariants) {
+  // Every key with the cursor on every position of a varied text and both modes.
+  const std::vector<std::string> start = {"Hello ", "", "abc def " + std::string(37, 'g'), kA45, " x",
+                                          "", "", std::string(44, 'y'), "z", kAlpha45};
+  std::vector<int> codes = {key::kEnter, key::kBackspace, key::kDelete, key::kLeft, key::kRight, key::kUp,
+                            key::kDown, key::kHome, key::kEnd, key::kPgUp, key::kPgDn, key::kCtrlPgUp,
+                            key::kCtrlPgDn, ' ', 'q', 0xFF};
+  for (int line = 1; line <= 10; ++line) {
+    for (int column = 1; column <= 46; ++column) {
+      for (int code : codes) {
+        for (bool insert : {false, true}) {
+          DescriptionLineArray lines = MakeLines(start);
+          TextModel model(lines, 9);
+          model.RewrapAll();
+          model.MoveTo(line, column);
+          if (insert) model.ToggleMode();
+          model.HandleKey(code);
+          ASSERT_TRUE(Invariants(model, lines)) << key::KeyName(code) << " at " << line << "," << column;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tavro
