@@ -28,6 +28,10 @@
 // sanitizer build that is not a leak worth reporting (or printing about).
 extern "C" const char* __lsan_default_suppressions() { return "leak:tsearch\nleak:libncursesw\n"; }
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+// Under TERM=linux ncurses loads the console mouse library and unloads it
+// again; the fast unwinder cannot walk through its frames, so the
+// suppression above would not see libncursesw in the stack of what it keeps.
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
 #endif
 
 namespace tavro::platform {

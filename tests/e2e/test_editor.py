@@ -6,6 +6,7 @@ Escape, a multi-line paste, and F10 writing the FILE_ID.DIZ the screen
 showed."""
 
 import os
+import shutil
 import tempfile
 import unittest
 
@@ -38,6 +39,7 @@ class EditorEndToEnd:
 
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="tavro-e2e-")
+        self.addCleanup(shutil.rmtree, self.dir, True)
         self.pane = Pane(BINARY, cwd=self.dir, env={"COMSPEC": "", "TERM": self.TERM}, record_output=True)
         self.addCleanup(self.pane.close)
         self.pane.wait_for(lambda: main_screen_shown(self.pane), what="the main screen")

@@ -4,6 +4,7 @@ terminal as the shell expects it. And the bell: the farewell screen's two
 beeps both reach the terminal."""
 
 import os
+import shutil
 import signal
 import tempfile
 import time
@@ -31,6 +32,7 @@ def dialog_shown(pane):
 class TerminationEndToEnd(unittest.TestCase):
     def start(self):
         directory = tempfile.mkdtemp(prefix="tavro-e2e-")
+        self.addCleanup(shutil.rmtree, directory, True)
         with open(os.path.join(directory, "A.ZIP"), "wb") as f:
             f.write(b"PK\x05\x06" + bytes(18))
         pane = Pane(BINARY, cwd=directory, env={"COMSPEC": ""})

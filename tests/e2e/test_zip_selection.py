@@ -4,6 +4,7 @@ typed name starts the next pass; browsing never moves the program's own
 working directory."""
 
 import os
+import shutil
 import tempfile
 import unittest
 
@@ -24,6 +25,7 @@ def dialog_shown(pane):
 class ZipSelectionEndToEnd(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="tavro-e2e-")
+        self.addCleanup(shutil.rmtree, self.dir, True)
         for name in ("A.ZIP", "B.ZIP", "C.ZIP", "notes.txt"):
             with open(os.path.join(self.dir, name), "wb") as f:
                 f.write(b"PK\x05\x06" + bytes(18))
