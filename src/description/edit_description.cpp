@@ -1,6 +1,7 @@
 #include "description/edit_description.h"
 
 #include "archive/archive_display_name.h"
+#include "archive/choose_process_options.h"
 #include "description/text_control.h"
 #include "platform/key_codes.h"
 #include "ui/button.h"
@@ -16,14 +17,6 @@ constexpr std::uint8_t kTitleAttribute = 0x1E;     // yellow on blue
 constexpr std::uint8_t kNameAttribute = 0x1F;      // white on blue
 constexpr std::uint8_t kPanelAttribute = 0x12;     // green on blue
 constexpr int kSingleLine = 1;
-
-// The processing options dialog is not part of the program yet: until it
-// is, the pass goes on with ProcessOptions as they stand. This is the one
-// place that calls it.
-void ChooseProcessOptions(ui::Toolkit& toolkit, ProgramState& state) {
-  (void)toolkit;
-  (void)state;
-}
 
 // One showing of the editor; returns the form's result.
 int ShowEditor(ui::Toolkit& toolkit, ProgramState& state) {

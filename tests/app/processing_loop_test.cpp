@@ -68,6 +68,7 @@ TEST_F(ProcessingLoopTest, ACompletedPassLeadsStraightIntoTheNextWithTheDescript
   console.QueueText("new.zip");
   console.QueueKey(key::kEnter);
   console.QueueKey(key::kF10);  // the editor: on with the text as shown
+  console.QueueKeys({'d', key::kF10});  // the options: neither format
   console.QueueKey(key::kEscape);
   RunProcessingLoop(toolkit, state);
 
@@ -85,10 +86,10 @@ TEST_F(ProcessingLoopTest, ACompletedPassLeadsStraightIntoTheNextWithTheDescript
 }
 
 TEST_F(ProcessingLoopTest, APassWithTheDizFormatAddsTheFileToTheChosenArchive) {
-  state.ProcessOptions.UseDizFormat = 1;
   console.QueueText("upload");
   console.QueueKey(key::kEnter);
   console.QueueKey(key::kF10);
+  console.QueueKey(key::kF10);  // the options as they open: the DIZ format only
   console.QueueKey(key::kEscape);
   RunProcessingLoop(toolkit, state);
   EXPECT_EQ(Passes(), 2);

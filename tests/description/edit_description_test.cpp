@@ -43,8 +43,11 @@ struct EditorTest : ::testing::Test {
     };
   }
 
-  // Runs the editor over the queued input; it must end with F10 or the button.
+  // Runs the editor over the queued input; it must end with F10 or the
+  // button. The processing options dialog that opens then goes on at once
+  // (F10), so the state stays ready for another showing.
   void Run() {
+    console.QueueKey(key::kF10);
     EditDescription(toolkit, state);
     EXPECT_EQ(console.PendingEvents(), 0U) << "the editor ended before all input was read";
   }
@@ -153,9 +156,10 @@ TEST_F(EditorTest, TheScreenAsItFirstShows) {
   EXPECT_EQ(placed[0].a, 18);
   EXPECT_EQ(placed[0].b, 9);
   EXPECT_FALSE(console.OpsOf(platform::ConsoleOp::Kind::kShowPointer).empty());
-  // The colours stay set after the editor.
+  // The colours stay set after the editor; the options dialog then sets
+  // ButtonColours of its own.
   EXPECT_EQ(toolkit.colours().EditColours, (ui::ColourGroup{0x17, 0x1F, 0x38, 0x71}));
-  EXPECT_EQ(toolkit.colours().ButtonColours, (ui::ColourGroup{0x1E, 0x1A, 0x0C, 0x09}));
+  EXPECT_EQ(toolkit.colours().ButtonColours, (ui::ColourGroup{0x1E, 0x1F, 0x0C, 0x09}));
 }
 
 TEST_F(EditorTest, TheDisplayNameSplitsAtSlashesAndShowsADotWithoutAnExtension) {
@@ -225,8 +229,11 @@ TEST_F(EditorTest, EscapeShowsTheEditorAgainWithoutTheUnstoredLine) {
   EXPECT_EQ(state.DescriptionLines[4], "def");
   // Overtype again after the second Escape: Z replaced the C.
   EXPECT_EQ(state.DescriptionLines[0], "Zompose your FILE_ID.DIZ/DESC.SDI text here.");
-  // Every showing drew the whole screen again.
-  EXPECT_EQ(console.OpsOf(platform::ConsoleOp::Kind::kPlacePointer).size(), 3U);
+  // Every showing drew the whole screen again (the options dialog places
+  // the pointer elsewhere).
+  std::size_t showings = 0;
+  for (const auto& op : console.OpsOf(platform::ConsoleOp::Kind::kPlacePointer)) showings += op.a == 18 && op.b == 9;
+  EXPECT_EQ(showings, 3U);
 }
 
 TEST_F(EditorTest, TabBeforeEscapeStoresTheLine) {
@@ -243,8 +250,8 @@ TEST_F(EditorTest, F10StoresAFreshlyTypedLine) {
   console.QueueKey(key::kF10);
   Run();
   EXPECT_EQ(state.DescriptionLines[9], "last");
-  // The button took the focus before the form ended.
-  ExpectFrame(console.Screen(), 28, 21, 54, 23, 5, 0x0C);
+  // Stored before the options dialog opened, which the user sees next.
+  EXPECT_EQ(Text(console.Screen(), 24, 4, 34), "Choose Processing Options for File");
 }
 
 TEST_F(EditorTest, EnterOnTheFocusedButtonAndAClickOnTheButtonFinish) {
@@ -348,8 +355,9 @@ TEST_F(EditorTest, ALongPasteIsWhatTypingItGivesAndIsShownOnce) {
   console.on_read = [&](const ScriptedConsole& c) { presents_at_read.push_back(c.PresentCount()); };
   Run();
   EXPECT_EQ(state.DescriptionLines, typed);
-  // One frame after the paste, not one per character.
-  ASSERT_EQ(presents_at_read.size(), 3U);
+  // One frame after the paste, not one per character (the fourth read is
+  // the options dialog's).
+  ASSERT_EQ(presents_at_read.size(), 4U);
   EXPECT_EQ(presents_at_read[2] - presents_at_read[1], 1);
 }
 

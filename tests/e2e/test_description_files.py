@@ -65,6 +65,8 @@ class DescriptionFilesEndToEnd(unittest.TestCase):
         pane.keys("Enter")
         pane.wait_for_text("Enter the FILE_ID.DIZ Text for File", row=3)
         pane.keys("F10")  # the editor: on with the text as loaded
+        pane.wait_for_text("Choose Processing Options for File", row=4)
+        pane.keys("F10")  # the processing options as they open
         diz = os.path.join(self.dir, "FILE_ID.DIZ")
         pane.wait_for(lambda: stat.S_ISREG(os.lstat(diz).st_mode), what="FILE_ID.DIZ as a regular file")
         pane.wait_for(lambda: dialog_shown(pane), timeout=15, what="the dialog of the next pass")

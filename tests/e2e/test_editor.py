@@ -103,6 +103,8 @@ class EditorEndToEnd:
         self.pane.literal("Hi")
         self.wait_for_row(1, "Himpose your FILE_ID.DIZ/DESC.SDI text here.")
         self.pane.click(40, 22)
+        self.pane.wait_for_text("Choose Processing Options for File", row=4)
+        self.pane.keys("F10")  # the processing options as they open
         self.pane.wait_for(lambda: dialog_shown(self.pane), timeout=15, what="the dialog of the next pass")
         with open(os.path.join(self.dir, "FILE_ID.DIZ"), "rb") as f:
             self.assertEqual(f.read(), b"Himpose your FILE_ID.DIZ/DESC.SDI text here.\r\n")
@@ -140,6 +142,8 @@ class EditorEndToEnd:
         self.wait_for_row(3, "and keeps running far away\u00e9!")
         shown = [text_row(self.pane, line) for line in range(1, 10)]
         self.pane.keys("F10")
+        self.pane.wait_for_text("Choose Processing Options for File", row=4)
+        self.pane.keys("F10")  # the processing options as they open
         path = os.path.join(self.dir, "FILE_ID.DIZ")
         self.pane.wait_for(lambda: os.path.exists(path), what="FILE_ID.DIZ")
         with open(path, "rb") as f:

@@ -96,10 +96,7 @@ class InstructionsEndToEnd(unittest.TestCase):
                 self.back_at_the_main_menu(pane)
                 pane.keys("e")
                 pane.wait_for(pane.dead, what="the program to end")
-                if term == "xterm-256color":
-                    # (Under linux a sanitizer build reports a leak inside
-                    # ncurses at exit, whatever screens were shown.)
-                    self.assertEqual(pane.exit_status(), 0)
+                self.assertEqual(pane.exit_status(), 0)
 
     def test_keys_typed_ahead_all_count(self):
         pane = self.open_viewer("xterm-256color")

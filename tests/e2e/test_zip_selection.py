@@ -58,6 +58,9 @@ class ZipSelectionEndToEnd(unittest.TestCase):
         # On through the editor with the text as it stands.
         self.pane.wait_for_text("Enter the FILE_ID.DIZ Text for File", row=3)
         self.pane.keys("F10")
+        # And through the processing options as they open.
+        self.pane.wait_for_text("Choose Processing Options for File", row=4)
+        self.pane.keys("F10")
         # The pass writes the description file and the next pass opens the dialog again.
         self.pane.wait_for(lambda: os.path.exists(os.path.join(self.dir, "FILE_ID.DIZ")),
                            what="FILE_ID.DIZ in the start directory")

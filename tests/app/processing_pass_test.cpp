@@ -1,0 +1,127 @@
+// Whole passes of the processing loop on the scripted console, through
+// every screen: the file dialog, the editor, the options dialog, the
+// description files and the built-in archiver, then the next pass; and the
+// abort from the options dialog back to the caller.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+
+#include "app/processing_loop.h"
+#include "description/description_files.h"
+#include "platform/scripted_console.h"
+#include "support/scratch_directory.h"
+
+namespace tavro {
+namespace {
+
+using platform::ConsoleOp;
+using platform::ScriptedConsole;
+using testing::ScratchDirectory;
+
+constexpr char kComment[] = "\x1b[1;36mDemo BBS\x1b[0m\r\n\xc9\xcd\xbb\r\n";
+
+std::string Shell(const std::string& command) {
+  std::string output;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[4096];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  const int status = ::pclose(pipe);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) output += "<exit " + std::to_string(status) + ">";
+  return output;
+}
+
+class ProcessingPass : public ::testing::Test {
+ protected:
+  ProcessingPass() : toolkit(console) {
+    ::unsetenv("COMSPEC");
+    ::setenv("DIZCMT", "comment.txt", 1);
+    state.VersionText = "1.33S";
+    state.ReleaseDateText = "March 29, 1994";
+    ScratchDirectory::Put("comment.txt", kComment);
+    ScratchDirectory::Put("README.TXT", "read me\n");
+    EXPECT_EQ(Shell("zip -q -X ONE.ZIP README.TXT"), "");
+    console.on_read = [this](const ScriptedConsole& c) { titles.push_back(c.TextAt(1, 4, 80)); };
+  }
+  ~ProcessingPass() override { ::unsetenv("DIZCMT"); }
+
+  // The file dialog: the typed name replaces the mask, Enter takes it.
+  void ChooseArchive(std::string_view name) {
+    console.QueueText(name);
+    console.QueueKey(key::kEnter);
+  }
+  // The editor: the default first line deleted from its start, new text, F10.
+  void Describe(std::string_view text) {
+    for (int i = 0; i < 44; ++i) console.QueueKey(key::kDelete);
+    console.QueueText(text);
+    console.QueueKey(key::kF10);
+  }
+  bool OptionsDialogShown() const {
+    for (const std::string& row : titles) {
+      if (row.find("Choose Processing Options for File") != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  ScratchDirectory dir;
+  ScriptedConsole console;
+  ui::Toolkit toolkit;
+  ProgramState state;
+  std::vector<std::string> titles;  // row 4 as it was before each read
+};
+
+TEST_F(ProcessingPass, ThroughEveryScreenIntoTheArchiveThenTheNextPass) {
+  ChooseArchive("ONE.ZIP");
+  Describe("My upload 1.0");
+  console.QueueKeys({'s', 'i', 'p'});  // DESC.SDI and the comment as well
+  console.QueueKey(key::kEscape);      // the next pass's file dialog
+  RunProcessingLoop(toolkit, state);
+
+  EXPECT_EQ(console.PendingEvents(), 0u);
+  EXPECT_EQ(state.ProcessAborted, 1);
+  EXPECT_TRUE(OptionsDialogShown());
+  const ProcessOptionFlags& f = state.ProcessOptions;
+  EXPECT_EQ((std::vector<int>{f.UseDizFormat, f.UseSdiFormat, f.UseAuthenticity, f.UseZipComment}),
+            (std::vector<int>{1, 1, 0, 1}));
+  EXPECT_EQ(ScratchDirectory::Get("FILE_ID.DIZ"), "My upload 1.0\r\n");
+  EXPECT_EQ(ScratchDirectory::Get("DESC.SDI"), "My upload 1.0\r\n");
+  EXPECT_EQ(Shell("unzip -tqq ONE.ZIP"), "");
+  EXPECT_EQ(Shell("zipinfo -1 ONE.ZIP"), "README.TXT\nFILE_ID.DIZ\nDESC.SDI\n");
+  EXPECT_EQ(Shell("unzip -p ONE.ZIP DESC.SDI"), "My upload 1.0\r\n");
+  EXPECT_EQ(Shell("python3 -c 'import zipfile; print(zipfile.ZipFile(\"ONE.ZIP\").comment.hex())'"),
+            "1b5b313b33366d44656d6f204242531b5b306d0d0ac9cdbb0d0a\n");
+  EXPECT_EQ(console.OpsOf(ConsoleOp::Kind::kBeep).size(), 1u) << "after the comment run";
+  // The second pass's file dialog drew over the archiver's screen.
+  EXPECT_EQ(console.CellAt(1, 1).character, 0xDA);
+}
+
+TEST_F(ProcessingPass, AbortInTheOptionsDialogWritesNothingAndKeepsTheText) {
+  const std::string before = ScratchDirectory::Get("ONE.ZIP");
+  ChooseArchive("ONE.ZIP");
+  Describe("Typed, then aborted");
+  console.QueueKey('a');
+  RunProcessingLoop(toolkit, state);
+
+  EXPECT_EQ(console.PendingEvents(), 0u) << "the loop ended with the abort";
+  EXPECT_EQ(state.ProcessAborted, 1);
+  EXPECT_EQ(dir.Names(), (std::set<std::string>{"ONE.ZIP", "README.TXT", "comment.txt"}));
+  EXPECT_EQ(ScratchDirectory::Get("ONE.ZIP"), before);
+  EXPECT_TRUE(console.OpsOf(ConsoleOp::Kind::kBeep).empty());
+  EXPECT_EQ(console.TextAt(20, 4, 42), "\xB3   Choose Processing Options for File   \xB3")
+      << "no archiver screen after the dialog";
+  EXPECT_EQ(state.DescriptionLines[0], "Typed, then aborted");
+
+  // The next Start (the main menu clears the flag) resets line 1 only.
+  state.DescriptionLines[1] = "line two stays";
+  state.ProcessAborted = 0;
+  console.QueueKey(key::kEscape);
+  RunProcessingLoop(toolkit, state);
+  EXPECT_EQ(state.DescriptionLines[0], kDefaultFirstLine);
+  EXPECT_EQ(state.DescriptionLines[1], "line two stays");
+}
+
+}  // namespace
+}  // namespace tavro
