@@ -97,7 +97,7 @@ class MonochromeEndToEnd(unittest.TestCase):
         self.assertTrue(last[2][2].bold and not last[2][2].underline, last[2][2])  # the white frame
         self.assertNoColour(last)
 
-    def test_no_color_editor_text_and_button(self):
+    def test_no_color_editor_and_options_dialog(self):
         pane = self.start({"NO_COLOR": "1", "COMSPEC": ""})
         pane.keys("s")
         pane.wait_for(lambda: dialog_shown(pane), timeout=15, what="the file dialog")
@@ -113,6 +113,21 @@ class MonochromeEndToEnd(unittest.TestCase):
                                 f"{what} the same with and without the focus")
         self.assertApart(text, (32, 22), (36, 22), "F10 against the button text")
         self.assertApart(button, (32, 22), (36, 22), "F10 against the focused button text")
+
+        # The options dialog: the item cursor on item 1 in the focused list, then on Process.
+        pane.keys("F10")
+        pane.wait_for_text("Choose Processing Options for File", row=4)
+        options = pane.cells()
+        self.assertNoColour(options)
+        self.assertEqual(options[10][26].char, "D")
+        self.assertApart(options, (28, 11), (28, 12), "cursor item against the next item")
+        self.assertApart(options, (27, 11), (27, 12), "cursor item's hot key against the next item's")
+        self.assertApart(options, (27, 12), (28, 12), "an item's hot key against its text")
+        pane.keys("Tab")
+        pane.wait_for(lambda: pane.cell(22, 21).look() != options[20][21].look(), what="Process to take the focus")
+        self.assertNotEqual(pane.cell(28, 11).look(), options[10][27].look(), "the item cursor the same without the focus")
+        pane.keys("Escape")
+        pane.wait_for(lambda: main_screen_shown(pane), what="the main menu after the abort")
 
     def test_a_terminal_without_colours_or_dim(self):
         # vt100 has bold, underline and reverse, no colours and no dim.

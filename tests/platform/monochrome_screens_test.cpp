@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/main_screen.h"
+#include "archive/choose_process_options.h"
 #include "archive/choose_zip_file.h"
 #include "description/description_files.h"
 #include "description/edit_description.h"
@@ -196,9 +197,9 @@ TEST(MonochromeScreens, EditorShowsWhetherTheTextOrTheButtonHasTheFocus) {
   Recorder r;
   r.state.ZipFileName = "ARCHIVE.ZIP";
   r.state.DescriptionLines[0] = kDefaultFirstLine;
-  r.console.QueueKeys({key::kTab, key::kF10});
+  r.console.QueueKeys({key::kTab, key::kF10, key::kEscape});  // Escape leaves the options dialog
   EditDescription(r.toolkit, r.state);
-  ASSERT_EQ(r.frames.size(), 2u);
+  ASSERT_EQ(r.frames.size(), 3u);
   const Grid& text = r.frames[0];
   const Grid& button = r.frames[1];
   ASSERT_EQ(text.at(18, 9).character, 'C');
@@ -217,6 +218,41 @@ TEST(MonochromeScreens, EditorShowsWhetherTheTextOrTheButtonHasTheFocus) {
   EXPECT_EQ(text.at(63, 11).character, 0xB0);
   EXPECT_FALSE(platform::LookOf(text.at(63, 10), ColourMode::kMonochrome).blank);
   EXPECT_FALSE(platform::LookOf(text.at(63, 11), ColourMode::kMonochrome).blank);
+}
+
+// Options dialog: the check-box list from (23,11), one item a row, "[", the
+// mark, "]", a blank, then the text with its hot-key letter in column 27;
+// Process from (18,20), its text on row 21 with "P" in column 21; Abort
+// from (43,20), "A" in column 45.
+TEST(MonochromeScreens, OptionsDialogCursorItemAndButtons) {
+  Recorder r;
+  r.state.ZipFileName = "ARCHIVE.ZIP";
+  r.console.QueueKeys({key::kTab, key::kTab, key::kEscape});
+  ChooseProcessOptions(r.toolkit, r.state);
+  ASSERT_EQ(r.frames.size(), 3u);
+  const Grid& list = r.frames[0];
+  ASSERT_EQ(list.at(27, 11).character, 'D');
+  ASSERT_EQ(list.at(27, 12).character, 'S');
+  ASSERT_EQ(list.at(21, 21).character, 'P');
+  ASSERT_EQ(list.at(45, 21).character, 'A');
+  // The item cursor in the focused list.
+  ExpectApart(list, {28, 11}, {28, 12}, "cursor item's text against the next item's");
+  ExpectApart(list, {27, 11}, {27, 12}, "cursor item's hot key against the next item's");
+  ExpectApart(list, {27, 11}, {28, 11}, "cursor item's hot key against its text");
+  ExpectApart(list, {23, 11}, {23, 12}, "cursor item's bracket against the next item's");
+  EXPECT_NE(list.at(24, 11).character, list.at(24, 12).character);  // checked and not
+  for (std::size_t k = 0; k < 3; ++k) {
+    const Grid& g = r.frames[k];
+    ExpectApart(g, {27, 12}, {28, 12}, "an item's hot key against its text");
+    ExpectApart(g, {21, 21}, {22, 21}, "Process's hot key against its text");
+    ExpectApart(g, {45, 21}, {46, 21}, "Abort's hot key against its text");
+  }
+  // Tab: the list gives up the focus (its cursor item looks like the rest), then each button takes it.
+  ExpectChanged(list, r.frames[1], {28, 11}, "cursor item with and without the focus");
+  ExpectChanged(list, r.frames[1], {22, 21}, "Process with and without the focus");
+  ExpectChanged(r.frames[1], r.frames[2], {22, 21}, "Process with and without the focus");
+  ExpectChanged(r.frames[1], r.frames[2], {46, 21}, "Abort with and without the focus");
+  ExpectChanged(list, r.frames[2], {46, 21}, "Abort with and without the focus");
 }
 
 }  // namespace
