@@ -14,9 +14,6 @@
 // character typed in the middle of a line, 496 for a character that re-wraps
 // a full ten-line paragraph, 6,852 for a bracketed paste of 4 KB in 58
 // lines; nano 7.2 writes 46, 118 and 830.
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -32,6 +29,7 @@
 #include "platform/key_codes.h"
 #include "platform/terminal_console.h"
 #include "state/program_state.h"
+#include "support/pty_bench.h"
 #include "ui/toolkit.h"
 
 namespace {
@@ -117,16 +115,8 @@ std::vector<Scenario> Scenarios() {
   return scenarios;
 }
 
-void Report(int fd, const std::string& line) {
-  const std::string text = line + "\n";
-  if (::write(fd, text.data(), text.size()) < 0) std::_Exit(3);
-}
-
-void AwaitAck(int fd) {
-  char c = 0;
-  while (::read(fd, &c, 1) < 0) {
-  }
-}
+using tavro::bench::AwaitAck;
+using tavro::bench::Report;
 
 // The terminal console with its input taken from a script. Everything else
 // goes to the real console.
@@ -200,19 +190,6 @@ class ScriptedInput : public Console {
   std::_Exit(0);
 }
 
-std::size_t Drain(int master, int quiet_ms, std::string* sink = nullptr) {
-  std::size_t total = 0;
-  char buffer[65536];
-  for (;;) {
-    pollfd p{master, POLLIN, 0};
-    if (::poll(&p, 1, quiet_ms) <= 0 || (p.revents & POLLIN) == 0) return total;
-    const ssize_t n = ::read(master, buffer, sizeof buffer);
-    if (n <= 0) return total;
-    total += static_cast<std::size_t>(n);
-    if (sink != nullptr) sink->append(buffer, static_cast<std::size_t>(n));
-  }
-}
-
 // The bytes with escapes made visible (for TAVRO_BENCH_SHOW=1).
 std::string Visible(const std::string& bytes) {
   std::string out;
@@ -239,75 +216,33 @@ struct Measured {
 // Bytes per step: [0] the editor's first screen (with the console's start-up), then one per event.
 std::vector<Measured> Run(const std::string& term, const Scenario& scenario, std::string* error) {
   std::vector<Measured> measured;
-  int report[2];
-  int ack[2];
-  if (::pipe(report) != 0 || ::pipe(ack) != 0) {
-    *error = "pipe failed";
+  tavro::bench::PtyChild pty;
+  if (!pty.Start(term, [&scenario](int report_fd, int ack_fd) { Child(scenario, report_fd, ack_fd); }, error)) {
     return measured;
   }
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  int master = -1;
-  const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
-  if (pid < 0) {
-    *error = "forkpty failed";
-    return measured;
-  }
-  if (pid == 0) {
-    ::close(report[0]);
-    ::close(ack[1]);
-    ::setenv("TERM", term.c_str(), 1);
-    ::setenv("LC_ALL", "C.UTF-8", 1);
-    ::unsetenv("NO_COLOR");
-    Child(scenario, report[1], ack[0]);
-  }
-  ::close(report[1]);
-  ::close(ack[0]);
-  std::string pending;
+  using Next = tavro::bench::PtyChild::Next;
   std::size_t counted = 0;
   std::string sent;
-  bool done = false;
-  while (!done) {
-    pollfd fds[2] = {{master, POLLIN, 0}, {report[0], POLLIN, 0}};
-    if (::poll(fds, 2, 30000) <= 0) {
-      *error = "child stopped answering";
+  std::string line;
+  for (;;) {
+    const Next next = pty.NextReport(&line, &counted, &sent);
+    if (next == Next::kSilent) *error = "child stopped answering";
+    if (next != Next::kLine) break;
+    if (line.rfind("error ", 0) == 0) {
+      *error = line.substr(6);
       break;
     }
-    if ((fds[0].revents & POLLIN) != 0) counted += Drain(master, 0, &sent);
-    if ((fds[1].revents & (POLLIN | POLLHUP)) == 0) continue;
-    char buffer[512];
-    const ssize_t n = ::read(report[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    pending.append(buffer, static_cast<std::size_t>(n));
-    for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
-      const std::string line = pending.substr(0, end);
-      pending.erase(0, end + 1);
-      counted += Drain(master, 50, &sent);
-      if (line.rfind("error ", 0) == 0) {
-        *error = line.substr(6);
-        done = true;
-        break;
-      }
-      if (line == "done") {
-        done = true;
-        break;
-      }
-      Measured m;
-      m.bytes = counted;
-      m.sent.swap(sent);
-      if (line.size() > 5) m.frame_us = std::atol(line.c_str() + 5);
-      measured.push_back(m);
-      counted = 0;
-      if (::write(ack[1], "k", 1) < 0) *error = "ack failed";
-    }
+    if (line == "done") break;
+    Measured m;
+    m.bytes = counted;
+    m.sent.swap(sent);
+    if (line.size() > 5) m.frame_us = std::atol(line.c_str() + 5);
+    measured.push_back(m);
+    counted = 0;
+    if (!pty.Ack()) *error = "ack failed";
   }
-  Drain(master, 100);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ::close(master);
-  ::close(report[0]);
-  ::close(ack[1]);
+  pty.Drain(100);
+  pty.Finish();
   return measured;
 }
 

@@ -6,10 +6,7 @@
 // parent reads and counts everything the child writes to the terminal. The
 // child reports the end of each step on a pipe and waits for the parent to
 // have counted that step's bytes before it goes on.
-#include <poll.h>
-#include <pty.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -21,6 +18,7 @@
 #include <vector>
 
 #include "platform/terminal_console.h"
+#include "support/pty_bench.h"
 
 namespace {
 
@@ -101,16 +99,8 @@ void ComposeMainScreen(Grid& grid, int highlighted) {
 
 // --- the child: the console under test -----------------------------------------------------
 
-void Report(int fd, const std::string& line) {
-  const std::string text = line + "\n";
-  if (::write(fd, text.data(), text.size()) < 0) std::_Exit(3);
-}
-
-void AwaitAck(int fd) {
-  char c = 0;
-  while (::read(fd, &c, 1) < 0) {
-  }
-}
+using tavro::bench::AwaitAck;
+using tavro::bench::Report;
 
 long Microseconds(const timeval& t) { return t.tv_sec * 1000000L + t.tv_usec; }
 
@@ -188,105 +178,50 @@ struct Result {
   std::string error;
 };
 
-// Reads what the terminal has, until it has been quiet for `quiet_ms`.
-std::size_t Drain(int master, int quiet_ms) {
-  std::size_t total = 0;
-  char buffer[65536];
-  for (;;) {
-    pollfd p{master, POLLIN, 0};
-    if (::poll(&p, 1, quiet_ms) <= 0 || (p.revents & POLLIN) == 0) return total;
-    const ssize_t n = ::read(master, buffer, sizeof buffer);
-    if (n <= 0) return total;
-    total += static_cast<std::size_t>(n);
-  }
-}
-
 Result Run(const std::string& term, bool idle) {
   Result result;
   result.term = term;
-  int report[2];
-  int ack[2];
-  if (::pipe(report) != 0 || ::pipe(ack) != 0) {
-    result.error = "pipe failed";
+  tavro::bench::PtyChild pty;
+  if (!pty.Start(term, [idle](int report_fd, int ack_fd) { Child(report_fd, ack_fd, idle); }, &result.error)) {
     return result;
   }
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  int master = -1;
-  const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
-  if (pid < 0) {
-    result.error = "forkpty failed";
-    return result;
-  }
-  if (pid == 0) {
-    ::close(report[0]);
-    ::close(ack[1]);
-    ::setenv("TERM", term.c_str(), 1);
-    ::setenv("LC_ALL", "C.UTF-8", 1);
-    ::unsetenv("NO_COLOR");
-    Child(report[1], ack[0], idle);
-  }
-  ::close(report[1]);
-  ::close(ack[0]);
-
-  std::string pending;
+  using Next = tavro::bench::PtyChild::Next;
   std::size_t counted = 0;  // bytes since the last step
-  const auto ack_child = [&] {
-    if (::write(ack[1], "k", 1) < 0) result.error = "ack failed";
-  };
-  bool done = false;
-  while (!done) {
-    pollfd fds[2] = {{master, POLLIN, 0}, {report[0], POLLIN, 0}};
-    if (::poll(fds, 2, 30000) <= 0) {
-      result.error = "child stopped answering";
-      break;
+  std::string line;
+  for (bool done = false; !done;) {
+    const Next next = pty.NextReport(&line, &counted);
+    if (next == Next::kSilent) result.error = "child stopped answering";
+    if (next != Next::kLine) break;
+    if (line.rfind("error ", 0) == 0) {
+      result.error = line.substr(6);
+      done = true;
+    } else if (line == "opened") {
+      result.open_bytes = counted;
+    } else if (line == "full") {
+      result.full_bytes = counted;
+    } else if (line == "move") {
+      result.move_bytes = counted;
+    } else if (line.rfind("frames ", 0) == 0) {
+      result.frame_bytes = counted / kFrames;
+      std::sscanf(line.c_str(), "frames %ld %ld", &result.compose_ns, &result.present_ns);
+    } else if (line == "idle") {
+      // Wait with the child blocked in ReadEvent, then press a key.
+      std::this_thread::sleep_for(std::chrono::seconds(kIdleSeconds));
+      counted += pty.Drain(0);
+      if (::write(pty.master(), "q", 1) < 0) result.error = "key failed";
+      continue;
+    } else if (line.rfind("woke ", 0) == 0) {
+      std::sscanf(line.c_str(), "woke %ld %ld %ld %ld %ld", &result.idle_user_us, &result.idle_sys_us,
+                  &result.idle_voluntary, &result.idle_involuntary, &result.idle_ms);
+      continue;
+    } else {
+      continue;
     }
-    if ((fds[0].revents & POLLIN) != 0) counted += Drain(master, 0);
-    if ((fds[1].revents & (POLLIN | POLLHUP)) == 0) continue;
-    char buffer[512];
-    const ssize_t n = ::read(report[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    pending.append(buffer, static_cast<std::size_t>(n));
-    for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
-      const std::string line = pending.substr(0, end);
-      pending.erase(0, end + 1);
-      counted += Drain(master, 50);  // what the step wrote may still be on its way
-      if (line.rfind("error ", 0) == 0) {
-        result.error = line.substr(6);
-        done = true;
-      } else if (line == "opened") {
-        result.open_bytes = counted;
-      } else if (line == "full") {
-        result.full_bytes = counted;
-      } else if (line == "move") {
-        result.move_bytes = counted;
-      } else if (line.rfind("frames ", 0) == 0) {
-        result.frame_bytes = counted / kFrames;
-        std::sscanf(line.c_str(), "frames %ld %ld", &result.compose_ns, &result.present_ns);
-      } else if (line == "idle") {
-        // Wait with the child blocked in ReadEvent, then press a key.
-        std::this_thread::sleep_for(std::chrono::seconds(kIdleSeconds));
-        counted += Drain(master, 0);
-        if (::write(master, "q", 1) < 0) result.error = "key failed";
-        continue;
-      } else if (line.rfind("woke ", 0) == 0) {
-        std::sscanf(line.c_str(), "woke %ld %ld %ld %ld %ld", &result.idle_user_us, &result.idle_sys_us,
-                    &result.idle_voluntary, &result.idle_involuntary, &result.idle_ms);
-        continue;
-      } else {
-        continue;
-      }
-      counted = 0;
-      if (!done) ack_child();
-    }
+    counted = 0;
+    if (!done && !pty.Ack()) result.error = "ack failed";
   }
-  result.exit_bytes = counted + Drain(master, 100);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ::close(master);
-  ::close(report[0]);
-  ::close(ack[1]);
+  result.exit_bytes = counted + pty.Drain(100);
+  pty.Finish();
   return result;
 }
 

@@ -6,10 +6,7 @@
 // The program's viewer runs in a child process on a pseudo-terminal of
 // 80 x 25; the parent types the keys and counts everything the child
 // writes, waiting after each key until the terminal has been quiet a while.
-#include <poll.h>
-#include <pty.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +19,7 @@
 #include "instructions/show_instructions.h"
 #include "platform/terminal_console.h"
 #include "state/program_state.h"
+#include "support/pty_bench.h"
 #include "ui/toolkit.h"
 
 namespace {
@@ -45,33 +43,11 @@ constexpr int kQuietMs = 60;
   std::_Exit(0);
 }
 
-struct Pty {
-  int master = -1;
-  pid_t pid = -1;
-  Clock::time_point last_output;
-
-  // Reads what arrives until the terminal has been quiet for `quiet_ms`.
-  std::size_t Drain(int quiet_ms) {
-    std::size_t total = 0;
-    char buffer[65536];
-    for (;;) {
-      pollfd p{master, POLLIN, 0};
-      if (::poll(&p, 1, quiet_ms) <= 0 || (p.revents & POLLIN) == 0) return total;
-      const ssize_t n = ::read(master, buffer, sizeof buffer);
-      if (n <= 0) return total;
-      total += static_cast<std::size_t>(n);
-      last_output = Clock::now();
-    }
-  }
-  void Type(const std::string& keys) {
-    if (::write(master, keys.data(), keys.size()) < 0) std::_Exit(3);
-  }
-  // The bytes the screen takes for `keys`.
-  std::size_t Cost(const std::string& keys) {
-    Type(keys);
-    return Drain(kQuietMs);
-  }
-};
+// The bytes the screen takes for `keys`.
+std::size_t Cost(tavro::bench::PtyChild& pty, const std::string& keys) {
+  pty.Type(keys);
+  return pty.Drain(kQuietMs);
+}
 
 struct Result {
   std::size_t first = 0, down = 0, page_down = 0, page_up = 0;
@@ -82,20 +58,11 @@ struct Result {
 
 Result Measure(const char* term) {
   Result r;
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  Pty pty;
-  pty.pid = ::forkpty(&pty.master, nullptr, nullptr, &size);
-  if (pty.pid < 0) {
-    std::perror("forkpty");
+  tavro::bench::PtyChild pty;
+  std::string error;
+  if (!pty.Start(term, [](int, int) { Child(); }, &error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
     std::exit(1);
-  }
-  if (pty.pid == 0) {
-    ::setenv("TERM", term, 1);
-    ::setenv("LC_ALL", "C.UTF-8", 1);
-    ::unsetenv("NO_COLOR");
-    Child();
   }
   r.first = pty.Drain(300);
 
@@ -103,21 +70,21 @@ Result Measure(const char* term) {
   const std::string down = "\x1bOB", page_down = "\x1b[6~", page_up = "\x1b[5~", to_top = "\x1b[5;5~";
   constexpr int kDowns = 30;
   std::size_t total = 0;
-  for (int i = 0; i < kDowns; ++i) total += pty.Cost(down);
+  for (int i = 0; i < kDowns; ++i) total += Cost(pty, down);
   r.down = total / kDowns;
-  pty.Cost(to_top);
+  Cost(pty, to_top);
   constexpr int kPages = 10;
   std::size_t downs = 0, ups = 0;
   for (int i = 0; i < kPages; ++i) {
-    downs += pty.Cost(page_down);
-    ups += pty.Cost(page_up);
+    downs += Cost(pty, page_down);
+    ups += Cost(pty, page_up);
   }
   r.page_down = downs / kPages;
   r.page_up = ups / kPages;
 
   // Down held: one key every 33 ms from line 1 to the last line; how long
   // after the last key the screen is still being written.
-  pty.Cost(to_top);
+  Cost(pty, to_top);
   constexpr int kHeld = 58;
   Clock::time_point last_key;
   for (int i = 0; i < kHeld; ++i) {
@@ -131,26 +98,26 @@ Result Measure(const char* term) {
   }
   r.held_bytes += pty.Drain(kQuietMs);
   r.held_lag_ms = std::max<long>(
-      0, std::chrono::duration_cast<std::chrono::milliseconds>(pty.last_output - last_key).count());
+      0, std::chrono::duration_cast<std::chrono::milliseconds>(pty.last_output() - last_key).count());
 
   // A burst: the same 58 keys at once, as a backlog would deliver them.
-  pty.Cost(to_top);
+  Cost(pty, to_top);
   std::string burst;
   for (int i = 0; i < kHeld; ++i) burst += down;
   pty.Type(burst);
   const auto burst_sent = Clock::now();
   // Every key clicks for 5 ms, so the burst takes a while before the screen is shown.
   r.burst_bytes = pty.Drain(1000);
-  r.burst_lag_ms = std::chrono::duration_cast<std::chrono::milliseconds>(pty.last_output - burst_sent).count();
+  r.burst_lag_ms = std::chrono::duration_cast<std::chrono::milliseconds>(pty.last_output() - burst_sent).count();
 
   pty.Type("\x1b");
   pty.Drain(200);
   int status = 0;
-  for (int i = 0; i < 50 && ::waitpid(pty.pid, &status, WNOHANG) == 0; ++i) {
+  for (int i = 0; i < 50 && ::waitpid(pty.pid(), &status, WNOHANG) == 0; ++i) {
     pty.Drain(20);
   }
-  r.closed = ::waitpid(pty.pid, &status, WNOHANG) != 0 || WIFEXITED(status);
-  ::close(pty.master);
+  r.closed = ::waitpid(pty.pid(), &status, WNOHANG) != 0 || WIFEXITED(status);
+  pty.Close();
   return r;
 }
 

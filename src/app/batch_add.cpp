@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -40,37 +39,24 @@ bool Names(std::string_view text, std::string_view name) {
   return false;
 }
 
-// Reads the regular file at `path` piece by piece into `take`, which
-// returns false when it wants no more. The file is opened without waiting
-// (a FIFO with no writer or a device is refused, never waited on).
-tavro::Status ReadInputFile(const std::string& path, std::string_view what,
-                            const std::function<bool(std::string_view)>& take) {
+// The first `limit` bytes of the input file at `path`, or the batch mode's
+// message for one it cannot use. A FIFO with no writer or a device is
+// refused, never waited on.
+tavro::Result<platform::FileStart> ReadInputFile(const std::string& path, std::string_view what,
+                                                 std::size_t limit) {
+  tavro::Result<platform::FileStart> read = platform::ReadFileUpTo(path, limit);
+  if (read) return read;
   const std::string named = std::string(what) + " " + path;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return tavro::Status::Fail("cannot read the " + named + ": " + Errno(errno), errno);
-  struct stat st {};
-  tavro::Status status;
-  if (::fstat(fd, &st) != 0) {
-    status = tavro::Status::Fail("cannot read the " + named + ": " + Errno(errno), errno);
-  } else if (S_ISDIR(st.st_mode)) {
-    status = tavro::Status::Fail("the " + named + " is a directory", EISDIR);
-  } else if (!S_ISREG(st.st_mode)) {
-    status = tavro::Status::Fail("the " + named + " is not a regular file", EINVAL);
-  } else {
-    char buffer[65536];
-    for (;;) {
-      const ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        status = tavro::Status::Fail("cannot read the " + named + ": " + Errno(errno), errno);
-        break;
-      }
-      if (n == 0 || !take(std::string_view(buffer, static_cast<std::size_t>(n)))) break;
-    }
-  }
-  ::close(fd);
-  return status;
+  const int error = read.status().error_number();
+  if (error == EISDIR) return tavro::Status::Fail("the " + named + " is a directory", EISDIR);
+  // The one refusal that comes without an errno: anything else that is not a regular file.
+  if (error == 0) return tavro::Status::Fail("the " + named + " is not a regular file", EINVAL);
+  return tavro::Status::Fail("cannot read the " + named + ": " + read.status().message(), error);
 }
+
+// Ten description lines need far less; a file whose tenth line has not
+// ended by then is refused rather than read without end.
+constexpr std::size_t kDescriptionReadLimit = std::size_t{1} << 20;
 
 // A description file as the archives will hold it.
 struct Description {
@@ -81,10 +67,13 @@ struct Description {
 
 tavro::Result<Description> ReadDescription(const std::string& path, std::string_view entry_name,
                                            std::ostream& err) {
+  tavro::Result<platform::FileStart> read = ReadInputFile(path, "description file", kDescriptionReadLimit);
+  if (!read) return read.status();
   DescriptionTextReader reader;
-  tavro::Status status =
-      ReadInputFile(path, "description file", [&](std::string_view bytes) { return reader.Feed(bytes); });
-  if (!status) return status;
+  if (reader.Feed(read->bytes) && read->more) {
+    return tavro::Status::Fail(
+        "the description file " + path + " holds more than 1,048,576 bytes before its tenth line ends", EFBIG);
+  }
   Description description;
   description.entry_name = entry_name;
   description.lines = reader.Finish();
@@ -96,19 +85,10 @@ tavro::Result<Description> ReadDescription(const std::string& path, std::string_
 }
 
 tavro::Result<std::string> ReadComment(const std::string& path) {
-  std::string comment;
-  bool too_long = false;
-  tavro::Status status = ReadInputFile(path, "comment file", [&](std::string_view bytes) {
-    if (comment.size() + bytes.size() > kMaxCommentBytes) {
-      too_long = true;
-      return false;
-    }
-    comment.append(bytes);
-    return true;
-  });
-  if (!status) return status;
-  if (too_long) return tavro::Status::Fail("the comment file " + path + " holds more than 65,535 bytes", EFBIG);
-  return comment;
+  tavro::Result<platform::FileStart> read = ReadInputFile(path, "comment file", kMaxCommentBytes);
+  if (!read) return read.status();
+  if (read->more) return tavro::Status::Fail("the comment file " + path + " holds more than 65,535 bytes", EFBIG);
+  return std::move(read->bytes);
 }
 
 // A description's bytes in a private file, since the updater adds files;

@@ -159,13 +159,18 @@ void FileDialog::Open() {
   has_parent_ = false;
   file_list_.SetEntries(0, {});
   directory_list_.SetEntries(0, {});
-  moving_by_keys_ = false;
-  dragging_window_ = false;
 
   window_ = std::make_unique<Window>(toolkit_, settings_);
   window_->Draw();
   Layout();
   form_.Open();  // every control drawn, the name box with the focus
+  // A moved window is drawn again in its new place, everything in it with
+  // it, the cursor too.
+  window_->SetPaintContents([this] {
+    Layout();
+    DrawAll();
+    form_.PlaceCursor();
+  });
   DrawDirectoryLine();
   ShowFileDetails();
   if (!Rebuild(directory_, applied_mask_)) {
@@ -181,8 +186,7 @@ void FileDialog::Open() {
 }
 
 void FileDialog::Close() {
-  moving_by_keys_ = false;
-  dragging_window_ = false;
+  settings_.area = window_->settings().area;  // a later run opens where the window was left
   window_.reset();  // gives back the cells beneath when the window restores them
 }
 
@@ -361,56 +365,16 @@ void FileDialog::ShowHelp() {
 // --- the window ---
 
 bool FileDialog::BeforeEvent(const Event& event) {
-  if (moving_by_keys_) {
-    // Arrows move the window; any other key ends moving. Nothing else counts meanwhile.
-    if (!event.IsKey()) return true;
-    switch (event.code) {
-      case key::kLeft: MoveWindowBy(-1, 0); break;
-      case key::kRight: MoveWindowBy(1, 0); break;
-      case key::kUp: MoveWindowBy(0, -1); break;
-      case key::kDown: MoveWindowBy(0, 1); break;
-      default: moving_by_keys_ = false; break;
-    }
-    return true;
-  }
   if (event.IsKey()) {
     if (event.code != key::kCtrlF5 || !movable_) return false;
-    moving_by_keys_ = true;
+    window_->MoveByKeys();
     return true;
   }
-  if (event.IsPress()) {
-    const Rect area = rectangle();
-    if (window_->OnCloseButton(event.column, event.row)) {
-      form_.EndWith(kDialogCancelled);
-      return true;
-    }
-    if (movable_ && event.row == area.top && event.column >= area.left && event.column <= area.right) {
-      dragging_window_ = true;
-      drag_column_ = event.column;
-      drag_row_ = event.row;
-      return true;
-    }
-    return false;
+  if (event.IsPress() && window_->OnCloseButton(event.column, event.row)) {
+    form_.EndWith(kDialogCancelled);
+    return true;
   }
-  if (!dragging_window_) return false;
-  if (event.kind == Event::Kind::kMouseDrag) {
-    MoveWindowBy(event.column - drag_column_, event.row - drag_row_);
-  } else if (event.kind == Event::Kind::kMouseRelease) {
-    dragging_window_ = false;
-  }
-  return event.IsMouse();
-}
-
-void FileDialog::MoveWindowBy(int dx, int dy) {
-  const Rect before = window_->settings().area;
-  window_->MoveBy(dx, dy);
-  const Rect after = window_->settings().area;
-  if (after == before) return;
-  settings_.area = after;  // a later run opens where the window was left
-  drag_column_ += after.left - before.left;
-  drag_row_ += after.top - before.top;
-  Layout();
-  DrawAll();
+  return movable_ && window_->HandleDrag(event);
 }
 
 }  // namespace tavro::ui

@@ -9,7 +9,8 @@
 // form, in that Tab order, with the form keys: Escape and Alt+C cancel at
 // once, F10 and Alt+O accept (not while a mask finds no file), Alt+H shows
 // the help box. A movable window is moved before the form sees the event:
-// by dragging its top border, or with Ctrl+F5 and then the arrow keys.
+// by dragging its top border, or with Ctrl+F5 and then the arrow keys until
+// Enter or Escape.
 //
 // The dialog browses with a directory of its own (absolute and canonical,
 // the working directory when it opens unless another start is set); it never
@@ -121,7 +122,6 @@ class FileDialog {
   void ShowHelp();
   // Moving the window and its close button, before the form sees an event.
   bool BeforeEvent(const Event& event);
-  void MoveWindowBy(int dx, int dy);
 
   Toolkit& toolkit_;
   WindowSettings settings_;
@@ -147,11 +147,7 @@ class FileDialog {
   std::string mask_text_;     // the name box's text when a mask was last applied
   NameList files_;
   NameList directories_;
-  bool has_parent_ = false;       // "[..]" leads the directory list
-  bool moving_by_keys_ = false;   // after Ctrl+F5: the arrow keys move the window
-  bool dragging_window_ = false;  // the held button drags the window by its top border
-  int drag_column_ = 0;
-  int drag_row_ = 0;
+  bool has_parent_ = false;  // "[..]" leads the directory list
 };
 
 }  // namespace tavro::ui

@@ -130,6 +130,8 @@ class BatchAdd(ScratchTest):
         os.mkfifo(self.path("fifo"))
         self.write("big.txt", b"x" * 65536)
         self.write("max.txt", b"y" * 65535)
+        # a first line of a mebibyte and more: the other nine are never reached
+        self.write("endless.txt", b"z" * (1 << 20) + b"\nsecond\n")
         cases = [
             (["--diz", "missing.txt"], "tavro: cannot read the description file missing.txt: No such file or directory"),
             (["--sdi", "adir"], "tavro: the description file adir is a directory"),
@@ -137,6 +139,8 @@ class BatchAdd(ScratchTest):
             (["--comment", "adir"], "tavro: the comment file adir is a directory"),
             (["--comment", "fifo"], "tavro: the comment file fifo is not a regular file"),
             (["--comment", "big.txt"], "tavro: the comment file big.txt holds more than 65,535 bytes"),
+            (["--sdi", "endless.txt"],
+             "tavro: the description file endless.txt holds more than 1,048,576 bytes before its tenth line ends"),
         ]
         before = {n: self.read(n) for n in ("GAME.ZIP", "b.zip")}
         for options, message in cases:
@@ -149,6 +153,13 @@ class BatchAdd(ScratchTest):
         outcome = self.run_here("add", "--comment", "max.txt", "b.zip")
         self.assertEqual((outcome.status, outcome.out), (0, ["b.zip: added comment"]))
         self.assert_zip("b.zip", {"README": b"read me"}, b"y" * 65535)
+        # a long file whose ten lines end early is read as far as they go
+        self.write("tail.txt", DESC + b"".join(b"l%d\n" % i for i in range(4, 11)) + b"t" * (2 << 20))
+        outcome = self.run_here("add", "--diz", "tail.txt", "b.zip")
+        self.assertEqual((outcome.status, outcome.out, outcome.err),
+                         (0, ["b.zip: added FILE_ID.DIZ"], ["tail.txt:11: more than ten lines, the rest skipped"]))
+        self.assert_zip("b.zip", {"README": b"read me", "FILE_ID.DIZ": DESC_WRITTEN
+                                  + b"".join(b"l%d\r\n" % i for i in range(4, 11))}, b"y" * 65535)
 
     def test_dry_run_leaves_every_byte_as_it_was(self):
         names = ["GAME.ZIP", "b.zip", "desc.txt", "comment.ans"]

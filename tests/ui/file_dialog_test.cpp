@@ -497,6 +497,36 @@ TEST(FileDialogTest, WindowSwitches) {
   }
 }
 
+// After Ctrl+F5 only the arrow keys move the window, other keys do nothing,
+// and Enter or Escape ends moving without reaching the dialog: a file name
+// in the name box is not accepted by that Enter, nor is the dialog
+// cancelled by that Escape.
+TEST(FileDialogTest, EnterOrEscapeEndsMovingAndTheDialogStaysOpen) {
+  ScratchTree tree;
+  tree.File("C.ZIP");
+  for (int end : {key::kEnter, key::kEscape}) {
+    const std::string name = end == key::kEnter ? "Enter" : "Escape";
+    DialogConsole ui;
+    ui.toolkit.FillScreen(0x0F, 0xB2);
+    FileDialog dialog(ui.toolkit);
+    SetUpZipFileDialog(dialog, ui.toolkit, tree.root());
+    dialog.SetMovable(true);
+    ui.console.QueueText("C.ZIP");
+    ui.console.QueueKeys({key::kCtrlF5, key::kRight, 'a', key::kRight, end});
+    const std::size_t after_end = 10;  // the event read after the one that ends moving
+    ui.console.QueueKeys({key::kLeft, key::kF10});
+    EXPECT_EQ(dialog.Run(), kDialogAccepted) << name;
+    EXPECT_EQ(ui.console.PendingEvents(), 0u) << name;
+    EXPECT_EQ(dialog.name_text(), "C.ZIP") << name;
+    // Moved two columns; the Left after moving went to the name box.
+    EXPECT_EQ(dialog.rectangle(), (Rect{19, 4, 65, 23})) << name;
+    EXPECT_EQ(ui.CellBefore(after_end, 19, 4).character, 0xD6) << name;
+    EXPECT_EQ(ui.TextBefore(after_end, 22, 5, 5), "Name:") << name;
+    EXPECT_EQ(ui.TextBefore(after_end, 22, 6, 6), "C.ZIP ") << name;
+    EXPECT_EQ(ui.CellBefore(after_end, 17, 4).character, 0xB2) << name;
+  }
+}
+
 TEST(FileDialogTest, ADirectoryThatCannotBeReadLeavesTheDialogWhereItWas) {
   ScratchTree tree;
   tree.File("A.ZIP");
