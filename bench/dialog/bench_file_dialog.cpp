@@ -87,7 +87,7 @@ void MakeDirectory(const std::string& directory) {
 }
 
 struct Timings {
-  double open_ms = 0;     // from the call until the dialog waits for its first key
+  double open_ms = 0;      // from the call until the dialog waits for its first key
   double per_move_us = 0;  // one Down in the file list
 };
 
@@ -199,8 +199,8 @@ int main(int argc, char** argv) {
               big.per_move_us, ten.per_move_us, kMoves);
   std::printf("                          %.2f us per Down straight through the 20,000 (scrolling)\n",
               through.per_move_us);
-  std::printf("lists hold:               %zu bytes for %zu files + %d directories (%zu bytes of names)\n", held,
-              files, kDirectories, name_bytes);
+  std::printf("lists hold:               %zu bytes for %zu files + %d directories (%zu bytes of names)\n", held, files,
+              kDirectories, name_bytes);
   std::printf("peak RSS:                 %ld KB before, %ld KB after the dialogs; find/sort children %ld KB\n",
               rss_before, PeakRssKb(RUSAGE_SELF), PeakRssKb(RUSAGE_CHILDREN));
   return 0;

@@ -31,8 +31,7 @@ inline void Report(int report_fd, const std::string& line) {
 // Waits until the parent has counted the step just reported.
 inline void AwaitAck(int ack_fd) {
   char c = 0;
-  while (::read(ack_fd, &c, 1) < 0) {
-  }
+  while (::read(ack_fd, &c, 1) < 0) {}
 }
 
 // --- in the parent ---------------------------------------------------------------
@@ -53,8 +52,7 @@ class PtyChild {
   // LC_ALL=C.UTF-8 and no NO_COLOR. The child gets the write end of the
   // report pipe and the read end of the acknowledgement pipe; it must end
   // with _Exit (it is ended with _Exit(0) should it return).
-  bool Start(const std::string& term, const std::function<void(int report_fd, int ack_fd)>& child,
-             std::string* error) {
+  bool Start(const std::string& term, const std::function<void(int report_fd, int ack_fd)>& child, std::string* error) {
     int report[2];
     int ack[2];
     if (::pipe(report) != 0) {

@@ -217,7 +217,8 @@ struct Measured {
 std::vector<Measured> Run(const std::string& term, const Scenario& scenario, std::string* error) {
   std::vector<Measured> measured;
   tavro::bench::PtyChild pty;
-  if (!pty.Start(term, [&scenario](int report_fd, int ack_fd) { Child(scenario, report_fd, ack_fd); }, error)) {
+  if (!pty.Start(
+          term, [&scenario](int report_fd, int ack_fd) { Child(scenario, report_fd, ack_fd); }, error)) {
     return measured;
   }
   using Next = tavro::bench::PtyChild::Next;

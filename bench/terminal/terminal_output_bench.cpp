@@ -182,7 +182,8 @@ Result Run(const std::string& term, bool idle) {
   Result result;
   result.term = term;
   tavro::bench::PtyChild pty;
-  if (!pty.Start(term, [idle](int report_fd, int ack_fd) { Child(report_fd, ack_fd, idle); }, &result.error)) {
+  if (!pty.Start(
+          term, [idle](int report_fd, int ack_fd) { Child(report_fd, ack_fd, idle); }, &result.error)) {
     return result;
   }
   using Next = tavro::bench::PtyChild::Next;
@@ -235,8 +236,8 @@ int main() {
   const Term terms[] = {{"xterm-256color", true}, {"tmux-256color", true}, {"screen", false}, {"xterm", false}};
   std::printf("terminal console output through a pseudo-terminal, 80 x 25, UTF-8\n");
   std::printf("aims: highlight move < 400 bytes, full screen < 12,288 bytes, idle CPU ~0\n\n");
-  std::printf("%-15s %8s %11s %10s %11s %11s %11s %9s\n", "TERM", "start-up", "full screen", "move",
-              "frame bytes", "compose us", "present us", "shut-down");
+  std::printf("%-15s %8s %11s %10s %11s %11s %11s %9s\n", "TERM", "start-up", "full screen", "move", "frame bytes",
+              "compose us", "present us", "shut-down");
   std::vector<Result> results;
   for (const Term& term : terms) {
     Result r = Run(term.name, term.idle);
@@ -244,8 +245,8 @@ int main() {
       std::printf("%-15s error: %s\n", term.name, r.error.c_str());
       continue;
     }
-    std::printf("%-15s %8zu %11zu %10zu %11zu %11.1f %11.1f %9zu\n", term.name, r.open_bytes, r.full_bytes, r.move_bytes,
-                r.frame_bytes, static_cast<double>(r.compose_ns) / 1000.0,
+    std::printf("%-15s %8zu %11zu %10zu %11zu %11.1f %11.1f %9zu\n", term.name, r.open_bytes, r.full_bytes,
+                r.move_bytes, r.frame_bytes, static_cast<double>(r.compose_ns) / 1000.0,
                 static_cast<double>(r.present_ns) / 1000.0, r.exit_bytes);
     if (term.idle) results.push_back(r);
   }

@@ -60,7 +60,8 @@ Result Measure(const char* term) {
   Result r;
   tavro::bench::PtyChild pty;
   std::string error;
-  if (!pty.Start(term, [](int, int) { Child(); }, &error)) {
+  if (!pty.Start(
+          term, [](int, int) { Child(); }, &error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     std::exit(1);
   }
@@ -97,8 +98,8 @@ Result Measure(const char* term) {
     }
   }
   r.held_bytes += pty.Drain(kQuietMs);
-  r.held_lag_ms = std::max<long>(
-      0, std::chrono::duration_cast<std::chrono::milliseconds>(pty.last_output() - last_key).count());
+  r.held_lag_ms =
+      std::max<long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(pty.last_output() - last_key).count());
 
   // A burst: the same 58 keys at once, as a backlog would deliver them.
   Cost(pty, to_top);

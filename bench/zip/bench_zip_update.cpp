@@ -100,8 +100,8 @@ void MakeStoredArchive(const std::string& path, int count, std::size_t entry_siz
     const std::string header = tavro::zip::LocalHeader(e);
     tavro::zip::Status written = tavro::zip::PwriteAll(fd.Get(), pos, header.data(), header.size());
     if (written) {
-      written = tavro::zip::PwriteAll(fd.Get(), pos + header.size(), reinterpret_cast<const char*>(data.data()),
-                                      data.size());
+      written =
+          tavro::zip::PwriteAll(fd.Get(), pos + header.size(), reinterpret_cast<const char*>(data.data()), data.size());
     }
     if (!written) Die("cannot write " + path + ": " + written.message());
     pos += header.size() + data.size();
@@ -211,9 +211,8 @@ void RunCase(const std::string& dir, const std::string& self, const SizeCase& c)
   const double me = Median(engine), mz = Median(zip), mc = Median(cp);
   const double mr = removal.empty() ? 0 : Median(removal);
   std::printf("%-22s %7d %10.1f MiB %11s %11s %11s %10.2f %9.2f %11s %9ld KiB %9ld KiB\n", c.title, c.entries,
-              static_cast<double>(st.st_size) / (1 << 20), Millis(me).c_str(), Millis(mz).c_str(),
-              Millis(mc).c_str(), me / mz, me / mc, Millis(mr).c_str(),
-              *std::max_element(engine_rss.begin(), engine_rss.end()),
+              static_cast<double>(st.st_size) / (1 << 20), Millis(me).c_str(), Millis(mz).c_str(), Millis(mc).c_str(),
+              me / mz, me / mc, Millis(mr).c_str(), *std::max_element(engine_rss.begin(), engine_rss.end()),
               *std::max_element(zip_rss.begin(), zip_rss.end()));
   std::fflush(stdout);
   ::unlink(fixture.c_str());

@@ -42,8 +42,7 @@ bool Names(std::string_view text, std::string_view name) {
 // The first `limit` bytes of the input file at `path`, or the batch mode's
 // message for one it cannot use. A FIFO with no writer or a device is
 // refused, never waited on.
-tavro::Result<platform::FileStart> ReadInputFile(const std::string& path, std::string_view what,
-                                                 std::size_t limit) {
+tavro::Result<platform::FileStart> ReadInputFile(const std::string& path, std::string_view what, std::size_t limit) {
   tavro::Result<platform::FileStart> read = platform::ReadFileUpTo(path, limit);
   if (read) return read;
   const std::string named = std::string(what) + " " + path;
@@ -62,11 +61,10 @@ constexpr std::size_t kDescriptionReadLimit = std::size_t{1} << 20;
 struct Description {
   std::string_view entry_name;  // FILE_ID.DIZ or DESC.SDI
   DescriptionLineArray lines{};
-  std::string bytes;            // by the writing rules
+  std::string bytes;  // by the writing rules
 };
 
-tavro::Result<Description> ReadDescription(const std::string& path, std::string_view entry_name,
-                                           std::ostream& err) {
+tavro::Result<Description> ReadDescription(const std::string& path, std::string_view entry_name, std::ostream& err) {
   tavro::Result<platform::FileStart> read = ReadInputFile(path, "description file", kDescriptionReadLimit);
   if (!read) return read.status();
   DescriptionTextReader reader;
@@ -116,11 +114,14 @@ class StagedFile {
     while (failure == 0 && done < bytes.size()) {
       const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) failure = errno;
-      else done += static_cast<std::size_t>(n);
+      if (n < 0)
+        failure = errno;
+      else
+        done += static_cast<std::size_t>(n);
     }
     if (::close(fd) != 0 && failure == 0) failure = errno;
-    if (failure != 0) return tavro::Status::Fail("cannot write the temporary file " + path_ + ": " + Errno(failure), failure);
+    if (failure != 0)
+      return tavro::Status::Fail("cannot write the temporary file " + path_ + ": " + Errno(failure), failure);
     return tavro::Status::Ok();
   }
   const std::string& path() const { return path_; }
@@ -308,8 +309,7 @@ class Batch {
 
 }  // namespace
 
-int RunBatchAdd(const BatchAddRequest& request, ArchiveUpdaterFactory& updaters, std::ostream& out,
-                std::ostream& err) {
+int RunBatchAdd(const BatchAddRequest& request, ArchiveUpdaterFactory& updaters, std::ostream& out, std::ostream& err) {
   Batch batch(request, out, err);
   Inputs inputs;
   if (!batch.ReadInputs(&inputs)) {

@@ -24,7 +24,6 @@ namespace tavro {
 
 // Returns the exit status: 0 when every archive was updated (or, with
 // dry_run, would be), 1 when any was not or an input file is unusable.
-int RunBatchAdd(const BatchAddRequest& request, ArchiveUpdaterFactory& updaters, std::ostream& out,
-                std::ostream& err);
+int RunBatchAdd(const BatchAddRequest& request, ArchiveUpdaterFactory& updaters, std::ostream& out, std::ostream& err);
 
 }  // namespace tavro

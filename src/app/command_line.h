@@ -11,11 +11,11 @@ namespace tavro {
 
 // What `tavro add` was asked to do.
 struct BatchAddRequest {
-  std::string diz_file;      // --diz FILE: becomes FILE_ID.DIZ ("" when not given)
-  std::string sdi_file;      // --sdi FILE: becomes DESC.SDI
-  std::string comment_file;  // --comment FILE: its bytes become the archive comment
-  bool authenticity = false; // --av
-  bool dry_run = false;      // --dry-run
+  std::string diz_file;               // --diz FILE: becomes FILE_ID.DIZ ("" when not given)
+  std::string sdi_file;               // --sdi FILE: becomes DESC.SDI
+  std::string comment_file;           // --comment FILE: its bytes become the archive comment
+  bool authenticity = false;          // --av
+  bool dry_run = false;               // --dry-run
   std::vector<std::string> archives;  // in the order given
 };
 

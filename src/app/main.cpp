@@ -72,8 +72,7 @@ int main(int argc, char* argv[]) {
       std::cout.flush();
       return std::cout ? status : kExitFailure;
     }
-    case tavro::CommandLine::Mode::kFullScreen:
-      break;
+    case tavro::CommandLine::Mode::kFullScreen: break;
   }
   return RunFullScreen();
 }

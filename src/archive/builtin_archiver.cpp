@@ -107,10 +107,8 @@ bool SetComment(ui::Toolkit& toolkit, const ArchiverRun& run, ArchiveUpdaterFact
 
 bool RunBuiltInArchiver(ui::Toolkit& toolkit, const ArchiverRun& run, ArchiveUpdaterFactory& updaters) {
   switch (run.operation) {
-    case ArchiverOperation::kAddFile:
-      return AddFile(toolkit, run, updaters);
-    case ArchiverOperation::kSetComment:
-      return SetComment(toolkit, run, updaters);
+    case ArchiverOperation::kAddFile: return AddFile(toolkit, run, updaters);
+    case ArchiverOperation::kSetComment: return SetComment(toolkit, run, updaters);
   }
   return false;
 }

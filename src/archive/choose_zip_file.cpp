@@ -41,8 +41,8 @@ void SetUpZipFileDialog(ui::FileDialog& dialog, ui::Toolkit& toolkit, std::strin
 void ChooseZipFile(ui::Toolkit& toolkit, ProgramState& state) {
   toolkit.FillScreen(kBackdropAttribute, kDarkShade);
   toolkit.CursorOff();
-  const PathText title(" TAVRO Version " + state.VersionText.str() + " - Release Date " +
-                       state.ReleaseDateText.str() + " ");
+  const PathText title(" TAVRO Version " + state.VersionText.str() + " - Release Date " + state.ReleaseDateText.str() +
+                       " ");
   const int column = TitleStartColumn(static_cast<int>(title.size()));
   // The cell of the name box's text, once the dialog shows.
   toolkit.PlacePointer(25, 6);

@@ -26,8 +26,8 @@ class ZipEngineUpdater : public ArchiveUpdater {
       summary->comment_set = report.comment_set;
       summary->entries.clear();
       for (const auto& [name, action] : report.entries) {
-        summary->entries.emplace_back(name,
-                                      action == zip::EntryAction::kReplaced ? EntryChange::kReplaced : EntryChange::kAdded);
+        summary->entries.emplace_back(
+            name, action == zip::EntryAction::kReplaced ? EntryChange::kReplaced : EntryChange::kAdded);
       }
     }
     return status;

@@ -49,7 +49,8 @@ bool DescriptionTextReader::Feed(std::string_view bytes) {
       continue;
     }
     if (end_ == End::kMark) {
-      problems_.push_back({DescriptionProblem::Kind::kEndMarkTooEarly, std::min(line_index_ + 1, kDescriptionLineCount)});
+      problems_.push_back(
+          {DescriptionProblem::Kind::kEndMarkTooEarly, std::min(line_index_ + 1, kDescriptionLineCount)});
       end_ = End::kDone;
       continue;
     }

@@ -64,8 +64,7 @@ class DescriptionTextReader {
   std::vector<DescriptionProblem> problems_;
 };
 
-DescriptionLineArray ReadDescriptionText(std::string_view bytes,
-                                         std::vector<DescriptionProblem>* problems = nullptr);
+DescriptionLineArray ReadDescriptionText(std::string_view bytes, std::vector<DescriptionProblem>* problems = nullptr);
 std::string FormatDescriptionText(const DescriptionLineArray& lines);
 
 // Line 1 becomes the default first line; lines 2 to 10 stay.

@@ -20,8 +20,8 @@ TextControl::TextControl(ui::Toolkit& toolkit, int left, int top, int width, int
 }
 
 void TextControl::Layout() {
-  const ui::Rect inner = framed_ ? ui::Rect{outer_.left + 1, outer_.top + 1, outer_.right - 1, outer_.bottom - 1}
-                                 : outer_;
+  const ui::Rect inner =
+      framed_ ? ui::Rect{outer_.left + 1, outer_.top + 1, outer_.right - 1, outer_.bottom - 1} : outer_;
   text_area_ = {inner.left, inner.top, inner.right - 1, inner.bottom};
   scroll_bar_.SetPlace(inner.right, inner.top, inner.height());
   if (lines_ != nullptr) model_.emplace(*lines_, std::max(1, text_area_.height()));
@@ -167,8 +167,8 @@ std::optional<ui::TextCursor> TextControl::Cursor() const {
   if (!model_) return std::nullopt;
   const EditCursor c = model_->cursor();
   ui::TextCursor cursor;
-  cursor.shape = model_->mode() == TypingMode::kInsert ? platform::CursorShape::kInsert
-                                                        : platform::CursorShape::kNormal;
+  cursor.shape =
+      model_->mode() == TypingMode::kInsert ? platform::CursorShape::kInsert : platform::CursorShape::kNormal;
   cursor.column = text_area_.left + c.column - 1;
   cursor.row = text_area_.top + c.line - c.view_top;
   return cursor;

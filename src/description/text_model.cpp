@@ -79,8 +79,8 @@ void Fill(Lines& lines, int i, Follow& cursor) {
     const std::size_t word = blank == std::string::npos ? next.size() : blank + 1;
     if (line.size() + word > kWidth) return;
     if (cursor.line == i + 1) {
-      const bool moves = cursor.offset < static_cast<int>(word) ||
-                         (word == next.size() && cursor.offset == static_cast<int>(word));
+      const bool moves =
+          cursor.offset < static_cast<int>(word) || (word == next.size() && cursor.offset == static_cast<int>(word));
       if (moves) {
         cursor.line = i;
         cursor.offset += static_cast<int>(line.size());
@@ -169,9 +169,7 @@ void TextModel::GoToLine(int line) {
   working_ = lines_[static_cast<std::size_t>(line)].str();
 }
 
-void TextModel::ClampColumn() {
-  cursor_column_ = std::clamp(cursor_column_, 0, static_cast<int>(working_.size()));
-}
+void TextModel::ClampColumn() { cursor_column_ = std::clamp(cursor_column_, 0, static_cast<int>(working_.size())); }
 
 EditCursor TextModel::Finish() {
   if (cursor_line_ < view_top_) view_top_ = cursor_line_;

@@ -42,14 +42,14 @@ constexpr std::array<char16_t, 256> kGlyphs = {
 
 // One character per byte, 32 bytes a line.
 constexpr char kAscii[257] =
-    " oo*****#o#*****><|!PS-|^v><L-^v"    // 00-1F
-    " !\"#$%&'()*+,-./0123456789:;<=>?"   // 20-3F
-    "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_"   // 40-5F
-    "`abcdefghijklmnopqrstuvwxyz{|}~^"    // 60-7F
-    "CueaaaaceeeiiiAAEaAooouuyOUcLYPf"    // 80-9F
-    "aiounNao?--%%!<>.:#|++++++|+++++"    // A0-BF
-    "++++-++++++++=+++++++++++++#####"    // C0-DF
-    "aBGpSsutFTOd8fen=+><||/~o..xn2* ";   // E0-FF
+    " oo*****#o#*****><|!PS-|^v><L-^v"   // 00-1F
+    " !\"#$%&'()*+,-./0123456789:;<=>?"  // 20-3F
+    "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_"  // 40-5F
+    "`abcdefghijklmnopqrstuvwxyz{|}~^"   // 60-7F
+    "CueaaaaceeeiiiAAEaAooouuyOUcLYPf"   // 80-9F
+    "aiounNao?--%%!<>.:#|++++++|+++++"   // A0-BF
+    "++++-++++++++=+++++++++++++#####"   // C0-DF
+    "aBGpSsutFTOd8fen=+><||/~o..xn2* ";  // E0-FF
 
 // Unicode look-alikes that keyboards type for CP437 characters.
 struct Alias {
@@ -84,31 +84,72 @@ char AsciiFallback(std::uint8_t byte) { return kAscii[byte]; }
 
 char AcsLetter(std::uint8_t byte) {
   switch (byte) {
-    case 0xDA: case 0xC9: case 0xD6: case 0xD5: return 'l';  // upper-left corners
-    case 0xBF: case 0xBB: case 0xB7: case 0xB8: return 'k';  // upper-right corners
-    case 0xC0: case 0xC8: case 0xD3: case 0xD4: return 'm';  // lower-left corners
-    case 0xD9: case 0xBC: case 0xBD: case 0xBE: return 'j';  // lower-right corners
-    case 0xC3: case 0xCC: case 0xC7: case 0xC6: return 't';  // tees pointing right
-    case 0xB4: case 0xB9: case 0xB6: case 0xB5: return 'u';  // tees pointing left
-    case 0xC1: case 0xCA: case 0xD0: case 0xCF: return 'v';  // tees pointing up
-    case 0xC2: case 0xCB: case 0xD2: case 0xD1: return 'w';  // tees pointing down
-    case 0xC5: case 0xCE: case 0xD7: case 0xD8: return 'n';  // crossings
-    case 0xC4: case 0xCD: return 'q';                        // horizontal lines
-    case 0xB3: case 0xBA: return 'x';                        // vertical lines
-    case 0xB0: case 0xB1: case 0xB2: return 'a';             // shades
-    case 0xDB: case 0xDC: case 0xDD: case 0xDE: case 0xDF: return '0';  // blocks
-    case 0x04: return '`';                                   // diamond
-    case 0xF8: return 'f';                                   // degree
-    case 0xF1: return 'g';                                   // plus-minus
-    case 0xF3: return 'y';                                   // less or equal
-    case 0xF2: return 'z';                                   // greater or equal
-    case 0xE3: return '{';                                   // pi
-    case 0x9C: return '}';                                   // pound sterling
-    case 0x07: case 0xF9: case 0xFA: return '~';             // bullets
-    case 0x1B: case 0x11: return ',';                        // arrows left
-    case 0x1A: case 0x10: return '+';                        // arrows right
-    case 0x18: case 0x1E: return '-';                        // arrows up
-    case 0x19: case 0x1F: return '.';                        // arrows down
+    case 0xDA:
+    case 0xC9:
+    case 0xD6:
+    case 0xD5: return 'l';  // upper-left corners
+    case 0xBF:
+    case 0xBB:
+    case 0xB7:
+    case 0xB8: return 'k';  // upper-right corners
+    case 0xC0:
+    case 0xC8:
+    case 0xD3:
+    case 0xD4: return 'm';  // lower-left corners
+    case 0xD9:
+    case 0xBC:
+    case 0xBD:
+    case 0xBE: return 'j';  // lower-right corners
+    case 0xC3:
+    case 0xCC:
+    case 0xC7:
+    case 0xC6: return 't';  // tees pointing right
+    case 0xB4:
+    case 0xB9:
+    case 0xB6:
+    case 0xB5: return 'u';  // tees pointing left
+    case 0xC1:
+    case 0xCA:
+    case 0xD0:
+    case 0xCF: return 'v';  // tees pointing up
+    case 0xC2:
+    case 0xCB:
+    case 0xD2:
+    case 0xD1: return 'w';  // tees pointing down
+    case 0xC5:
+    case 0xCE:
+    case 0xD7:
+    case 0xD8: return 'n';  // crossings
+    case 0xC4:
+    case 0xCD: return 'q';  // horizontal lines
+    case 0xB3:
+    case 0xBA: return 'x';  // vertical lines
+    case 0xB0:
+    case 0xB1:
+    case 0xB2: return 'a';  // shades
+    case 0xDB:
+    case 0xDC:
+    case 0xDD:
+    case 0xDE:
+    case 0xDF: return '0';  // blocks
+    case 0x04: return '`';  // diamond
+    case 0xF8: return 'f';  // degree
+    case 0xF1: return 'g';  // plus-minus
+    case 0xF3: return 'y';  // less or equal
+    case 0xF2: return 'z';  // greater or equal
+    case 0xE3: return '{';  // pi
+    case 0x9C: return '}';  // pound sterling
+    case 0x07:
+    case 0xF9:
+    case 0xFA: return '~';  // bullets
+    case 0x1B:
+    case 0x11: return ',';  // arrows left
+    case 0x1A:
+    case 0x10: return '+';  // arrows right
+    case 0x18:
+    case 0x1E: return '-';  // arrows up
+    case 0x19:
+    case 0x1F: return '.';  // arrows down
     default: return 0;
   }
 }

@@ -13,13 +13,11 @@ namespace {
 // xterm: F1-F12, then Shift+F1-F12 as F13-F24, Ctrl+F1-F12 as F25-F36,
 // and Alt+F1-F12 as F49-F60.
 int FunctionKey(int number) {
-  const auto pc = [](int n, int first_ten, int eleven) {
-    return n <= 10 ? first_ten + n - 1 : eleven + n - 11;
-  };
-  if (number >= 1 && number <= 12) return pc(number, key::kF1, 389);          // F11 389, F12 390
-  if (number >= 13 && number <= 24) return pc(number - 12, 340, 391);         // Shift
-  if (number >= 25 && number <= 36) return pc(number - 24, 350, 393);         // Ctrl
-  if (number >= 49 && number <= 60) return pc(number - 48, 360, 395);         // Alt
+  const auto pc = [](int n, int first_ten, int eleven) { return n <= 10 ? first_ten + n - 1 : eleven + n - 11; };
+  if (number >= 1 && number <= 12) return pc(number, key::kF1, 389);   // F11 389, F12 390
+  if (number >= 13 && number <= 24) return pc(number - 12, 340, 391);  // Shift
+  if (number >= 25 && number <= 36) return pc(number - 24, 350, 393);  // Ctrl
+  if (number >= 49 && number <= 60) return pc(number - 48, 360, 395);  // Alt
   return 0;
 }
 
@@ -31,14 +29,20 @@ int FixedKeyCode(int code) {
     case KEY_BTAB: return key::kShiftTab;
     // VT220-style entries call ESC [ 1 ~ Find and ESC [ 4 ~ Select: the
     // sequences tmux and most terminals send for Home and End.
-    case KEY_HOME: case KEY_A1: case KEY_FIND: return key::kHome;
-    case KEY_END: case KEY_C1: case KEY_SELECT: return key::kEnd;
+    case KEY_HOME:
+    case KEY_A1:
+    case KEY_FIND: return key::kHome;
+    case KEY_END:
+    case KEY_C1:
+    case KEY_SELECT: return key::kEnd;
     case KEY_UP: return key::kUp;
     case KEY_DOWN: return key::kDown;
     case KEY_LEFT: return key::kLeft;
     case KEY_RIGHT: return key::kRight;
-    case KEY_PPAGE: case KEY_A3: return key::kPgUp;
-    case KEY_NPAGE: case KEY_C3: return key::kPgDn;
+    case KEY_PPAGE:
+    case KEY_A3: return key::kPgUp;
+    case KEY_NPAGE:
+    case KEY_C3: return key::kPgDn;
     case KEY_B2: return key::kExtended + 76;  // keypad 5
     case KEY_IC: return key::kInsert;
     case KEY_DC: return key::kDelete;
@@ -47,19 +51,45 @@ int FixedKeyCode(int code) {
 }
 
 constexpr KeySequence kXtermSequences[] = {
-    {"\033[1~", key::kHome},      {"\033[H", key::kHome},        {"\033OH", key::kHome},
-    {"\033[7~", key::kHome},      {"\033[4~", key::kEnd},        {"\033[F", key::kEnd},
-    {"\033OF", key::kEnd},        {"\033[8~", key::kEnd},        {"\033[A", key::kUp},
-    {"\033OA", key::kUp},         {"\033[B", key::kDown},        {"\033OB", key::kDown},
-    {"\033[C", key::kRight},      {"\033OC", key::kRight},       {"\033[D", key::kLeft},
-    {"\033OD", key::kLeft},       {"\033[2~", key::kInsert},     {"\033[3~", key::kDelete},
-    {"\033[5~", key::kPgUp},      {"\033[6~", key::kPgDn},       {"\033[Z", key::kShiftTab},
-    {"\033OP", key::kF1},         {"\033OQ", key::kF1 + 1},      {"\033OR", key::kF1 + 2},
-    {"\033OS", key::kF1 + 3},     {"\033[11~", key::kF1},        {"\033[12~", key::kF1 + 1},
-    {"\033[13~", key::kF1 + 2},   {"\033[14~", key::kF1 + 3},    {"\033[15~", key::kF1 + 4},
-    {"\033[17~", key::kF1 + 5},   {"\033[18~", key::kF1 + 6},    {"\033[19~", key::kF1 + 7},
-    {"\033[20~", key::kF1 + 8},   {"\033[21~", key::kF10},       {"\033[23~", 389},
-    {"\033[24~", 390},            {"\033[5;5~", key::kCtrlPgUp}, {"\033[6;5~", key::kCtrlPgDn},
+    {"\033[1~", key::kHome},
+    {"\033[H", key::kHome},
+    {"\033OH", key::kHome},
+    {"\033[7~", key::kHome},
+    {"\033[4~", key::kEnd},
+    {"\033[F", key::kEnd},
+    {"\033OF", key::kEnd},
+    {"\033[8~", key::kEnd},
+    {"\033[A", key::kUp},
+    {"\033OA", key::kUp},
+    {"\033[B", key::kDown},
+    {"\033OB", key::kDown},
+    {"\033[C", key::kRight},
+    {"\033OC", key::kRight},
+    {"\033[D", key::kLeft},
+    {"\033OD", key::kLeft},
+    {"\033[2~", key::kInsert},
+    {"\033[3~", key::kDelete},
+    {"\033[5~", key::kPgUp},
+    {"\033[6~", key::kPgDn},
+    {"\033[Z", key::kShiftTab},
+    {"\033OP", key::kF1},
+    {"\033OQ", key::kF1 + 1},
+    {"\033OR", key::kF1 + 2},
+    {"\033OS", key::kF1 + 3},
+    {"\033[11~", key::kF1},
+    {"\033[12~", key::kF1 + 1},
+    {"\033[13~", key::kF1 + 2},
+    {"\033[14~", key::kF1 + 3},
+    {"\033[15~", key::kF1 + 4},
+    {"\033[17~", key::kF1 + 5},
+    {"\033[18~", key::kF1 + 6},
+    {"\033[19~", key::kF1 + 7},
+    {"\033[20~", key::kF1 + 8},
+    {"\033[21~", key::kF10},
+    {"\033[23~", 389},
+    {"\033[24~", 390},
+    {"\033[5;5~", key::kCtrlPgUp},
+    {"\033[6;5~", key::kCtrlPgDn},
     {"\033[15;5~", key::kCtrlF5},
 };
 
@@ -126,8 +156,8 @@ std::vector<RuntimeKey> BindRuntimeKeys(KeyTable& table) {
       }
     }
   }
-  for (const KeySequence bracket : {KeySequence{kPasteStartSequence, kPasteStartKeyCode},
-                                    KeySequence{kPasteEndSequence, kPasteEndKeyCode}}) {
+  for (const KeySequence bracket :
+       {KeySequence{kPasteStartSequence, kPasteStartKeyCode}, KeySequence{kPasteEndSequence, kPasteEndKeyCode}}) {
     int code = table.Defined(bracket.sequence);
     if (code == 0) {
       code = bracket.program_code;
@@ -223,8 +253,7 @@ void PasteCollector::Byte(std::uint8_t byte) {
         state_ = State::kText;  // not a control sequence after all: left out with it
       }
       return;
-    case State::kText:
-      break;
+    case State::kText: break;
   }
   if (single_byte_) {
     if (byte < 0x80) {
@@ -270,8 +299,7 @@ void PasteCollector::Character(char32_t c) {
   if (byte && *byte >= 0x20 && *byte != 0x7F) text_.push_back(static_cast<char>(*byte));
 }
 
-std::optional<InputEvent> MouseTracker::Feed(MouseAction action, int x, int y, int origin_x,
-                                             int origin_y) {
+std::optional<InputEvent> MouseTracker::Feed(MouseAction action, int x, int y, int origin_x, int origin_y) {
   const int column = x - origin_x + 1;
   const int row = y - origin_y + 1;
   const bool inside = Grid::Contains(column, row);
@@ -289,8 +317,7 @@ std::optional<InputEvent> MouseTracker::Feed(MouseAction action, int x, int y, i
       if (!was_held || !inside) return std::nullopt;
       return InputEvent::Mouse(EventKind::kMouseRelease, column, row);
     }
-    case MouseAction::kOther:
-      return std::nullopt;
+    case MouseAction::kOther: return std::nullopt;
   }
   return std::nullopt;
 }

@@ -76,8 +76,7 @@ Result<ChildOutcome> RunProgram(const std::string& path, const std::vector<std::
 
 std::string DescribeOutcome(const ChildOutcome& outcome) {
   switch (outcome.kind) {
-    case ChildOutcome::Kind::kExited:
-      return "exit code " + std::to_string(outcome.value);
+    case ChildOutcome::Kind::kExited: return "exit code " + std::to_string(outcome.value);
     case ChildOutcome::Kind::kSignalled: {
       std::string text = "signal " + std::to_string(outcome.value);
       if (const char* name = ::strsignal(outcome.value)) {

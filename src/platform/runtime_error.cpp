@@ -10,27 +10,19 @@ namespace tavro::platform {
 
 int DosErrorFromErrno(int errno_value) {
   switch (errno_value) {
-    case ENOENT:
-      return kDosFileNotFound;
-    case ENOTDIR:
-      return kDosPathNotFound;
+    case ENOENT: return kDosFileNotFound;
+    case ENOTDIR: return kDosPathNotFound;
     case EMFILE:
-    case ENFILE:
-      return kDosTooManyOpenFiles;
+    case ENFILE: return kDosTooManyOpenFiles;
     case EACCES:
     case EPERM:
-    case EISDIR:
-      return kDosAccessDenied;
+    case EISDIR: return kDosAccessDenied;
     case ENOSPC:
-    case EFBIG:
-      return kDosDiskWriteError;
-    case EROFS:
-      return kDosWriteProtected;
+    case EFBIG: return kDosDiskWriteError;
+    case EROFS: return kDosWriteProtected;
     case ENXIO:
-    case ENODEV:
-      return kDosDriveNotReady;
-    default:
-      return kDosGeneralFailure;
+    case ENODEV: return kDosDriveNotReady;
+    default: return kDosGeneralFailure;
   }
 }
 

@@ -22,8 +22,18 @@ class ScriptExhausted : public std::runtime_error {
 
 struct ConsoleOp {
   enum class Kind {
-    kTone, kBeep, kSleep, kCursor, kShowPointer, kHidePointer, kPlacePointer,
-    kFastKeyRepeat, kHandOverBegin, kHandOverEnd, kWaitKeyHandedOver, kFinalScreen,
+    kTone,
+    kBeep,
+    kSleep,
+    kCursor,
+    kShowPointer,
+    kHidePointer,
+    kPlacePointer,
+    kFastKeyRepeat,
+    kHandOverBegin,
+    kHandOverEnd,
+    kWaitKeyHandedOver,
+    kFinalScreen,
     kWriteHandedOver,
   };
   Kind kind;
@@ -34,7 +44,7 @@ struct ConsoleOp {
   int a = 0;
   int b = 0;
   int c = 0;
-  std::string text;         // WaitForKeyHandedOver's prompt, WriteHandedOver's text
+  std::string text;  // WaitForKeyHandedOver's prompt, WriteHandedOver's text
 };
 
 class ScriptedConsole : public Console {

@@ -105,8 +105,6 @@ int PairsNeeded(ColourMode mode) {
   return 0;
 }
 
-bool NoColorRequested(const char* no_color_value) {
-  return no_color_value != nullptr && no_color_value[0] != '\0';
-}
+bool NoColorRequested(const char* no_color_value) { return no_color_value != nullptr && no_color_value[0] != '\0'; }
 
 }  // namespace tavro::platform

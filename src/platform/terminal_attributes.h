@@ -11,14 +11,14 @@
 namespace tavro::platform {
 
 enum class ColourMode {
-  kMonochrome,     // no colours, or NO_COLOR set: reverse, bold, underline, dim and blanks
-  kEightColours,   // 8 colours: bright foregrounds as bold
-  kSixteenColours, // 16 or more colours: bright foregrounds as colours 8-15
+  kMonochrome,      // no colours, or NO_COLOR set: reverse, bold, underline, dim and blanks
+  kEightColours,    // 8 colours: bright foregrounds as bold
+  kSixteenColours,  // 16 or more colours: bright foregrounds as colours 8-15
 };
 
 struct CellLook {
-  short pair = 0;       // curses colour pair (colour modes)
-  short foreground = 0; // curses colour numbers of that pair
+  short pair = 0;        // curses colour pair (colour modes)
+  short foreground = 0;  // curses colour numbers of that pair
   short background = 0;
   bool bold = false;
   bool reverse = false;    // monochrome only

@@ -26,7 +26,8 @@ tavro::Status CheckTerminfo(const std::string& term) {
   TERMINAL* looked_up = set_curterm(previous);
   del_curterm(looked_up);
   if (!can_place_cursor) {
-    return tavro::Status::Fail("TERM=" + term + " cannot place the cursor; the full-screen mode needs a terminal that can");
+    return tavro::Status::Fail("TERM=" + term +
+                               " cannot place the cursor; the full-screen mode needs a terminal that can");
   }
   return tavro::Status::Ok();
 }
@@ -43,10 +44,12 @@ TerminalFacts CurrentTerminalFacts() {
 
 tavro::Status CheckTerminal(const TerminalFacts& facts) {
   if (!facts.input_is_terminal) {
-    return tavro::Status::Fail(std::string("standard input is not a terminal; the full-screen mode needs one") + kForScripts);
+    return tavro::Status::Fail(std::string("standard input is not a terminal; the full-screen mode needs one") +
+                               kForScripts);
   }
   if (!facts.output_is_terminal) {
-    return tavro::Status::Fail(std::string("standard output is not a terminal; the full-screen mode needs one") + kForScripts);
+    return tavro::Status::Fail(std::string("standard output is not a terminal; the full-screen mode needs one") +
+                               kForScripts);
   }
   if (facts.term.empty()) return tavro::Status::Fail("TERM is not set, so the terminal's type is unknown");
   if (facts.term == "dumb") {

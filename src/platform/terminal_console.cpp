@@ -291,9 +291,7 @@ std::optional<InputEvent> TerminalConsole::Impl::NextEvent(bool wait) {
     using Kind = TerminalInputItem::Kind;
     if (!wait && item.kind == Kind::kNothing) return std::nullopt;
     switch (item.kind) {
-      case Kind::kResize:
-        Relayout(false);
-        break;
+      case Kind::kResize: Relayout(false); break;
       case Kind::kMouse:
         if (display_.too_small()) break;
         if (auto event = mouse_.Feed(item.action, item.x, item.y, display_.origin_x(), display_.origin_y())) {
@@ -314,8 +312,7 @@ std::optional<InputEvent> TerminalConsole::Impl::NextEvent(bool wait) {
       case Kind::kUntypable:
         if (!display_.too_small()) WriteAll(bell_);  // not a character the program takes
         break;
-      case Kind::kNothing:
-        break;
+      case Kind::kNothing: break;
     }
   }
 }
@@ -386,9 +383,7 @@ TerminalConsole::TerminalConsole(std::unique_ptr<Impl> impl) : impl_(std::move(i
 TerminalConsole::~TerminalConsole() { impl_->ReleaseCurses(); }
 
 void TerminalConsole::Present(const Grid& grid) { impl_->Present(grid); }
-void TerminalConsole::SetCursor(CursorShape shape, int column, int row) {
-  impl_->SetCursor(shape, column, row);
-}
+void TerminalConsole::SetCursor(CursorShape shape, int column, int row) { impl_->SetCursor(shape, column, row); }
 InputEvent TerminalConsole::ReadEvent() { return *impl_->NextEvent(true); }
 std::optional<InputEvent> TerminalConsole::PollEvent() { return impl_->NextEvent(false); }
 void TerminalConsole::Tone(int frequency_hz, int duration_ms) { impl_->Tone(frequency_hz, duration_ms); }

@@ -16,7 +16,6 @@
 
 namespace tavro::platform {
 
-
 using terminal_output::AppendCapability;
 using terminal_output::Capability;
 using terminal_output::WriteAll;
@@ -131,8 +130,8 @@ void TerminalDisplay::DrawGrid() {
       const CursesGlyph& glyph = glyphs_[cell.character];
       const wchar_t text[2] = {look.blank ? L' ' : glyph.character, L'\0'};
       const attr_t attributes = glyph.takes_underline ? look.attributes : look.attributes & ~A_UNDERLINE;
-      setcchar(&line[static_cast<std::size_t>(column - 1)], text,
-               attributes | (look.blank ? A_NORMAL : glyph.extra), look.pair, nullptr);
+      setcchar(&line[static_cast<std::size_t>(column - 1)], text, attributes | (look.blank ? A_NORMAL : glyph.extra),
+               look.pair, nullptr);
     }
     mvadd_wchnstr(origin_y_ + row - 1, origin_x_, line.data(), kScreenColumns);
   }

@@ -52,7 +52,7 @@ class TerminalDisplay {
  private:
   struct CursesGlyph {
     wchar_t character = L' ';
-    attr_t extra = A_NORMAL;  // A_ALTCHARSET for line drawing
+    attr_t extra = A_NORMAL;      // A_ALTCHARSET for line drawing
     bool takes_underline = true;  // false for blanks, shades, lines and blocks
   };
   struct Look {

@@ -77,8 +77,7 @@ void TerminalConsole::Impl::WaitForKeyHandedOver(std::string_view prompt) {
   }
   // The rest of a function key's sequence belongs to the same key press.
   pollfd input{STDIN_FILENO, POLLIN, 0};
-  while (terminal_signals::PendingTermination() == 0 && ::poll(&input, 1, 30) > 0 &&
-         (input.revents & POLLIN) != 0) {
+  while (terminal_signals::PendingTermination() == 0 && ::poll(&input, 1, 30) > 0 && (input.revents & POLLIN) != 0) {
     char rest[64];
     if (::read(STDIN_FILENO, rest, sizeof rest) <= 0) break;
   }

@@ -182,9 +182,7 @@ TerminalInputItem TerminalInput::Next(bool wait) {
   const DecodedInput decoded = DecodeInput(*input, runtime_keys_);
   TerminalInputItem item;
   switch (decoded.kind) {
-    case InputKind::kResize:
-      item.kind = TerminalInputItem::Kind::kResize;
-      break;
+    case InputKind::kResize: item.kind = TerminalInputItem::Kind::kResize; break;
     case InputKind::kMouse: {
       MEVENT report{};
       if (getmouse(&report) != OK) break;
@@ -202,8 +200,7 @@ TerminalInputItem TerminalInput::Next(bool wait) {
     }
     case InputKind::kEscape: {
       EscapeFollower follower;
-      while (!follower.Feed(Read(false))) {
-      }
+      while (!follower.Feed(Read(false))) {}
       if (follower.replay()) Unget(*follower.replay());
       if (follower.key()) {
         item.kind = TerminalInputItem::Kind::kKey;
@@ -211,17 +208,13 @@ TerminalInputItem TerminalInput::Next(bool wait) {
       }
       break;
     }
-    case InputKind::kPasteStart:
-      return ReadPaste();
-    case InputKind::kUntypable:
-      item.kind = TerminalInputItem::Kind::kUntypable;
-      break;
+    case InputKind::kPasteStart: return ReadPaste();
+    case InputKind::kUntypable: item.kind = TerminalInputItem::Kind::kUntypable; break;
     case InputKind::kKey:
       item.kind = TerminalInputItem::Kind::kKey;
       item.key = decoded.key;
       break;
-    case InputKind::kIgnored:
-      break;
+    case InputKind::kIgnored: break;
   }
   return item;
 }

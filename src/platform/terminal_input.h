@@ -14,9 +14,9 @@ namespace tavro::platform {
 
 struct TerminalInputItem {
   enum class Kind {
-    kNothing,    // woken by a signal, or nothing the program knows: ask again
-    kKey,        // `key`
-    kMouse,      // `action` at terminal cell (x, y), 0-based
+    kNothing,  // woken by a signal, or nothing the program knows: ask again
+    kKey,      // `key`
+    kMouse,    // `action` at terminal cell (x, y), 0-based
     kResize,
     kPaste,      // `text`, code page 437
     kUntypable,  // a typed character the program does not take

@@ -34,7 +34,8 @@ constexpr int kDeadlineSeconds = 3;
 bool g_installed = false;
 std::array<struct sigaction, kTerminateSignals.size()> g_old_terminate{};
 std::array<struct sigaction, kCrashSignals.size()> g_old_crash{};
-struct sigaction g_old_tstp {}, g_old_cont {}, g_old_winch {};
+struct sigaction g_old_tstp {
+}, g_old_cont{}, g_old_winch{};
 
 // Async-signal-safe: write(2), tcsetattr(3).
 void RestoreTerminal() {

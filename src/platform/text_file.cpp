@@ -37,8 +37,7 @@ std::string Place(std::string_view operation, std::string_view name) {
   throw RuntimeError::FromErrno(errno_value, Place(operation, name));
 }
 
-[[noreturn]] void FailWith(int dos_number, std::string_view operation, std::string_view name,
-                           std::string_view reason) {
+[[noreturn]] void FailWith(int dos_number, std::string_view operation, std::string_view name, std::string_view reason) {
   throw RuntimeError(dos_number, Place(operation, name), reason);
 }
 

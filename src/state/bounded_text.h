@@ -16,7 +16,7 @@ class BoundedText {
   static constexpr std::size_t kMaxLength = MaxLength;
 
   BoundedText() = default;
-  BoundedText(std::string_view text) { Assign(text); }  // NOLINT: implicit on purpose
+  BoundedText(std::string_view text) { Assign(text); }                    // NOLINT: implicit on purpose
   BoundedText(const char* text) : BoundedText(std::string_view(text)) {}  // NOLINT
 
   void Assign(std::string_view text) { text_.assign(text.substr(0, std::min(text.size(), MaxLength))); }

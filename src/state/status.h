@@ -44,7 +44,7 @@ class [[nodiscard]] Status {
 template <typename T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : value_(std::move(value)) {}  // NOLINT: implicit on purpose
+  Result(T value) : value_(std::move(value)) {}            // NOLINT: implicit on purpose
   Result(Status failure) : status_(std::move(failure)) {}  // NOLINT: must not be ok
 
   bool ok() const { return value_.has_value(); }

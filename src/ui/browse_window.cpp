@@ -89,8 +89,8 @@ void BrowseWindow::PaintHorizontalBar() {
   if (!horizontal_bar_) return;
   const Rect a = rectangle();
   const int track = a.width() - 4;
-  const int slider = ScrollBar::ThumbForPosition(static_cast<std::size_t>(left_ - 1),
-                                                 static_cast<std::size_t>(column_limit()), track);
+  const int slider =
+      ScrollBar::ThumbForPosition(static_cast<std::size_t>(left_ - 1), static_cast<std::size_t>(column_limit()), track);
   std::string bar(static_cast<std::size_t>(a.width() - 2), static_cast<char>(kScrollTrack));
   bar.front() = static_cast<char>(kArrowLeft);
   bar.back() = static_cast<char>(kArrowRight);
@@ -216,12 +216,8 @@ bool BrowseWindow::HandlePress(const Event& event) {
 void BrowseWindow::HandleDrag(const Event& event) {
   const Rect a = rectangle();
   switch (held_) {
-    case Held::kVerticalTrack:
-      SetTopFromTrack(std::clamp(event.row, a.top + 2, a.bottom - 2));
-      break;
-    case Held::kHorizontalTrack:
-      SetColumnFromTrack(std::clamp(event.column, a.left + 2, a.right - 2));
-      break;
+    case Held::kVerticalTrack: SetTopFromTrack(std::clamp(event.row, a.top + 2, a.bottom - 2)); break;
+    case Held::kHorizontalTrack: SetColumnFromTrack(std::clamp(event.column, a.left + 2, a.right - 2)); break;
     case Held::kCorner: {
       Rect area = a;
       area.right = std::clamp(event.column, a.left + kBrowseMinimumColumns - 1, platform::kScreenColumns);

@@ -66,7 +66,7 @@ class BrowseWindow {
 
   // --- what it shows ---
 
-  long top_line() const { return top_; }     // T, 1-based
+  long top_line() const { return top_; }      // T, 1-based
   int first_column() const { return left_; }  // 1-based
   Rect rectangle() const;
   int text_rows() const;

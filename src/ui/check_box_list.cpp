@@ -15,9 +15,7 @@ int CheckBoxList::ItemState(int item) const {
 
 int CheckBoxList::ShownCount() const { return std::clamp(area_.height(), 0, ItemCount()); }
 
-int CheckBoxList::RowOf(int item) const {
-  return item >= 1 && item <= ShownCount() ? area_.top + item - 1 : 0;
-}
+int CheckBoxList::RowOf(int item) const { return item >= 1 && item <= ShownCount() ? area_.top + item - 1 : 0; }
 
 int CheckBoxList::ItemWithHotKey(int key) const {
   if (key == 0) return 0;
@@ -50,8 +48,8 @@ void CheckBoxList::DrawItem(int item, bool focused) {
   line.resize(static_cast<std::size_t>(std::max(area_.width(), 0)), ' ');
   for (int i = 0; i < static_cast<int>(line.size()); ++i) {
     const int in_text = i - prefix;
-    const bool is_hot = in_text >= 0 && in_text < entry.text.width() &&
-                        entry.text.is_hot[static_cast<std::size_t>(in_text)];
+    const bool is_hot =
+        in_text >= 0 && in_text < entry.text.width() && entry.text.is_hot[static_cast<std::size_t>(in_text)];
     toolkit_.Write(area_.left + i, row, is_hot ? hot : text, std::string_view(&line[static_cast<std::size_t>(i)], 1));
   }
 }
@@ -84,9 +82,7 @@ void CheckBoxList::HandleHotKey(int key, Form& form) {
 bool CheckBoxList::HandleKey(int key, Form& form) {
   if (items_.empty()) return false;
   switch (key) {
-    case key::kSpace:
-      Toggle(current_, form);
-      return true;
+    case key::kSpace: Toggle(current_, form); return true;
     case key::kUp:
       current_ = current_ == 1 ? ItemCount() : current_ - 1;
       Draw(true);
@@ -95,11 +91,8 @@ bool CheckBoxList::HandleKey(int key, Form& form) {
       current_ = current_ == ItemCount() ? 1 : current_ + 1;
       Draw(true);
       return true;
-    case key::kEnter:
-      form.FocusNext();
-      return true;
-    default:
-      return false;
+    case key::kEnter: form.FocusNext(); return true;
+    default: return false;
   }
 }
 

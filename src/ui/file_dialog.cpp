@@ -32,14 +32,10 @@ constexpr const char* kNoFiles = "No Files";
 constexpr const char* kParentEntry = "[..]";
 
 constexpr std::array<const char*, 8> kHelpLines = {
-    "Type a file name or a file mask such as",
-    "*.ZIP in the Name box and press Enter, or",
-    "press Tab to move to the Files list and",
-    "pick a file with Enter or a double click.",
-    "To change directories, press Tab to move",
-    "to the Directories list and pick one with",
-    "Enter or a double click; [..] is the",
-    "directory above. F10 is OK, Esc Cancel.",
+    "Type a file name or a file mask such as",  "*.ZIP in the Name box and press Enter, or",
+    "press Tab to move to the Files list and",  "pick a file with Enter or a double click.",
+    "To change directories, press Tab to move", "to the Directories list and pick one with",
+    "Enter or a double click; [..] is the",     "directory above. F10 is OK, Esc Cancel.",
 };
 
 bool IsHidden(std::string_view name) { return !name.empty() && name.front() == '.'; }
@@ -98,8 +94,8 @@ FileDialog::FileDialog(Toolkit& toolkit)
               HotKeyClaim::kAtOnce});
 
   // The order of adding is the Tab order.
-  for (Control* control : std::initializer_list<Control*>{&name_box_, &file_list_, &directory_list_, &ok_,
-                                                           &cancel_, &help_, &keys_}) {
+  for (Control* control :
+       std::initializer_list<Control*>{&name_box_, &file_list_, &directory_list_, &ok_, &cancel_, &help_, &keys_}) {
     form_.Add(*control);
   }
   form_.before_event = [this](const Event& event) { return BeforeEvent(event); };
@@ -187,7 +183,7 @@ void FileDialog::Open() {
 
 void FileDialog::Close() {
   settings_.area = window_->settings().area;  // a later run opens where the window was left
-  window_.reset();  // gives back the cells beneath when the window restores them
+  window_.reset();                            // gives back the cells beneath when the window restores them
 }
 
 void FileDialog::Layout() {
@@ -246,8 +242,8 @@ void FileDialog::ShowFileDetails() {
     if (IsHidden(name)) attributes += 'H';
     std::array<char, 64> buffer{};
     std::snprintf(buffer.data(), buffer.size(), "%11llu %02d-%02d-%04d %02d:%02d %-2s",
-                  static_cast<unsigned long long>(details->size), when.tm_mon + 1, when.tm_mday,
-                  when.tm_year + 1900, when.tm_hour, when.tm_min, attributes.c_str());
+                  static_cast<unsigned long long>(details->size), when.tm_mon + 1, when.tm_mday, when.tm_year + 1900,
+                  when.tm_hour, when.tm_min, attributes.c_str());
     right = buffer.data();
   }
   const int name_width = std::max(width - static_cast<int>(right.size()), 0);
@@ -315,9 +311,7 @@ bool FileDialog::Rebuild(const std::string& directory, const std::string& mask) 
   return true;
 }
 
-bool FileDialog::NameBoxHoldsANewMask() const {
-  return IsMask(name_box_.text()) && name_box_.text() != mask_text_;
-}
+bool FileDialog::NameBoxHoldsANewMask() const { return IsMask(name_box_.text()) && name_box_.text() != mask_text_; }
 
 bool FileDialog::ApplyMask() {
   const std::string text = name_box_.text();

@@ -126,8 +126,7 @@ void NameList::Sort(FileSortKey key, SortDirection direction) {
   }
   const std::string_view chars(chars_);
   std::sort(entries_.begin(), entries_.end(), [&](const Entry& x, const Entry& y) {
-    const int order =
-        CompareFileNames(chars.substr(x.offset, x.length), chars.substr(y.offset, y.length), key);
+    const int order = CompareFileNames(chars.substr(x.offset, x.length), chars.substr(y.offset, y.length), key);
     return descending ? order > 0 : order < 0;
   });
 }

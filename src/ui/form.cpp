@@ -37,8 +37,7 @@ void Form::DrawAll() {
 }
 
 void Form::PlaceCursor() {
-  const std::optional<TextCursor> cursor =
-      focused_ != nullptr && !focus_left_ ? focused_->Cursor() : std::nullopt;
+  const std::optional<TextCursor> cursor = focused_ != nullptr && !focus_left_ ? focused_->Cursor() : std::nullopt;
   if (!cursor) {
     toolkit_.CursorOff();
     return;

@@ -168,7 +168,7 @@ class Form {
   Toolkit& toolkit_;
   std::vector<Control*> controls_;
   Control* focused_ = nullptr;
-  bool focus_left_ = false;  // the focused control has been left and not yet given the focus again
+  bool focus_left_ = false;     // the focused control has been left and not yet given the focus again
   Control* pressed_ = nullptr;  // the control that took the last press, while the button is held
   int result_ = 0;
 };

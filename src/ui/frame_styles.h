@@ -9,8 +9,7 @@
 namespace tavro::ui {
 
 struct FrameChars {
-  std::uint8_t top_left, top, top_right, left, right_tee, bottom_right, bottom_left, left_tee, right,
-      bottom;
+  std::uint8_t top_left, top, top_right, left, right_tee, bottom_right, bottom_left, left_tee, right, bottom;
 };
 
 inline constexpr int kFrameStyleCount = 6;

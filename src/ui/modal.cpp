@@ -24,8 +24,7 @@ ModalGuard::~ModalGuard() {
 }
 
 void RunModal(Toolkit& toolkit, const std::function<bool(const Event&)>& handle) {
-  while (!handle(toolkit.ReadEvent())) {
-  }
+  while (!handle(toolkit.ReadEvent())) {}
 }
 
 }  // namespace tavro::ui

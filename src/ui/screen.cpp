@@ -14,9 +14,7 @@ void Screen::Put(int column, int row, std::uint8_t character, std::uint8_t attri
   if (attribute != 0) cell.attribute = attribute;
 }
 
-void Screen::FillScreen(std::uint8_t attribute, std::uint8_t character) {
-  grid_.Fill({character, attribute});
-}
+void Screen::FillScreen(std::uint8_t attribute, std::uint8_t character) { grid_.Fill({character, attribute}); }
 
 void Screen::FillArea(const Rect& area, std::uint8_t attribute, std::uint8_t character) {
   for (int row = area.top; row <= area.bottom; ++row) {
@@ -83,8 +81,7 @@ int Screen::WriteHotKeyText(int column, int row, std::uint8_t attribute, std::ui
   const HotKeyText text = HotKeyText::Parse(marked);
   for (int i = 0; i < text.width(); ++i) {
     const auto index = static_cast<std::size_t>(i);
-    Put(column + i, row, static_cast<std::uint8_t>(text.shown[index]),
-        text.is_hot[index] ? hot_attribute : attribute);
+    Put(column + i, row, static_cast<std::uint8_t>(text.shown[index]), text.is_hot[index] ? hot_attribute : attribute);
   }
   return text.width();
 }

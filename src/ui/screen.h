@@ -23,9 +23,7 @@ struct Rect {
   int bottom = 1;
   int width() const { return right - left + 1; }
   int height() const { return bottom - top + 1; }
-  bool Contains(int column, int row) const {
-    return column >= left && column <= right && row >= top && row <= bottom;
-  }
+  bool Contains(int column, int row) const { return column >= left && column <= right && row >= top && row <= bottom; }
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 
@@ -59,8 +57,7 @@ class Screen {
   void WriteCentred(int row, std::uint8_t attribute, std::string_view text);
   static int CentredColumn(std::size_t length);
   // A text with "~" hot-key marks; returns the number of cells written.
-  int WriteHotKeyText(int column, int row, std::uint8_t attribute, std::uint8_t hot_attribute,
-                      std::string_view marked);
+  int WriteHotKeyText(int column, int row, std::uint8_t attribute, std::uint8_t hot_attribute, std::string_view marked);
   // Sets the attribute of `count` cells, keeping their characters.
   void Paint(int column, int row, int count, std::uint8_t attribute);
 

@@ -39,9 +39,7 @@ Event Toolkit::ReadEvent() {
       button_held_ = true;
       break;
     }
-    case EventKind::kMouseDrag:
-      event.kind = Event::Kind::kMouseDrag;
-      break;
+    case EventKind::kMouseDrag: event.kind = Event::Kind::kMouseDrag; break;
     case EventKind::kMouseRelease:
       event.kind = Event::Kind::kMouseRelease;
       button_held_ = false;

@@ -31,9 +31,7 @@ struct Event {
 
   bool IsKey() const { return kind == Kind::kKey; }
   bool IsPress() const { return kind == Kind::kMousePress; }
-  bool IsMouse() const {
-    return kind == Kind::kMousePress || kind == Kind::kMouseDrag || kind == Kind::kMouseRelease;
-  }
+  bool IsMouse() const { return kind == Kind::kMousePress || kind == Kind::kMouseDrag || kind == Kind::kMouseRelease; }
   bool IsPaste() const { return kind == Kind::kPaste; }
 };
 

@@ -17,7 +17,7 @@ class Toolkit;
 struct Event;
 
 struct WindowSettings {
-  Rect area;          // the frame's rectangle
+  Rect area;  // the frame's rectangle
   int frame_style = 1;
   std::string title;  // centred on the top border; empty for none
   WindowColours colours = kDefaultWindowColours;

@@ -8,8 +8,8 @@
 #include <cstdlib>
 
 #include "app/program.h"
-#include "support/scratch_directory.h"
 #include "platform/scripted_console.h"
+#include "support/scratch_directory.h"
 
 namespace tavro {
 namespace {
@@ -53,8 +53,7 @@ TEST_F(ProcessingLoopTest, CancellingTheFirstDialogWritesNothingAndRunsNothing) 
 
 TEST_F(ProcessingLoopTest, AnEmptyNameEndsTheLoopLikeACancel) {
   // No archive here, so with the name box emptied the dialog returns no name.
-  console.QueueKeys({key::kBackspace, key::kBackspace, key::kBackspace, key::kBackspace, key::kBackspace,
-                     key::kEnter});
+  console.QueueKeys({key::kBackspace, key::kBackspace, key::kBackspace, key::kBackspace, key::kBackspace, key::kEnter});
   RunProcessingLoop(toolkit, state);
   EXPECT_EQ(state.ProcessAborted, 1);
   EXPECT_TRUE(state.ZipFileName.empty());
@@ -67,7 +66,7 @@ TEST_F(ProcessingLoopTest, ACompletedPassLeadsStraightIntoTheNextWithTheDescript
   state.DescriptionLines[3] = "line four";
   console.QueueText("new.zip");
   console.QueueKey(key::kEnter);
-  console.QueueKey(key::kF10);  // the editor: on with the text as shown
+  console.QueueKey(key::kF10);          // the editor: on with the text as shown
   console.QueueKeys({'d', key::kF10});  // the options: neither format
   console.QueueKey(key::kEscape);
   RunProcessingLoop(toolkit, state);

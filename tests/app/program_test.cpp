@@ -50,7 +50,7 @@ TEST(ProgramTest, ExitShowsTheFarewellScreenAndEndsWithCodeZero) {
     if (op.kind == ConsoleOp::Kind::kBeep || op.kind == ConsoleOp::Kind::kFinalScreen) kinds.push_back(op.kind);
   }
   EXPECT_EQ(kinds, (std::vector<ConsoleOp::Kind>{ConsoleOp::Kind::kBeep, ConsoleOp::Kind::kFinalScreen,
-                                                  ConsoleOp::Kind::kBeep}));
+                                                 ConsoleOp::Kind::kBeep}));
   EXPECT_EQ(toolkit.cursor_shape(), platform::CursorShape::kNormal);
   EXPECT_EQ(toolkit.cursor_column(), 1);
   EXPECT_EQ(toolkit.cursor_row(), 21);

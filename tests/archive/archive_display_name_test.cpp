@@ -17,11 +17,11 @@ TEST(ArchiveDisplayName, FollowsTheNameAndExtensionRules) {
       {"/home/sysop/uploads/archive.zip", "archive.zip"},
       {"A.ZIP", "A.ZIP"},
       {"D:NAME.ZIP", "NAME.ZIP"},
-      {"/tmp/LONGERNAME.ZIP", "LONGERNA.ZIP"},      // name part keeps 8 characters
-      {"/tmp/x.tar.gz", "x.tar"},                   // from the first dot, 4 characters with it
-      {"/tmp/file.", "file.."},                     // a lone dot stays
-      {"/tmp/.hidden", ".hid"},                     // no name part, extension ".hid"
-      {"/tmp/dir/", "."},                           // nothing after the last separator
+      {"/tmp/LONGERNAME.ZIP", "LONGERNA.ZIP"},  // name part keeps 8 characters
+      {"/tmp/x.tar.gz", "x.tar"},               // from the first dot, 4 characters with it
+      {"/tmp/file.", "file.."},                 // a lone dot stays
+      {"/tmp/.hidden", ".hid"},                 // no name part, extension ".hid"
+      {"/tmp/dir/", "."},                       // nothing after the last separator
       {"", "."},
       {"a/b\\c:d.e/f.zipper", "f.zip"},
   };

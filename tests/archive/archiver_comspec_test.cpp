@@ -99,17 +99,19 @@ TEST_F(ArchiverComspec, OneChildPerRunWithTheExactCommandLinesInOrder) {
   const std::string terminal = output.Stop();
 
   const std::string who = "1|" + interpreter + "|";
-  EXPECT_EQ(Calls(), (std::vector<std::string>{
-                         who + "/CPKZIP.EXE -a -! C:\\FILES\\DEMO.ZIP FILE_ID.DIZ|passed on",
-                         who + "/CPKZIP.EXE -a -! C:\\FILES\\DEMO.ZIP DESC.SDI|passed on",
-                         who + "/CPKZIP.EXE C:\\FILES\\DEMO.ZIP -z < %DIZCMT%|passed on"}));
+  EXPECT_EQ(Calls(), (std::vector<std::string>{who + "/CPKZIP.EXE -a -! C:\\FILES\\DEMO.ZIP FILE_ID.DIZ|passed on",
+                                               who + "/CPKZIP.EXE -a -! C:\\FILES\\DEMO.ZIP DESC.SDI|passed on",
+                                               who + "/CPKZIP.EXE C:\\FILES\\DEMO.ZIP -z < %DIZCMT%|passed on"}));
   EXPECT_TRUE(engine.log.empty()) << "the built-in archiver stays out of it";
   // The terminal is cleared for run 1 and run 3, not for run 2; the comment
   // run's tail is written at the top before its child starts.
   using K = ConsoleOp::Kind;
-  EXPECT_EQ(HandOvers(), (std::vector<std::pair<K, int>>{{K::kHandOverBegin, 1}, {K::kHandOverEnd, 0},
-                                                         {K::kHandOverBegin, 0}, {K::kHandOverEnd, 0},
-                                                         {K::kHandOverBegin, 1}, {K::kHandOverEnd, 0},
+  EXPECT_EQ(HandOvers(), (std::vector<std::pair<K, int>>{{K::kHandOverBegin, 1},
+                                                         {K::kHandOverEnd, 0},
+                                                         {K::kHandOverBegin, 0},
+                                                         {K::kHandOverEnd, 0},
+                                                         {K::kHandOverBegin, 1},
+                                                         {K::kHandOverEnd, 0},
                                                          {K::kBeep, 0}}));
   EXPECT_EQ(terminal, "child output\nchild output\nC:\\FILES\\DEMO.ZIP -z < %DIZCMT%\r\nchild output\n");
   // The program's own screen, shown again afterwards, holds the same top line.
@@ -142,8 +144,8 @@ TEST_F(ArchiverComspec, AFailedChildWaitsForAKeyWhileStillHandedOver) {
   RunArchiver(toolkit, state, engine);
   output.Stop();
   using K = ConsoleOp::Kind;
-  EXPECT_EQ(HandOvers(), (std::vector<std::pair<K, int>>{
-                             {K::kHandOverBegin, 1}, {K::kWaitKeyHandedOver, 0}, {K::kHandOverEnd, 1}}));
+  EXPECT_EQ(HandOvers(),
+            (std::vector<std::pair<K, int>>{{K::kHandOverBegin, 1}, {K::kWaitKeyHandedOver, 0}, {K::kHandOverEnd, 1}}));
   const auto waits = console.OpsOf(K::kWaitKeyHandedOver);
   ASSERT_EQ(waits.size(), 1u);
   EXPECT_EQ(waits[0].text, "The archiver run ended with exit code 3. Press any key to continue . . .");

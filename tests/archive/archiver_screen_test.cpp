@@ -53,8 +53,8 @@ TEST_F(ArchiverScreen, OnlyDizClearsTheScreenRunsOnceAndDoesNotBeep) {
   EXPECT_EQ(Rows(), (std::vector<std::string>{"Creating ZIP: DEMO.ZIP", "  Adding: FILE_ID.DIZ"}));
   ExpectPlainScreen();
   EXPECT_EQ(Beeps(), 0u);
-  EXPECT_EQ(engine.log, (std::vector<std::string>{"create DEMO.ZIP", "put FILE_ID.DIZ FILE_ID.DIZ",
-                                                  "commit DEMO.ZIP"}));
+  EXPECT_EQ(engine.log,
+            (std::vector<std::string>{"create DEMO.ZIP", "put FILE_ID.DIZ FILE_ID.DIZ", "commit DEMO.ZIP"}));
   ASSERT_EQ(engine.archives["DEMO.ZIP"].entries.size(), 1u);
   EXPECT_EQ(engine.archives["DEMO.ZIP"].entries[0].second, testing::kDiz);
 }
@@ -65,20 +65,17 @@ TEST_F(ArchiverScreen, AllFourFlagsRunThreeTimesClearingBeforeTheFirstAndTheThir
   WatchCommits();
   RunArchiver(toolkit, state, engine);
 
-  EXPECT_EQ(engine.log, (std::vector<std::string>{
-                            "create DEMO.ZIP", "put FILE_ID.DIZ FILE_ID.DIZ", "commit DEMO.ZIP",
-                            "create DEMO.ZIP", "put DESC.SDI DESC.SDI", "commit DEMO.ZIP",
-                            "create DEMO.ZIP", "comment 27", "commit DEMO.ZIP"}));
-  const std::string no_authenticity =
-      "  Authenticity verification (-!) is not available here; adding without it.";
+  EXPECT_EQ(engine.log, (std::vector<std::string>{"create DEMO.ZIP", "put FILE_ID.DIZ FILE_ID.DIZ", "commit DEMO.ZIP",
+                                                  "create DEMO.ZIP", "put DESC.SDI DESC.SDI", "commit DEMO.ZIP",
+                                                  "create DEMO.ZIP", "comment 27", "commit DEMO.ZIP"}));
+  const std::string no_authenticity = "  Authenticity verification (-!) is not available here; adding without it.";
   ASSERT_EQ(rows_at_commit.size(), 3u);
   // Run 2's output follows run 1's on the same screen.
-  EXPECT_EQ(rows_at_commit[1], (std::vector<std::string>{"Creating ZIP: DEMO.ZIP", no_authenticity,
-                                                            "  Adding: FILE_ID.DIZ", "Updating ZIP: DEMO.ZIP",
-                                                            no_authenticity}));
+  EXPECT_EQ(rows_at_commit[1],
+            (std::vector<std::string>{"Creating ZIP: DEMO.ZIP", no_authenticity, "  Adding: FILE_ID.DIZ",
+                                      "Updating ZIP: DEMO.ZIP", no_authenticity}));
   // Run 3 starts on a cleared screen with its tail on the top line, without "-!".
-  EXPECT_EQ(rows_at_commit[2],
-            (std::vector<std::string>{"DEMO.ZIP -z < %DIZCMT%", "Commenting ZIP: DEMO.ZIP"}));
+  EXPECT_EQ(rows_at_commit[2], (std::vector<std::string>{"DEMO.ZIP -z < %DIZCMT%", "Commenting ZIP: DEMO.ZIP"}));
   EXPECT_EQ(Rows(), (std::vector<std::string>{"DEMO.ZIP -z < %DIZCMT%", "Commenting ZIP: DEMO.ZIP",
                                               "  Comment set from comment.txt (27 bytes)."}));
   ExpectPlainScreen();
@@ -98,8 +95,7 @@ TEST_F(ArchiverScreen, SdiAndCommentOnly) {
                                                   "create DEMO.ZIP", "comment 27", "commit DEMO.ZIP"}));
   ASSERT_EQ(rows_at_commit.size(), 2u);
   EXPECT_EQ(rows_at_commit[0], (std::vector<std::string>{"Creating ZIP: DEMO.ZIP"}));
-  EXPECT_EQ(rows_at_commit[1],
-            (std::vector<std::string>{"DEMO.ZIP -z < %DIZCMT%", "Commenting ZIP: DEMO.ZIP"}));
+  EXPECT_EQ(rows_at_commit[1], (std::vector<std::string>{"DEMO.ZIP -z < %DIZCMT%", "Commenting ZIP: DEMO.ZIP"}));
   EXPECT_EQ(Beeps(), 1u);
 }
 

@@ -58,10 +58,10 @@ TEST_F(BuiltInArchiver, TheDescriptionFileIsFoundWithoutRegardToCase) {
 
 TEST_F(BuiltInArchiver, AuthenticityIsNotAvailableButTheFileIsAdded) {
   EXPECT_TRUE(RunBuiltInArchiver(toolkit, Add("DEMO.ZIP", "DESC.SDI", true), engine));
-  EXPECT_EQ(Rows(), (std::vector<std::string>{
-                        "Creating ZIP: DEMO.ZIP",
-                        "  Authenticity verification (-!) is not available here; adding without it.",
-                        "  Adding: DESC.SDI"}));
+  EXPECT_EQ(Rows(),
+            (std::vector<std::string>{"Creating ZIP: DEMO.ZIP",
+                                      "  Authenticity verification (-!) is not available here; adding without it.",
+                                      "  Adding: DESC.SDI"}));
   EXPECT_EQ(engine.archives["DEMO.ZIP"].entries.size(), 1u);
 }
 
@@ -72,14 +72,14 @@ TEST_F(BuiltInArchiver, SetsTheCommentFromTheFileNamedByDizcmt) {
   ::setenv("DIZCMT", "longest.txt", 1);
   EXPECT_TRUE(RunBuiltInArchiver(toolkit, Comment("DEMO.ZIP"), engine));
   EXPECT_EQ(engine.archives["DEMO.ZIP"].comment, longest);
-  EXPECT_EQ(Rows(), (std::vector<std::string>{"Commenting ZIP: DEMO.ZIP",
-                                              "  Comment set from longest.txt (65535 bytes)."}));
+  EXPECT_EQ(Rows(),
+            (std::vector<std::string>{"Commenting ZIP: DEMO.ZIP", "  Comment set from longest.txt (65535 bytes)."}));
 }
 
 struct CommentFailure {
   const char* what;
-  std::optional<std::string> dizcmt;     // nullopt: unset
-  std::optional<std::string> contents;   // of the file it names; nullopt: no such file
+  std::optional<std::string> dizcmt;    // nullopt: unset
+  std::optional<std::string> contents;  // of the file it names; nullopt: no such file
   bool archive_exists;
   std::string error_line;
 };
@@ -105,28 +105,27 @@ TEST_P(BuiltInCommentFailures, AreReportedAndChangeNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BuiltInCommentFailures,
-    ::testing::Values(
-        CommentFailure{"DIZCMT unset", std::nullopt, std::nullopt, true,
-                       "  Error: DIZCMT is not set, so there is no comment file to read."},
-        CommentFailure{"DIZCMT empty", "", std::nullopt, true,
-                       "  Error: DIZCMT is not set, so there is no comment file to read."},
-        CommentFailure{"DIZCMT names a missing file", "missing.txt", std::nullopt, true,
-                       "  Error: cannot read the comment file missing.txt: No such file or directory."},
-        CommentFailure{"DIZCMT names a directory", ".", std::nullopt, true,
-                       "  Error: cannot read the comment file .: Is a directory."},
-        CommentFailure{"the comment file is longer than 65,535 bytes", "big.txt", std::string(65536, 'c'), true,
-                       "  Error: the comment file big.txt holds more than 65,535 bytes."},
-        CommentFailure{"no archive to comment", "c.txt", std::string("comment"), false,
-                       "  Error: there is no archive DEMO.ZIP to comment."}));
+    ::testing::Values(CommentFailure{"DIZCMT unset", std::nullopt, std::nullopt, true,
+                                     "  Error: DIZCMT is not set, so there is no comment file to read."},
+                      CommentFailure{"DIZCMT empty", "", std::nullopt, true,
+                                     "  Error: DIZCMT is not set, so there is no comment file to read."},
+                      CommentFailure{"DIZCMT names a missing file", "missing.txt", std::nullopt, true,
+                                     "  Error: cannot read the comment file missing.txt: No such file or directory."},
+                      CommentFailure{"DIZCMT names a directory", ".", std::nullopt, true,
+                                     "  Error: cannot read the comment file .: Is a directory."},
+                      CommentFailure{"the comment file is longer than 65,535 bytes", "big.txt", std::string(65536, 'c'),
+                                     true, "  Error: the comment file big.txt holds more than 65,535 bytes."},
+                      CommentFailure{"no archive to comment", "c.txt", std::string("comment"), false,
+                                     "  Error: there is no archive DEMO.ZIP to comment."}));
 
 TEST_F(BuiltInArchiver, EngineRefusalsAreReportedWithTheArchiveUnchanged) {
   ExistingArchive("NOTES.ZIP", {{"FILE_ID.DIZ", "old"}});
   engine.fail_open[0] = "NOTES.ZIP is not a ZIP archive (no end of central directory record)";
   EXPECT_FALSE(RunBuiltInArchiver(toolkit, Add("NOTES.ZIP", "FILE_ID.DIZ"), engine));
-  EXPECT_EQ(Rows(), (std::vector<std::string>{
-                        "Updating ZIP: NOTES.ZIP",
-                        "  Error: NOTES.ZIP is not a ZIP archive (no end of central directory record)",
-                        "  NOTES.ZIP was left as it was."}));
+  EXPECT_EQ(Rows(),
+            (std::vector<std::string>{"Updating ZIP: NOTES.ZIP",
+                                      "  Error: NOTES.ZIP is not a ZIP archive (no end of central directory record)",
+                                      "  NOTES.ZIP was left as it was."}));
   EXPECT_EQ(engine.archives["NOTES.ZIP"].entries[0].second, "old");
 
   console.ClearLog();
@@ -142,9 +141,9 @@ TEST_F(BuiltInArchiver, EngineRefusalsAreReportedWithTheArchiveUnchanged) {
 TEST_F(BuiltInArchiver, AMissingDescriptionFileIsReported) {
   std::filesystem::remove("DESC.SDI");
   EXPECT_FALSE(RunBuiltInArchiver(toolkit, Add("DEMO.ZIP", "DESC.SDI"), engine));
-  EXPECT_EQ(Rows(), (std::vector<std::string>{"Creating ZIP: DEMO.ZIP",
-                                              "  Error: DESC.SDI is not in the current directory.",
-                                              "  DEMO.ZIP was not created."}));
+  EXPECT_EQ(Rows(),
+            (std::vector<std::string>{"Creating ZIP: DEMO.ZIP", "  Error: DESC.SDI is not in the current directory.",
+                                      "  DEMO.ZIP was not created."}));
   EXPECT_TRUE(engine.log.empty());
 }
 

@@ -200,9 +200,9 @@ TEST_P(Sequences, LeaveTheFlagsAndTheAbort) {
   }
   Run();
   const ProcessOptionFlags& f = state.ProcessOptions;
-  EXPECT_EQ((std::vector<int>{f.UseDizFormat, f.UseSdiFormat, f.UseAuthenticity, f.UseZipComment}),
-            (std::vector<int>{s.flags.UseDizFormat, s.flags.UseSdiFormat, s.flags.UseAuthenticity,
-                              s.flags.UseZipComment}))
+  EXPECT_EQ(
+      (std::vector<int>{f.UseDizFormat, f.UseSdiFormat, f.UseAuthenticity, f.UseZipComment}),
+      (std::vector<int>{s.flags.UseDizFormat, s.flags.UseSdiFormat, s.flags.UseAuthenticity, s.flags.UseZipComment}))
       << s.what;
   EXPECT_EQ(state.ProcessAborted, s.aborted) << s.what;
   // Every input was needed: the dialog ended on the last one (a click's
@@ -217,31 +217,37 @@ constexpr int kEsc = key::kEscape;
 INSTANTIATE_TEST_SUITE_P(
     Cases, Sequences,
     ::testing::Values(
-        Sequence{"F10 at once", {{kF10}}, {1, 0, 0, 0}, 0},
-        Sequence{"s, then p", {{'s'}, {'p'}}, {1, 1, 0, 0}, 0},
+        Sequence{"F10 at once", {{kF10}}, {1, 0, 0, 0}, 0}, Sequence{"s, then p", {{'s'}, {'p'}}, {1, 1, 0, 0}, 0},
         Sequence{"D, E, I, then F10", {{'D'}, {'E'}, {'I'}, {kF10}}, {0, 0, 1, 1}, 0},
-        Sequence{"item 1 unchecked, then F10: four zeros and the pass goes on",
-                 {{key::kSpace}, {kF10}}, {0, 0, 0, 0}, 0},
+        Sequence{
+            "item 1 unchecked, then F10: four zeros and the pass goes on", {{key::kSpace}, {kF10}}, {0, 0, 0, 0}, 0},
         Sequence{"Escape keeps the earlier flags", {{'s'}, {'i'}, {kEsc}}, kEarlier, 1},
         Sequence{"A keeps the earlier flags", {{'d'}, {'a'}}, kEarlier, 1},
         Sequence{"a, from the focused Process button", {{key::kTab}, {'a'}}, kEarlier, 1},
         Sequence{"Up on item 1 goes to item 4 and changes nothing", {{key::kUp}, {kF10}}, {1, 0, 0, 0}, 0},
         Sequence{"Up on item 1, then Space inverts item 4", {{key::kUp}, {key::kSpace}, {kF10}}, {1, 0, 0, 1}, 0},
         Sequence{"Down wraps from item 4 to item 1",
-                 {{key::kDown}, {key::kDown}, {key::kDown}, {key::kDown}, {key::kSpace}, {kF10}}, {0, 0, 0, 0}, 0},
+                 {{key::kDown}, {key::kDown}, {key::kDown}, {key::kDown}, {key::kSpace}, {kF10}},
+                 {0, 0, 0, 0},
+                 0},
         Sequence{"Enter moves to Process, a second Enter processes", {{key::kEnter}, {key::kEnter}}, {1, 0, 0, 0}, 0},
         Sequence{"Enter on the Abort button", {{key::kTab}, {key::kTab}, {key::kEnter}}, kEarlier, 1},
         Sequence{"Shift+Tab from the list reaches Abort", {{key::kShiftTab}, {key::kEnter}}, kEarlier, 1},
         Sequence{"Tab round the three controls keeps the item cursor",
                  {{key::kDown}, {key::kDown}, {key::kTab}, {key::kTab}, {key::kTab}, {key::kSpace}, {kF10}},
-                 {1, 0, 1, 0}, 0},
+                 {1, 0, 1, 0},
+                 0},
         Sequence{"a hot key from the focused Abort button takes the focus back",
-                 {{key::kShiftTab}, {'e'}, {key::kSpace}, {'s'}, {key::kEnter}, {key::kEnter}}, {1, 1, 0, 0}, 0},
+                 {{key::kShiftTab}, {'e'}, {key::kSpace}, {'s'}, {key::kEnter}, {key::kEnter}},
+                 {1, 1, 0, 0},
+                 0},
         Sequence{"keys that are nobody's change nothing", {{'x'}, {'1'}, {key::kLeft}, {kF10}}, {1, 0, 0, 0}, 0},
-        Sequence{"a click on item 2 while Process has the focus", {{key::kTab}, Click(40, 12), {kF10}},
-                 {1, 1, 0, 0}, 0},
+        Sequence{
+            "a click on item 2 while Process has the focus", {{key::kTab}, Click(40, 12), {kF10}}, {1, 1, 0, 0}, 0},
         Sequence{"clicks on the panel beside and below the items do nothing",
-                 {Click(22, 11), Click(59, 12), Click(30, 15), {kF10}}, {1, 0, 0, 0}, 0},
+                 {Click(22, 11), Click(59, 12), Click(30, 15), {kF10}},
+                 {1, 0, 0, 0},
+                 0},
         Sequence{"a click on item 1's mark, then on Process", {Click(24, 11), Click(30, 21)}, {0, 0, 0, 0}, 0},
         Sequence{"a click on Abort", {Click(63, 22)}, kEarlier, 1}));
 

@@ -50,75 +50,78 @@ const std::string kTitle = " TAVRO Version 1.33S - Release Date March 29, 1994 "
 // with their half-block shadows, the directory line (row 21, filled in by
 // the test) and the status line (row 22).
 const testing::GoldenScreen kDialogOpens = {
-    .text = {
-        "┌──────────────────────────────────────────────────────────────────────────────┐",
-        "│▓▓▓▓▓▓▓▓▓▓▓▓▓ TAVRO Version 1.33S - Release Date March 29, 1994 ▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
-        "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
-        "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓╓──────── Choose ZIP File to Process ─────────╖▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
-        "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║  Name:                                      ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
-        "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║  *.ZIP                              OK   ▄  ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
-        "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║                                   ▀▀▀▀▀▀▀▀  ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
-        "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║  Files:         Directories:                ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
-        "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║   C.ZIP          [..]             Cancel ▄  ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
-        "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║   B.ZIP          [SUB]            ▀▀▀▀▀▀▀▀  ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
-        "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║   A.ZIP                                     ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
-        "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║                                    Help  ▄  ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
-        "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║                                   ▀▀▀▀▀▀▀▀  ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
-        "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║                                             ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
-        "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║                                             ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
-        "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║                                             ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
-        "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║                                             ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
-        "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║                                             ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
-        "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║                                             ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
-        "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║                                             ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
-        "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║{directory}                                  ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
-        "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║ C.ZIP                  0 03-29-1994 10:15   ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
-        "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓╙─────────────────────────────────────────────╜▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
-        "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
-        "└──────────────────────────────────────────────────────────────────────────────┘",
-    },
-    .attributes = {
-        "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-        "ywwwwwwwwwwwwwyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyywwwwwwwwwwwwwwy",
-        "ywwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwy",
-        "ywwwwwwwwwwwwwwwbbbbbbbbbttttttttttttttttttttttttttttbbbbbbbbbbwwwwwwwwwwwwwwwwy",
-        "ywwwwwwwwwwwwwwwbBBLLLLLBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBbsswwwwwwwwwwwwwwy",
-        "ywwwwwwwwwwwwwwwbBBEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEBBnnnknnnnzBBbsswwwwwwwwwwwwwwy",
-        "ywwwwwwwwwwwwwwwbBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBzzzzzzzzBBbsswwwwwwwwwwwwwwy",
-        "ywwwwwwwwwwwwwwwbBBllllllBBBBBBBBBllllllllllllBBBBBBBBBBBBBBBBbsswwwwwwwwwwwwwwy",
-        "ywwwwwwwwwwwwwwwbBBcccccccccccccBBcccccccccccccccBBnknnnnnnzBBbsswwwwwwwwwwwwwwy",
-        "ywwwwwwwwwwwwwwwbBBnnnnnnnnnnnnnBBnnnnnnnnnnnnnnnBBBzzzzzzzzBBbsswwwwwwwwwwwwwwy",
-        "ywwwwwwwwwwwwwwwbBBnnnnnnnnnnnnnBBnnnnnnnnnnnnnnnBBBBBBBBBBBBBbsswwwwwwwwwwwwwwy",
-        "ywwwwwwwwwwwwwwwbBBnnnnnnnnnnnnnBBnnnnnnnnnnnnnnnBBnnknnnnnzBBbsswwwwwwwwwwwwwwy",
-        "ywwwwwwwwwwwwwwwbBBnnnnnnnnnnnnnBBnnnnnnnnnnnnnnnBBBzzzzzzzzBBbsswwwwwwwwwwwwwwy",
-        "ywwwwwwwwwwwwwwwbBBnnnnnnnnnnnnnBBnnnnnnnnnnnnnnnBBBBBBBBBBBBBbsswwwwwwwwwwwwwwy",
-        "ywwwwwwwwwwwwwwwbBBnnnnnnnnnnnnnBBnnnnnnnnnnnnnnnBBBBBBBBBBBBBbsswwwwwwwwwwwwwwy",
-        "ywwwwwwwwwwwwwwwbBBnnnnnnnnnnnnnBBnnnnnnnnnnnnnnnBBBBBBBBBBBBBbsswwwwwwwwwwwwwwy",
-        "ywwwwwwwwwwwwwwwbBBnnnnnnnnnnnnnBBnnnnnnnnnnnnnnnBBBBBBBBBBBBBbsswwwwwwwwwwwwwwy",
-        "ywwwwwwwwwwwwwwwbBBnnnnnnnnnnnnnBBnnnnnnnnnnnnnnnBBBBBBBBBBBBBbsswwwwwwwwwwwwwwy",
-        "ywwwwwwwwwwwwwwwbBBnnnnnnnnnnnnnBBnnnnnnnnnnnnnnnBBBBBBBBBBBBBbsswwwwwwwwwwwwwwy",
-        "ywwwwwwwwwwwwwwwbBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBbsswwwwwwwwwwwwwwy",
-        "ywwwwwwwwwwwwwwwbBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBbsswwwwwwwwwwwwwwy",
-        "ywwwwwwwwwwwwwwwbBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBbsswwwwwwwwwwwwwwy",
-        "ywwwwwwwwwwwwwwwbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbsswwwwwwwwwwwwwwy",
-        "ywwwwwwwwwwwwwwwwwssssssssssssssssssssssssssssssssssssssssssssssswwwwwwwwwwwwwwy",
-        "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-    },
-    .legend = {
-        {'w', 0x0F},  // the backdrop
-        {'y', 0x1E},  // the screen's frame and title
-        {'s', 0x07},  // the window's shadow
-        {'b', 0x0E},  // the window's border
-        {'t', 0x74},  // the window's title
-        {'B', 0x1B},  // the window's body, the directory and status lines
-        {'L', 0x4F},  // a label with the focus
-        {'l', 0x4E},  // a label without it
-        {'E', 0x71},  // the name box with the focus
-        {'c', 0x2F},  // current list entries
-        {'n', 0x20},  // other entries, empty rows, buttons
-        {'k', 0x2E},  // the buttons' hot keys
-        {'z', 0x10},  // the buttons' half-block shadows
-    },
+    .text =
+        {
+            "┌──────────────────────────────────────────────────────────────────────────────┐",
+            "│▓▓▓▓▓▓▓▓▓▓▓▓▓ TAVRO Version 1.33S - Release Date March 29, 1994 ▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+            "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+            "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓╓──────── Choose ZIP File to Process ─────────╖▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+            "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║  Name:                                      ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+            "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║  *.ZIP                              OK   ▄  ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+            "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║                                   ▀▀▀▀▀▀▀▀  ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+            "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║  Files:         Directories:                ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+            "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║   C.ZIP          [..]             Cancel ▄  ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+            "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║   B.ZIP          [SUB]            ▀▀▀▀▀▀▀▀  ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+            "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║   A.ZIP                                     ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+            "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║                                    Help  ▄  ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+            "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║                                   ▀▀▀▀▀▀▀▀  ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+            "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║                                             ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+            "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║                                             ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+            "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║                                             ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+            "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║                                             ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+            "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║                                             ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+            "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║                                             ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+            "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║                                             ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+            "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║{directory}                                  ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+            "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓║ C.ZIP                  0 03-29-1994 10:15   ║▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+            "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓╙─────────────────────────────────────────────╜▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+            "│▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓│",
+            "└──────────────────────────────────────────────────────────────────────────────┘",
+        },
+    .attributes =
+        {
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "ywwwwwwwwwwwwwyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyywwwwwwwwwwwwwwy",
+            "ywwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwy",
+            "ywwwwwwwwwwwwwwwbbbbbbbbbttttttttttttttttttttttttttttbbbbbbbbbbwwwwwwwwwwwwwwwwy",
+            "ywwwwwwwwwwwwwwwbBBLLLLLBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBbsswwwwwwwwwwwwwwy",
+            "ywwwwwwwwwwwwwwwbBBEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEBBnnnknnnnzBBbsswwwwwwwwwwwwwwy",
+            "ywwwwwwwwwwwwwwwbBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBzzzzzzzzBBbsswwwwwwwwwwwwwwy",
+            "ywwwwwwwwwwwwwwwbBBllllllBBBBBBBBBllllllllllllBBBBBBBBBBBBBBBBbsswwwwwwwwwwwwwwy",
+            "ywwwwwwwwwwwwwwwbBBcccccccccccccBBcccccccccccccccBBnknnnnnnzBBbsswwwwwwwwwwwwwwy",
+            "ywwwwwwwwwwwwwwwbBBnnnnnnnnnnnnnBBnnnnnnnnnnnnnnnBBBzzzzzzzzBBbsswwwwwwwwwwwwwwy",
+            "ywwwwwwwwwwwwwwwbBBnnnnnnnnnnnnnBBnnnnnnnnnnnnnnnBBBBBBBBBBBBBbsswwwwwwwwwwwwwwy",
+            "ywwwwwwwwwwwwwwwbBBnnnnnnnnnnnnnBBnnnnnnnnnnnnnnnBBnnknnnnnzBBbsswwwwwwwwwwwwwwy",
+            "ywwwwwwwwwwwwwwwbBBnnnnnnnnnnnnnBBnnnnnnnnnnnnnnnBBBzzzzzzzzBBbsswwwwwwwwwwwwwwy",
+            "ywwwwwwwwwwwwwwwbBBnnnnnnnnnnnnnBBnnnnnnnnnnnnnnnBBBBBBBBBBBBBbsswwwwwwwwwwwwwwy",
+            "ywwwwwwwwwwwwwwwbBBnnnnnnnnnnnnnBBnnnnnnnnnnnnnnnBBBBBBBBBBBBBbsswwwwwwwwwwwwwwy",
+            "ywwwwwwwwwwwwwwwbBBnnnnnnnnnnnnnBBnnnnnnnnnnnnnnnBBBBBBBBBBBBBbsswwwwwwwwwwwwwwy",
+            "ywwwwwwwwwwwwwwwbBBnnnnnnnnnnnnnBBnnnnnnnnnnnnnnnBBBBBBBBBBBBBbsswwwwwwwwwwwwwwy",
+            "ywwwwwwwwwwwwwwwbBBnnnnnnnnnnnnnBBnnnnnnnnnnnnnnnBBBBBBBBBBBBBbsswwwwwwwwwwwwwwy",
+            "ywwwwwwwwwwwwwwwbBBnnnnnnnnnnnnnBBnnnnnnnnnnnnnnnBBBBBBBBBBBBBbsswwwwwwwwwwwwwwy",
+            "ywwwwwwwwwwwwwwwbBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBbsswwwwwwwwwwwwwwy",
+            "ywwwwwwwwwwwwwwwbBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBbsswwwwwwwwwwwwwwy",
+            "ywwwwwwwwwwwwwwwbBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBbsswwwwwwwwwwwwwwy",
+            "ywwwwwwwwwwwwwwwbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbsswwwwwwwwwwwwwwy",
+            "ywwwwwwwwwwwwwwwwwssssssssssssssssssssssssssssssssssssssssssssssswwwwwwwwwwwwwwy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+        },
+    .legend =
+        {
+            {'w', 0x0F},  // the backdrop
+            {'y', 0x1E},  // the screen's frame and title
+            {'s', 0x07},  // the window's shadow
+            {'b', 0x0E},  // the window's border
+            {'t', 0x74},  // the window's title
+            {'B', 0x1B},  // the window's body, the directory and status lines
+            {'L', 0x4F},  // a label with the focus
+            {'l', 0x4E},  // a label without it
+            {'E', 0x71},  // the name box with the focus
+            {'c', 0x2F},  // current list entries
+            {'n', 0x20},  // other entries, empty rows, buttons
+            {'k', 0x2E},  // the buttons' hot keys
+            {'z', 0x10},  // the buttons' half-block shadows
+        },
 };
 
 // The dialog's golden screen with `directory` on the directory line.
@@ -226,9 +229,9 @@ TEST_F(Uploads, BackdropAndTitleSlideInBeforeTheFrame) {
   for (int column = 15; column <= 65; ++column) EXPECT_EQ(shown.CellAt(column, 2).attribute, 0x1E);
   EXPECT_EQ(shown.CellAt(14, 2), (platform::Cell{0xB2, 0x0F}));
   EXPECT_EQ(shown.CellAt(66, 2), (platform::Cell{0xB2, 0x0F}));
-  const std::pair<std::pair<int, int>, std::uint8_t> frame[] = {
-      {{1, 1}, 0xDA}, {{40, 1}, 0xC4}, {{80, 1}, 0xBF}, {{1, 12}, 0xB3},
-      {{80, 12}, 0xB3}, {{1, 25}, 0xC0}, {{40, 25}, 0xC4}, {{80, 25}, 0xD9}};
+  const std::pair<std::pair<int, int>, std::uint8_t> frame[] = {{{1, 1}, 0xDA},   {{40, 1}, 0xC4},  {{80, 1}, 0xBF},
+                                                                {{1, 12}, 0xB3},  {{80, 12}, 0xB3}, {{1, 25}, 0xC0},
+                                                                {{40, 25}, 0xC4}, {{80, 25}, 0xD9}};
   for (const auto& [cell, character] : frame) {
     EXPECT_EQ(shown.CellAt(cell.first, cell.second), (platform::Cell{character, 0x1E}));
   }
@@ -380,9 +383,14 @@ TEST_F(Uploads, ChosenNameAndAborts) {
       {"Enter on the OK button", {key::kTab, key::kTab, key::kTab, key::kEnter}, dir + "/C.ZIP", 0},
       {"a file picked with Enter", {key::kTab, key::kDown, key::kEnter}, dir + "/B.ZIP", 0},
       {"a typed name", {'t', 'e', 's', 't', key::kEnter}, "test", 0},
-      {"a typed name, then a pick", {'N', 'E', 'W', '.', 'Z', 'I', 'P', key::kTab, key::kDown, key::kEnter}, "NEW.ZIP", 0},
-      {"a file from a subdirectory", {key::kTab, key::kTab, key::kDown, key::kEnter, key::kShiftTab, key::kEnter},
-       dir + "/SUB/X.ZIP", 0},
+      {"a typed name, then a pick",
+       {'N', 'E', 'W', '.', 'Z', 'I', 'P', key::kTab, key::kDown, key::kEnter},
+       "NEW.ZIP",
+       0},
+      {"a file from a subdirectory",
+       {key::kTab, key::kTab, key::kDown, key::kEnter, key::kShiftTab, key::kEnter},
+       dir + "/SUB/X.ZIP",
+       0},
       {"Esc", {key::kEscape}, dir + "/C.ZIP", 1},
       {"Alt+C", {key::AltLetter('c')}, dir + "/C.ZIP", 1},
       {"Enter on Cancel", {key::kShiftTab, key::kShiftTab, key::kEnter}, dir + "/C.ZIP", 1},
@@ -393,7 +401,9 @@ TEST_F(Uploads, ChosenNameAndAborts) {
     screen.state.ProcessAborted = 1;  // cleared before the dialog opens
     screen.state.ZipFileName = "left over";
     screen.toolkit.colours().MessageColour = 0x1F;
-    screen.console.on_read = [&](const platform::ScriptedConsole&) { EXPECT_EQ(screen.state.ProcessAborted, 0) << c.what; };
+    screen.console.on_read = [&](const platform::ScriptedConsole&) {
+      EXPECT_EQ(screen.state.ProcessAborted, 0) << c.what;
+    };
     for (int code : c.keys) screen.console.QueueKey(code);
     screen.Run();
     EXPECT_EQ(screen.console.PendingEvents(), 0u) << c.what;
@@ -417,11 +427,11 @@ TEST(ChooseZipFileTest, NoFilesRefusesOkAndAnEmptyNameAborts) {
   WorkingDirectoryScope here(tree.root());
   Screen screen;
   // F10, Alt+O, Enter on the mask, Enter on "No Files" and on OK: all refused. Then an empty name box.
-  screen.console.QueueKeys({key::kF10, key::AltLetter('O'), key::kShiftTab, key::kShiftTab, key::kShiftTab,
-                            key::kEnter, key::kTab, key::kEnter, key::kTab, key::kTab, key::kEnter});
+  screen.console.QueueKeys({key::kF10, key::AltLetter('O'), key::kShiftTab, key::kShiftTab, key::kShiftTab, key::kEnter,
+                            key::kTab, key::kEnter, key::kTab, key::kTab, key::kEnter});
   const std::size_t refused = 11;
-  screen.console.QueueKeys({key::kShiftTab, key::kShiftTab, key::kShiftTab, key::kEnd, key::kBackspace,
-                            key::kBackspace, key::kBackspace, key::kBackspace, key::kBackspace, key::kEnter});
+  screen.console.QueueKeys({key::kShiftTab, key::kShiftTab, key::kShiftTab, key::kEnd, key::kBackspace, key::kBackspace,
+                            key::kBackspace, key::kBackspace, key::kBackspace, key::kEnter});
   screen.Run();
   EXPECT_EQ(screen.console.PendingEvents(), 0u);
   ASSERT_EQ(screen.frames.size(), refused + 10);

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <functional>
@@ -186,12 +186,13 @@ INSTANTIATE_TEST_SUITE_P(All, ThroughInterpreter,
 // What Python's zipfile reads: the archive passes its own test, then each
 // entry as name=hex, then the comment in hex.
 std::string ZipfileView(const std::string& zip) {
-  return Shell("python3 -c 'import sys, zipfile\n"
-             "z = zipfile.ZipFile(sys.argv[1])\n"
-             "assert z.testzip() is None\n"
-             "for i in z.infolist(): print(i.filename + \"=\" + z.read(i).hex())\n"
-             "print(\"comment=\" + z.comment.hex())' '" +
-             zip + "' 2>&1");
+  return Shell(
+      "python3 -c 'import sys, zipfile\n"
+      "z = zipfile.ZipFile(sys.argv[1])\n"
+      "assert z.testzip() is None\n"
+      "for i in z.infolist(): print(i.filename + \"=\" + z.read(i).hex())\n"
+      "print(\"comment=\" + z.comment.hex())' '" +
+      zip + "' 2>&1");
 }
 
 // An archive made by Info-ZIP zip, holding README.TXT.
@@ -246,19 +247,16 @@ TEST_P(WithBuiltInArchiver, TheArchiveHoldsWhatWasTickedOnceEach) {
   if (c.comment) {
     EXPECT_EQ(rows[0], archive + " -z < %DIZCMT%");
   } else {
-    const bool said = std::find(rows.begin(), rows.end(),
-                                "  Authenticity verification (-!) is not available here; adding without it.") !=
-                      rows.end();
+    const bool said =
+        std::find(rows.begin(), rows.end(),
+                  "  Authenticity verification (-!) is not available here; adding without it.") != rows.end();
     EXPECT_EQ(said, c.authenticity == 1 && c.diz + c.sdi > 0);
   }
 }
 
-std::string BuiltInCaseName(const ::testing::TestParamInfo<Combination>& param_info) {
-  return Name(param_info.param);
-}
+std::string BuiltInCaseName(const ::testing::TestParamInfo<Combination>& param_info) { return Name(param_info.param); }
 
-INSTANTIATE_TEST_SUITE_P(All, WithBuiltInArchiver, ::testing::ValuesIn(AllCombinations()),
-                         BuiltInCaseName);
+INSTANTIATE_TEST_SUITE_P(All, WithBuiltInArchiver, ::testing::ValuesIn(AllCombinations()), BuiltInCaseName);
 
 TEST_F(WholePass, ASecondPassReplacesTheDescriptionFilesAndTheComment) {
   ScratchDirectory::Put("README.TXT", "read me\n");
@@ -270,8 +268,8 @@ TEST_F(WholePass, ASecondPassReplacesTheDescriptionFilesAndTheComment) {
   Pass({1, 1, 1, 1});
   EXPECT_EQ(Shell("zipinfo -1 '" + archive + "'"), "README.TXT\nFILE_ID.DIZ\nDESC.SDI\n");
   EXPECT_EQ(ZipfileView(archive), "README.TXT=" + Hex("read me\n") + "\nFILE_ID.DIZ=" + Hex("Second pass\r\n") +
-                                      "\nDESC.SDI=" + Hex("Second pass\r\n") + "\ncomment=" +
-                                      Hex("New comment\r\n") + "\n");
+                                      "\nDESC.SDI=" + Hex("Second pass\r\n") + "\ncomment=" + Hex("New comment\r\n") +
+                                      "\n");
 }
 
 // --- what goes wrong between the dialog and the runs ---
@@ -314,37 +312,47 @@ TEST_P(BadInputs, AClearMessageThePauseAndAnUntouchedArchive) {
       << "the comment run beeps, failed or not";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BadInputs,
-    ::testing::Values(
-        BadInput{"the comment file is missing", {0, 0, 0, 1},
-                 [](const std::string&) { ::setenv("DIZCMT", "gone.txt", 1); }, 1, "gone.txt"},
-        BadInput{"the comment file is a directory", {0, 0, 0, 1},
-                 [](const std::string&) {
-                   std::filesystem::create_directory("folder");
-                   ::setenv("DIZCMT", "folder", 1);
-                 },
-                 1, "folder"},
-        BadInput{"the comment file is one byte too long", {0, 0, 0, 1},
-                 [](const std::string&) {
-                   ScratchDirectory::Put("big.txt", std::string(65536, 'x'));
-                   ::setenv("DIZCMT", "big.txt", 1);
-                 },
-                 1, "big.txt"},
-        BadInput{"the comment file is a FIFO with no writer", {0, 0, 0, 1},
-                 [](const std::string&) {
-                   ASSERT_EQ(::mkfifo("fifo", 0600), 0);
-                   ::setenv("DIZCMT", "fifo", 1);
-                 },
-                 1, "fifo"},
-        BadInput{"the archive was made read-only after it was chosen", {1, 1, 0, 1},
-                 [](const std::string& zip) { ::chmod(zip.c_str(), 0444); }, 3, "DEMO.ZIP"}));
+INSTANTIATE_TEST_SUITE_P(Cases, BadInputs,
+                         ::testing::Values(BadInput{"the comment file is missing",
+                                                    {0, 0, 0, 1},
+                                                    [](const std::string&) { ::setenv("DIZCMT", "gone.txt", 1); },
+                                                    1,
+                                                    "gone.txt"},
+                                           BadInput{"the comment file is a directory",
+                                                    {0, 0, 0, 1},
+                                                    [](const std::string&) {
+                                                      std::filesystem::create_directory("folder");
+                                                      ::setenv("DIZCMT", "folder", 1);
+                                                    },
+                                                    1,
+                                                    "folder"},
+                                           BadInput{"the comment file is one byte too long",
+                                                    {0, 0, 0, 1},
+                                                    [](const std::string&) {
+                                                      ScratchDirectory::Put("big.txt", std::string(65536, 'x'));
+                                                      ::setenv("DIZCMT", "big.txt", 1);
+                                                    },
+                                                    1,
+                                                    "big.txt"},
+                                           BadInput{"the comment file is a FIFO with no writer",
+                                                    {0, 0, 0, 1},
+                                                    [](const std::string&) {
+                                                      ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+                                                      ::setenv("DIZCMT", "fifo", 1);
+                                                    },
+                                                    1,
+                                                    "fifo"},
+                                           BadInput{"the archive was made read-only after it was chosen",
+                                                    {1, 1, 0, 1},
+                                                    [](const std::string& zip) { ::chmod(zip.c_str(), 0444); },
+                                                    3,
+                                                    "DEMO.ZIP"}));
 
 TEST_F(BuiltInArchive, AnArchiveRemovedAfterItWasChosenIsCreatedAnew) {
   Pass({1, 1, 0, 1}, [&] { std::filesystem::remove(archive); });
   EXPECT_EQ(console.PendingEvents(), 0u);
-  EXPECT_EQ(ZipfileView(archive), "FILE_ID.DIZ=" + Hex(kWritten) + "\nDESC.SDI=" + Hex(kWritten) + "\ncomment=" +
-                                      Hex(testing::kComment) + "\n");
+  EXPECT_EQ(ZipfileView(archive), "FILE_ID.DIZ=" + Hex(kWritten) + "\nDESC.SDI=" + Hex(kWritten) +
+                                      "\ncomment=" + Hex(testing::kComment) + "\n");
   EXPECT_EQ(dir.Names(), (std::set<std::string>{"DEMO.ZIP", "FILE_ID.DIZ", "DESC.SDI", "README.TXT", "comment.txt"}));
 }
 
@@ -354,7 +362,8 @@ TEST_F(BuiltInArchive, ACommentOfTheLargestSizeIsStoredWhole) {
   ScratchDirectory::Put("comment.txt", largest);
   Pass({0, 0, 0, 1});
   EXPECT_EQ(console.PendingEvents(), 0u);
-  EXPECT_EQ(ZipfileView(archive), "README.TXT=" + Hex(std::string(3000, 'r') + "\n") + "\ncomment=" + Hex(largest) + "\n");
+  EXPECT_EQ(ZipfileView(archive),
+            "README.TXT=" + Hex(std::string(3000, 'r') + "\n") + "\ncomment=" + Hex(largest) + "\n");
 }
 
 }  // namespace

@@ -69,26 +69,36 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"a 60-character line gives its first 45", k60 + "\r\nnext\r\n", {k45, "next"}},
         ReadCase{"3 lines leave lines 4 to 10 empty", "a\r\nb\r\nc\r\n", {"a", "b", "c"}},
         ReadCase{"an empty file empties every line", "", {}},
-        ReadCase{"a leading 0x1A ends the text at once", "\x1a" "line\r\n", {}},
+        ReadCase{"a leading 0x1A ends the text at once",
+                 "\x1a"
+                 "line\r\n",
+                 {}},
         ReadCase{"the first text line empty makes line 1 empty", "\r\nsecond\r\n", {"", "second"}},
-        ReadCase{"LF-only line ends (a Unix text file) end lines as CR LF does", kLfOnly,
+        ReadCase{"LF-only line ends (a Unix text file) end lines as CR LF does",
+                 kLfOnly,
                  {"one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten"}},
         ReadCase{"LF-only file of two lines", "one\ntwo\n", {"one", "two"}},
         ReadCase{"CR-only line ends (an old Mac text file)", "one\rtwo\r", {"one", "two"}},
         ReadCase{"mixed line ends: CR LF is one end, LF CR two", "a\r\nb\nc\rd\n\re", {"a", "b", "c", "d", "", "e"}},
         ReadCase{"0x1A inside line 3 ends it and the text",
-                 "first\r\nsecond\r\nthi\x1ard\r\nfourth\r\n", {"first", "second", "thi"}},
+                 "first\r\nsecond\r\nthi\x1ard\r\nfourth\r\n",
+                 {"first", "second", "thi"}},
         ReadCase{"a CR without LF ends a line by itself; so does a lone LF",
-                 "a\rb\r\r\nc\nd\r\n\n", {"a", "b", "", "c", "d", ""}},
+                 "a\rb\r\r\nc\nd\r\n\n",
+                 {"a", "b", "", "c", "d", ""}},
         ReadCase{"the last line needs no line end", "one\r\ntwo", {"one", "two"}},
         ReadCase{"NUL, tabs, control bytes and trailing blanks stay as they are",
-                 "a\0b\tc  \r\n\x01\xb2\xff \r\n"s, {"a\0b\tc  "s, "\x01\xb2\xff "}},
+                 "a\0b\tc  \r\n\x01\xb2\xff \r\n"s,
+                 {"a\0b\tc  "s, "\x01\xb2\xff "}},
         ReadCase{"a line longer than a read block is cut and the rest skipped",
-                 std::string(600, 'y') + "\r\nafter\r\n", {std::string(45, 'y'), "after"}},
+                 std::string(600, 'y') + "\r\nafter\r\n",
+                 {std::string(45, 'y'), "after"}},
         ReadCase{"a CR as the last byte of a read block, its LF first of the next",
-                 k511 + "\r\nnext\r\n", {std::string(45, 'x'), "next"}},
+                 k511 + "\r\nnext\r\n",
+                 {std::string(45, 'x'), "next"}},
         ReadCase{"a CR as the last byte of a read block, no LF after it",
-                 k511 + "\rnext\r\n", {std::string(45, 'x'), "next"}}));
+                 k511 + "\rnext\r\n",
+                 {std::string(45, 'x'), "next"}}));
 
 struct WriteCase {
   const char* what;
@@ -111,16 +121,16 @@ TEST_P(WritingRules, WriteGivesTheseBytes) {
   EXPECT_EQ(dir.Names(), (std::set<std::string>{"FILE_ID.DIZ"})) << c.what << ": a temporary file was left";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WritingRules,
-    ::testing::Values(
-        WriteCase{"lines 1, 2 and 5 give three text lines", Ten({"one", "two", "", "", "five"}),
-                  "one\r\ntwo\r\nfive\r\n"},
-        WriteCase{"ten empty lines give 0 bytes", Ten({}), ""},
-        WriteCase{"a line of blanks is written blanks and all", {"   "}, "   \r\n"},
-        WriteCase{"bytes are written as held, NUL included, no 0x1A appended",
-                  {"a\0b"s, k45, "\xb0\xb1\xb2\x1b[0m"}, "a\0b\r\n"s + k45 + "\r\n\xb0\xb1\xb2\x1b[0m\r\n"},
-        WriteCase{"line 10 alone", Ten({"", "", "", "", "", "", "", "", "", "last"}), "last\r\n"}));
+INSTANTIATE_TEST_SUITE_P(Cases, WritingRules,
+                         ::testing::Values(WriteCase{"lines 1, 2 and 5 give three text lines",
+                                                     Ten({"one", "two", "", "", "five"}), "one\r\ntwo\r\nfive\r\n"},
+                                           WriteCase{"ten empty lines give 0 bytes", Ten({}), ""},
+                                           WriteCase{"a line of blanks is written blanks and all", {"   "}, "   \r\n"},
+                                           WriteCase{"bytes are written as held, NUL included, no 0x1A appended",
+                                                     {"a\0b"s, k45, "\xb0\xb1\xb2\x1b[0m"},
+                                                     "a\0b\r\n"s + k45 + "\r\n\xb0\xb1\xb2\x1b[0m\r\n"},
+                                           WriteCase{"line 10 alone", Ten({"", "", "", "", "", "", "", "", "", "last"}),
+                                                     "last\r\n"}));
 
 TEST(DescriptionFiles, WrittenLinesMoveUpWhenReadBack) {
   ScratchDirectory dir;

@@ -23,10 +23,10 @@ namespace {
 
 using tavro::TextModel;
 
-constexpr int kKeys[16] = {tavro::key::kEnter, tavro::key::kBackspace, tavro::key::kDelete, tavro::key::kLeft,
-                           tavro::key::kRight, tavro::key::kUp,        tavro::key::kDown,   tavro::key::kHome,
-                           tavro::key::kEnd,   tavro::key::kPgUp,      tavro::key::kPgDn,   tavro::key::kCtrlPgUp,
-                           tavro::key::kCtrlPgDn, tavro::key::kInsert, tavro::key::kTab,   tavro::key::kF10};
+constexpr int kKeys[16] = {tavro::key::kEnter,    tavro::key::kBackspace, tavro::key::kDelete, tavro::key::kLeft,
+                           tavro::key::kRight,    tavro::key::kUp,        tavro::key::kDown,   tavro::key::kHome,
+                           tavro::key::kEnd,      tavro::key::kPgUp,      tavro::key::kPgDn,   tavro::key::kCtrlPgUp,
+                           tavro::key::kCtrlPgDn, tavro::key::kInsert,    tavro::key::kTab,    tavro::key::kF10};
 
 std::string Joined(const TextModel& model) {
   std::string s;

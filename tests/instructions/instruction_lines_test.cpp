@@ -39,7 +39,8 @@ TEST(InstructionLinesTest, SevenBlocksOneBlankLineApartAndNoLineOver65) {
   EXPECT_FALSE(Blank(lines.front()));
   const auto blocks = Blocks(lines);
   ASSERT_EQ(blocks.size(), 7u);
-  for (std::size_t i = 0; i < blocks.size(); ++i) EXPECT_FALSE(blocks[i].empty()) << "two blank lines before block " << i + 1;
+  for (std::size_t i = 0; i < blocks.size(); ++i)
+    EXPECT_FALSE(blocks[i].empty()) << "two blank lines before block " << i + 1;
 
   // 1 and 2: what the program is for, what a FILE_ID.DIZ is; first lines indented by three.
   for (int b : {0, 1}) {
@@ -62,8 +63,10 @@ TEST(InstructionLinesTest, SevenBlocksOneBlankLineApartAndNoLineOver65) {
   EXPECT_EQ(blocks[3][0].rfind("1). ", 0), 0u);
   EXPECT_EQ(blocks[4][0].rfind("2). ", 0), 0u);
   const auto& step2 = blocks[4];
-  EXPECT_NE(std::find(step2.begin(), step2.end(), std::string(16, ' ') + "export DIZCMT=$HOME/comment.diz"), step2.end());
-  EXPECT_NE(std::find(step2.begin(), step2.end(), std::string(16, ' ') + "SET DIZCMT=C:\\UTIL\\COMMENT.DIZ"), step2.end());
+  EXPECT_NE(std::find(step2.begin(), step2.end(), std::string(16, ' ') + "export DIZCMT=$HOME/comment.diz"),
+            step2.end());
+  EXPECT_NE(std::find(step2.begin(), step2.end(), std::string(16, ' ') + "SET DIZCMT=C:\\UTIL\\COMMENT.DIZ"),
+            step2.end());
 
   // 6: the suggestions.
   EXPECT_EQ(blocks[5][0], "Suggestions:");

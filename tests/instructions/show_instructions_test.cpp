@@ -117,10 +117,10 @@ TEST(ShowInstructionsTest, TheWholeTextScrollsToItsLastLineAndBack) {
     seen.push_back({c.TextAt(7, 3, 67), c.TextAt(7, 22, 67), slider});
   };
   auto slider_for = [n](long top) { return top >= n ? 21 : 4 + static_cast<int>(top * 18 / n); };
-  s.console.QueueKey(key::kCtrlPgDn);  // 1: T = N - 19
-  for (int i = 0; i < 19; ++i) s.console.QueueKey(key::kDown);  // 2-20: T = N
+  s.console.QueueKey(key::kCtrlPgDn);                                    // 1: T = N - 19
+  for (int i = 0; i < 19; ++i) s.console.QueueKey(key::kDown);           // 2-20: T = N
   s.console.QueueKeys({key::kDown, key::kPgDn, key::kLeft, key::kEnd});  // 21-24: nothing moves
-  s.console.QueueKey(key::kCtrlPgUp);  // 25: back to line 1
+  s.console.QueueKey(key::kCtrlPgUp);                                    // 25: back to line 1
   s.console.QueueKey(key::kEscape);
   ShowInstructions(s.toolkit, s.state);
 
@@ -168,7 +168,7 @@ TEST(ShowInstructionsTest, TheKeyClickStartsWithTheFirstShowingAndStaysOn) {
   console.QueueClick(9, 2);                        // the close button
   console.QueueKeys({key::kDown, key::kEnter});    // main menu again: Instructions
   console.QueueKey(key::kEscape);
-  console.QueueKey('e');                           // Exit
+  console.QueueKey('e');  // Exit
   EXPECT_EQ(RunProgram(toolkit, state), 0);
   // Reads: Down, Up, i (no clicks), press, release, Down, Enter, Escape, e.
   EXPECT_EQ(clicks_before_read, (std::vector<std::size_t>{0, 0, 0, 0, 1, 2, 3, 4, 5}));

@@ -20,9 +20,8 @@ using testing::ScratchTree;
 
 std::map<std::string, EntryKind> Entries(const std::string& directory, bool* ok = nullptr) {
   std::map<std::string, EntryKind> entries;
-  const bool read = ReadDirectory(directory, [&](std::string_view name, EntryKind kind) {
-    entries.emplace(std::string(name), kind);
-  });
+  const bool read = ReadDirectory(
+      directory, [&](std::string_view name, EntryKind kind) { entries.emplace(std::string(name), kind); });
   if (ok != nullptr) *ok = read;
   return entries;
 }
@@ -41,8 +40,8 @@ TEST(DirectoryTest, EntriesCountAsWhatTheyAreOrPointTo) {
   const auto entries = Entries(tree.root(), &ok);
   EXPECT_TRUE(ok);
   const std::map<std::string, EntryKind> expected = {
-      {"plain.zip", EntryKind::kFile},     {".hidden.zip", EntryKind::kFile}, {"sub", EntryKind::kDirectory},
-      {"to_file.zip", EntryKind::kFile},   {"to_dir", EntryKind::kDirectory}, {"dangling.zip", EntryKind::kOther},
+      {"plain.zip", EntryKind::kFile},   {".hidden.zip", EntryKind::kFile}, {"sub", EntryKind::kDirectory},
+      {"to_file.zip", EntryKind::kFile}, {"to_dir", EntryKind::kDirectory}, {"dangling.zip", EntryKind::kOther},
       {"pipe.zip", EntryKind::kOther},
   };
   EXPECT_EQ(entries, expected);  // no "." or ".."

@@ -79,8 +79,8 @@ TEST(KeyDecoder, MapsCharactersAndNcursesKeysToProgramCodes) {
 }
 
 TEST(KeyDecoder, RuntimeCodesComeFromTheTable) {
-  const std::vector<RuntimeKey> table = {{555, key::kCtrlPgDn}, {560, key::kCtrlPgUp},
-                                         {kFirstPrivateKeyCode, key::kHome}};
+  const std::vector<RuntimeKey> table = {
+      {555, key::kCtrlPgDn}, {560, key::kCtrlPgUp}, {kFirstPrivateKeyCode, key::kHome}};
   EXPECT_EQ(DecodeInput(Code(555), table), (DecodedInput{InputKind::kKey, key::kCtrlPgDn}));
   EXPECT_EQ(DecodeInput(Code(560), table), (DecodedInput{InputKind::kKey, key::kCtrlPgUp}));
   EXPECT_EQ(DecodeInput(Code(kFirstPrivateKeyCode), table), (DecodedInput{InputKind::kKey, key::kHome}));
@@ -133,27 +133,57 @@ TEST(KeyDecoder, EveryTermGivesTheSameKeysForTheXtermSequences) {
   const int kNXT5 = 555, kPRV5 = 560;
   TermTable terms[] = {
       {"xterm-256color",
-       FakeKeyTable({{"kNXT5", "\033[6;5~"}, {"kPRV5", "\033[5;5~"}},
-                    FunctionKeys({{"\033OH", KEY_HOME}, {"\033OF", KEY_END}, {"\033OA", KEY_UP},
-                                  {"\033OB", KEY_DOWN}, {"\033OC", KEY_RIGHT}, {"\033OD", KEY_LEFT},
-                                  {"\033[2~", KEY_IC}, {"\033[3~", KEY_DC}, {"\033[5~", KEY_PPAGE},
-                                  {"\033[6~", KEY_NPAGE}, {"\033[Z", KEY_BTAB}, {"\033OP", KEY_F(1)},
-                                  {"\033OQ", KEY_F(2)}, {"\033OR", KEY_F(3)}, {"\033OS", KEY_F(4)},
-                                  {"\033[15;5~", KEY_F(29)}, {"\033[6;5~", kNXT5}, {"\033[5;5~", kPRV5}}))},
-      {"screen",
-       FakeKeyTable({}, FunctionKeys({{"\033[1~", KEY_HOME}, {"\033[4~", KEY_END}, {"\033OA", KEY_UP},
-                                      {"\033OB", KEY_DOWN}, {"\033OC", KEY_RIGHT}, {"\033OD", KEY_LEFT},
-                                      {"\033[2~", KEY_IC}, {"\033[3~", KEY_DC}, {"\033[5~", KEY_PPAGE},
-                                      {"\033[6~", KEY_NPAGE}, {"\033[Z", KEY_BTAB}, {"\033OP", KEY_F(1)},
-                                      {"\033OQ", KEY_F(2)}, {"\033OR", KEY_F(3)}, {"\033OS", KEY_F(4)}}))},
-      {"linux",
-       FakeKeyTable({}, FunctionKeys({{"\033[1~", KEY_HOME}, {"\033[4~", KEY_END}, {"\033[A", KEY_UP},
-                                      {"\033[B", KEY_DOWN}, {"\033[C", KEY_RIGHT}, {"\033[D", KEY_LEFT},
-                                      {"\033[2~", KEY_IC}, {"\033[3~", KEY_DC}, {"\033[5~", KEY_PPAGE},
-                                      {"\033[6~", KEY_NPAGE}, {"\033\t", KEY_BTAB}, {"\033[Z", 512},
-                                      {"\033[[A", KEY_F(1)}, {"\033[[B", KEY_F(2)}, {"\033[[C", KEY_F(3)},
-                                      {"\033[[D", KEY_F(4)}, {"\033[[E", KEY_F(5)},
-                                      {"\033[H", -1}}))},  // a binding in the way: left alone
+       FakeKeyTable({{"kNXT5", "\033[6;5~"}, {"kPRV5", "\033[5;5~"}}, FunctionKeys({{"\033OH", KEY_HOME},
+                                                                                    {"\033OF", KEY_END},
+                                                                                    {"\033OA", KEY_UP},
+                                                                                    {"\033OB", KEY_DOWN},
+                                                                                    {"\033OC", KEY_RIGHT},
+                                                                                    {"\033OD", KEY_LEFT},
+                                                                                    {"\033[2~", KEY_IC},
+                                                                                    {"\033[3~", KEY_DC},
+                                                                                    {"\033[5~", KEY_PPAGE},
+                                                                                    {"\033[6~", KEY_NPAGE},
+                                                                                    {"\033[Z", KEY_BTAB},
+                                                                                    {"\033OP", KEY_F(1)},
+                                                                                    {"\033OQ", KEY_F(2)},
+                                                                                    {"\033OR", KEY_F(3)},
+                                                                                    {"\033OS", KEY_F(4)},
+                                                                                    {"\033[15;5~", KEY_F(29)},
+                                                                                    {"\033[6;5~", kNXT5},
+                                                                                    {"\033[5;5~", kPRV5}}))},
+      {"screen", FakeKeyTable({}, FunctionKeys({{"\033[1~", KEY_HOME},
+                                                {"\033[4~", KEY_END},
+                                                {"\033OA", KEY_UP},
+                                                {"\033OB", KEY_DOWN},
+                                                {"\033OC", KEY_RIGHT},
+                                                {"\033OD", KEY_LEFT},
+                                                {"\033[2~", KEY_IC},
+                                                {"\033[3~", KEY_DC},
+                                                {"\033[5~", KEY_PPAGE},
+                                                {"\033[6~", KEY_NPAGE},
+                                                {"\033[Z", KEY_BTAB},
+                                                {"\033OP", KEY_F(1)},
+                                                {"\033OQ", KEY_F(2)},
+                                                {"\033OR", KEY_F(3)},
+                                                {"\033OS", KEY_F(4)}}))},
+      {"linux", FakeKeyTable({}, FunctionKeys({{"\033[1~", KEY_HOME},
+                                               {"\033[4~", KEY_END},
+                                               {"\033[A", KEY_UP},
+                                               {"\033[B", KEY_DOWN},
+                                               {"\033[C", KEY_RIGHT},
+                                               {"\033[D", KEY_LEFT},
+                                               {"\033[2~", KEY_IC},
+                                               {"\033[3~", KEY_DC},
+                                               {"\033[5~", KEY_PPAGE},
+                                               {"\033[6~", KEY_NPAGE},
+                                               {"\033\t", KEY_BTAB},
+                                               {"\033[Z", 512},
+                                               {"\033[[A", KEY_F(1)},
+                                               {"\033[[B", KEY_F(2)},
+                                               {"\033[[C", KEY_F(3)},
+                                               {"\033[[D", KEY_F(4)},
+                                               {"\033[[E", KEY_F(5)},
+                                               {"\033[H", -1}}))},  // a binding in the way: left alone
   };
   for (TermTable& t : terms) {
     const std::vector<RuntimeKey> keys = BindRuntimeKeys(t.table);
@@ -184,9 +214,9 @@ TEST(KeyDecoder, PasteBracketsAreBoundAndDecoded) {
 
 struct PasteCase {
   const char* what;
-  std::string body;      // what the terminal sends after ESC [ 200 ~, closing bracket included
-  std::string text;      // the paste's code page 437 text
-  std::string remainder; // what came after the closing bracket
+  std::string body;       // what the terminal sends after ESC [ 200 ~, closing bracket included
+  std::string text;       // the paste's code page 437 text
+  std::string remainder;  // what came after the closing bracket
 };
 
 std::string Hex(const std::string& bytes) {
@@ -203,13 +233,26 @@ const PasteCase kPasteCases[] = {
     {"plain text", "hello\033[201~", "hello", ""},
     {"line ends and tabs kept", "a\r\nb\nc\rd\te\033[201~", "a\r\nb\nc\rd\te", ""},
     {"UTF-8 mapped to code page 437", "\xC3\xA9\xE2\x96\x91\xE2\x95\x94x\033[201~", "\x82\xB0\xC9x", ""},
-    {"no CP437 form: left out", "1\xE2\x82\xAC" "2\xF0\x9F\x98\x80" "3\033[201~", "123", ""},
+    {"no CP437 form: left out",
+     "1\xE2\x82\xAC"
+     "2\xF0\x9F\x98\x80"
+     "3\033[201~",
+     "123", ""},
     {"symbols of control codes left out", "\xE2\x98\xBA\xE2\x97\x8B\xE2\x8C\x82|\033[201~", "|", ""},
-    {"control characters left out", "a\x01\x07\x08\x7F" "b\033[201~", "ab", ""},
+    {"control characters left out",
+     "a\x01\x07\x08\x7F"
+     "b\033[201~",
+     "ab", ""},
     {"keys inside are text, never keys", "x\033[Ay\033OP\033[15~z\033[201~", "xyz", ""},
     {"a second opening bracket is dropped", "a\033[200~b\033[201~", "ab", ""},
-    {"invalid UTF-8 left out", "a\xC3(\x80\xFF\xE2\x82" "b\033[201~", "a(b", ""},
-    {"overlong form left out", "a\xC0\xAF" "b\033[201~", "ab", ""},
+    {"invalid UTF-8 left out",
+     "a\xC3(\x80\xFF\xE2\x82"
+     "b\033[201~",
+     "a(b", ""},
+    {"overlong form left out",
+     "a\xC0\xAF"
+     "b\033[201~",
+     "ab", ""},
     {"escape right before the bracket", "a\033\033[201~", "a", ""},
     {"a lone escape is left out, the text after it kept", "second\033line\033[201~", "secondline", ""},
     {"keys after the paste are left over", "p\033[201~q\033[A", "p", "q\033[A"},
@@ -290,7 +333,10 @@ TEST(KeyDecoder, WhatFollowsAnEscapeDecidesTheKey) {
       {"Alt+Shift+A", {Char('A')}, key::AltLetter('A'), std::nullopt},
       {"ESC O alone is Alt+O", {Char('O'), std::nullopt}, key::AltLetter('O'), std::nullopt},
       {"unknown SS3 sequence dropped", {Char('O'), Char('x')}, std::nullopt, std::nullopt},
-      {"unknown CSI sequence dropped", {Char('['), Char('1'), Char(';'), Char('3'), Char('A')}, std::nullopt, std::nullopt},
+      {"unknown CSI sequence dropped",
+       {Char('['), Char('1'), Char(';'), Char('3'), Char('A')},
+       std::nullopt,
+       std::nullopt},
       {"unfinished CSI dropped", {Char('['), Char('2'), std::nullopt}, std::nullopt, std::nullopt},
       {"CSI cut short by a key", {Char('['), Code(KEY_UP)}, std::nullopt, Code(KEY_UP)},
       {"Escape, then a digit", {Char('1')}, key::kEscape, Char('1')},
@@ -326,17 +372,31 @@ TEST(KeyDecoder, MouseReportsBecomeGridEvents) {
     std::vector<MouseStep> steps;
   };
   const Script scripts[] = {
-      {"click and drag at the origin", 0, 0,
-       {{A::kPress, 4, 2, Press(5, 3)}, {A::kMove, 6, 2, Drag(7, 3)}, {A::kRelease, 6, 3, Release(7, 4)},
+      {"click and drag at the origin",
+       0,
+       0,
+       {{A::kPress, 4, 2, Press(5, 3)},
+        {A::kMove, 6, 2, Drag(7, 3)},
+        {A::kRelease, 6, 3, Release(7, 4)},
         {A::kMove, 8, 3, std::nullopt}}},
       {"motion without the button is not a drag", 0, 0, {{A::kMove, 1, 1, std::nullopt}}},
-      {"corners of the grid", 0, 0,
-       {{A::kPress, 79, 24, Press(80, 25)}, {A::kRelease, 79, 24, Release(80, 25)},
-        {A::kPress, 80, 24, std::nullopt}, {A::kPress, 0, 25, std::nullopt}}},
-      {"centred at (10, 2): offsets, and nothing outside", 10, 2,
-       {{A::kPress, 9, 5, std::nullopt}, {A::kMove, 12, 5, std::nullopt},
-        {A::kPress, 10, 2, Press(1, 1)}, {A::kMove, 95, 5, std::nullopt}, {A::kMove, 21, 6, Drag(12, 5)},
-        {A::kRelease, 95, 29, std::nullopt}, {A::kMove, 21, 6, std::nullopt},
+      {"corners of the grid",
+       0,
+       0,
+       {{A::kPress, 79, 24, Press(80, 25)},
+        {A::kRelease, 79, 24, Release(80, 25)},
+        {A::kPress, 80, 24, std::nullopt},
+        {A::kPress, 0, 25, std::nullopt}}},
+      {"centred at (10, 2): offsets, and nothing outside",
+       10,
+       2,
+       {{A::kPress, 9, 5, std::nullopt},
+        {A::kMove, 12, 5, std::nullopt},
+        {A::kPress, 10, 2, Press(1, 1)},
+        {A::kMove, 95, 5, std::nullopt},
+        {A::kMove, 21, 6, Drag(12, 5)},
+        {A::kRelease, 95, 29, std::nullopt},
+        {A::kMove, 21, 6, std::nullopt},
         {A::kRelease, 21, 6, std::nullopt}}},
       {"other buttons", 0, 0, {{A::kOther, 3, 3, std::nullopt}}},
   };

@@ -27,9 +27,8 @@ TEST(RuntimeError, DosNumbersForSystemErrors) {
     int errno_value;
     int dos;
   } cases[] = {
-      {ENOENT, 2},   {ENOTDIR, 3},  {EMFILE, 4},   {ENFILE, 4},  {EACCES, 5},   {EPERM, 5},
-      {EISDIR, 5},   {ENOSPC, 101}, {EFBIG, 101},  {EROFS, 150}, {ENXIO, 152},  {ENODEV, 152},
-      {EIO, 162},    {EINVAL, 162}, {ELOOP, 162},
+      {ENOENT, 2},  {ENOTDIR, 3}, {EMFILE, 4},  {ENFILE, 4},   {EACCES, 5}, {EPERM, 5},    {EISDIR, 5},  {ENOSPC, 101},
+      {EFBIG, 101}, {EROFS, 150}, {ENXIO, 152}, {ENODEV, 152}, {EIO, 162},  {EINVAL, 162}, {ELOOP, 162},
   };
   for (const auto& c : cases) EXPECT_EQ(DosErrorFromErrno(c.errno_value), c.dos) << "errno " << c.errno_value;
 }

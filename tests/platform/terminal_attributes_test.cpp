@@ -11,10 +11,10 @@ namespace tavro::platform {
 namespace {
 
 TEST(TerminalAttributes, PcColoursInCursesOrder) {
-  const short expected[16] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                              COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE,
-                              8 + COLOR_BLACK, 8 + COLOR_BLUE, 8 + COLOR_GREEN, 8 + COLOR_CYAN,
-                              8 + COLOR_RED, 8 + COLOR_MAGENTA, 8 + COLOR_YELLOW, 8 + COLOR_WHITE};
+  const short expected[16] = {COLOR_BLACK,     COLOR_BLUE,        COLOR_GREEN,      COLOR_CYAN,
+                              COLOR_RED,       COLOR_MAGENTA,     COLOR_YELLOW,     COLOR_WHITE,
+                              8 + COLOR_BLACK, 8 + COLOR_BLUE,    8 + COLOR_GREEN,  8 + COLOR_CYAN,
+                              8 + COLOR_RED,   8 + COLOR_MAGENTA, 8 + COLOR_YELLOW, 8 + COLOR_WHITE};
   for (int pc = 0; pc < 16; ++pc) EXPECT_EQ(CursesColour(pc), expected[pc]) << "PC colour " << pc;
 }
 
@@ -69,31 +69,31 @@ struct MonoCase {
 TEST(TerminalAttributes, MonochromeLooks) {
   const MonoCase cases[] = {
       // attribute     rev    bold   under  dim    blank
-      {0x07, false, false, false, true, false},  // grey on black, the shadow: dim
-      {0x0F, false, true, false, false, false},  // white on black: bold
-      {0x1F, false, true, false, false, false},  // white on blue: blue is a dark background
-      {0x7F, true, true, false, false, false},   // white on grey: the highlighted menu item
-      {0x1E, false, true, true, false, false},   // yellow: bold and underlined
-      {0x4C, false, false, true, false, false},  // light red: underlined
-      {0x1A, false, false, false, false, false}, // light green: plain
-      {0x1B, false, false, false, false, false}, // light cyan: plain
-      {0x09, false, true, true, false, false},   // light blue: bold and underlined
-      {0x01, false, false, true, true, false},   // blue: dim and underlined
-      {0x70, true, false, false, false, false},  // black on grey: reverse, not dim
-      {0x30, true, false, false, false, false},  // black on cyan
-      {0x2F, true, true, false, false, false},   // white on green
-      {0x74, true, false, false, false, false},  // red on grey
-      {0x71, true, false, true, true, false},    // blue on grey
-      {0x10, false, false, false, true, false},  // black on blue: dim
-      {0x6E, true, true, true, false, false},    // yellow on brown
-      {0x77, false, false, false, false, true},  // grey on grey: nothing to read
+      {0x07, false, false, false, true, false},   // grey on black, the shadow: dim
+      {0x0F, false, true, false, false, false},   // white on black: bold
+      {0x1F, false, true, false, false, false},   // white on blue: blue is a dark background
+      {0x7F, true, true, false, false, false},    // white on grey: the highlighted menu item
+      {0x1E, false, true, true, false, false},    // yellow: bold and underlined
+      {0x4C, false, false, true, false, false},   // light red: underlined
+      {0x1A, false, false, false, false, false},  // light green: plain
+      {0x1B, false, false, false, false, false},  // light cyan: plain
+      {0x09, false, true, true, false, false},    // light blue: bold and underlined
+      {0x01, false, false, true, true, false},    // blue: dim and underlined
+      {0x70, true, false, false, false, false},   // black on grey: reverse, not dim
+      {0x30, true, false, false, false, false},   // black on cyan
+      {0x2F, true, true, false, false, false},    // white on green
+      {0x74, true, false, false, false, false},   // red on grey
+      {0x71, true, false, true, true, false},     // blue on grey
+      {0x10, false, false, false, true, false},   // black on blue: dim
+      {0x6E, true, true, true, false, false},     // yellow on brown
+      {0x77, false, false, false, false, true},   // grey on grey: nothing to read
       {0x00, false, false, false, false, true},
       {0xF7, false, false, false, false, true},  // blink bit ignored: grey on grey
   };
   for (const MonoCase& c : cases) {
     const CellLook look = LookOf(c.attribute, ColourMode::kMonochrome);
-    const CellLook expected{.bold = c.bold, .reverse = c.reverse, .underline = c.underline, .dim = c.dim,
-                            .blank = c.blank};
+    const CellLook expected{
+        .bold = c.bold, .reverse = c.reverse, .underline = c.underline, .dim = c.dim, .blank = c.blank};
     EXPECT_EQ(look, expected) << std::hex << int{c.attribute};
   }
 }

@@ -176,9 +176,9 @@ class Pane {
     std::string term = "tmux-256color";
     int width = 80;
     int height = 25;
-    std::string environment;   // extra NAME=value words for env
-    bool shell = false;        // an interactive shell in the pane; Start() runs the probe in it
-    std::string then;          // a shell command run in the pane once the probe has ended
+    std::string environment;  // extra NAME=value words for env
+    bool shell = false;       // an interactive shell in the pane; Start() runs the probe in it
+    std::string then;         // a shell command run in the pane once the probe has ended
   };
 
   explicit Pane(const Options& options) : options_(options) {
@@ -195,9 +195,9 @@ class Pane {
       command += Quote(TAVRO_TERMINAL_PROBE) + " " + Quote(log_);
     }
     bells_ = directory_ + "/bells.log";
-    Tmux("new-session -d -x " + std::to_string(options.width) + " -y " + std::to_string(options.height) +
-         " " + Quote(command) + " \\; set -g remain-on-exit on \\; set -sg escape-time 10" +
-         " \\; set-hook -g alert-bell " + Quote("run-shell 'echo bell >> " + bells_ + "'"));
+    Tmux("new-session -d -x " + std::to_string(options.width) + " -y " + std::to_string(options.height) + " " +
+         Quote(command) + " \\; set -g remain-on-exit on \\; set -sg escape-time 10" + " \\; set-hook -g alert-bell " +
+         Quote("run-shell 'echo bell >> " + bells_ + "'"));
   }
 
   ~Pane() {
@@ -312,10 +312,9 @@ TEST_P(KeysUnderEveryTerm, ArriveAsTheProgramsCodes) {
   pane.Keys("F5");
   ASSERT_TRUE(pane.WaitForEvents(29));
   const std::vector<std::string> expected = {
-      "key 328", "key 336", "key 331", "key 333", "key 327", "key 335", "key 329", "key 337",
-      "key 338", "key 339", "key 271", "key 315", "key 324", "key 388", "key 374", "key 354",
-      "key 8",   "key 13",  "key 9",   "key 27",  "key 280", "key 302", "key 291", "key 97",
-      "key 32",  "key 3",   "key 130", "key 176", "key 319",
+      "key 328", "key 336", "key 331", "key 333", "key 327", "key 335", "key 329", "key 337", "key 338", "key 339",
+      "key 271", "key 315", "key 324", "key 388", "key 374", "key 354", "key 8",   "key 13",  "key 9",   "key 27",
+      "key 280", "key 302", "key 291", "key 97",  "key 32",  "key 3",   "key 130", "key 176", "key 319",
   };
   EXPECT_EQ(pane.Events(), expected);
 }
@@ -366,7 +365,7 @@ TEST(TerminalConsole, ShowsCodePage437AsUnicodeInSixteenColours) {
   ASSERT_TRUE(pane.Start());
   EXPECT_EQ(pane.Row(1).substr(0, 15), U"PROBE é☺↑ grey▓");
   ExpectCells(pane, {
-                        {1, 1, U'P', 15, 4},   // 0x1F: bright white as colour 15, on blue
+                        {1, 1, U'P', 15, 4},  // 0x1F: bright white as colour 15, on blue
                         {7, 1, U'é', 15, 4},
                         {1, 2, U'p', 7, 0},    // 0x07
                         {1, 3, U'▓', 15, 0},   // 0x0F
@@ -375,7 +374,7 @@ TEST(TerminalConsole, ShowsCodePage437AsUnicodeInSixteenColours) {
                         {30, 5, U'┐', 11, 4},
                         {10, 6, U'│', 11, 4},
                         {30, 8, U'┘', 11, 4},
-                        {40, 5, U'╔', 0, 7},   // 0x70
+                        {40, 5, U'╔', 0, 7},  // 0x70
                         {41, 5, U'═', 0, 7},
                         {80, 25, U'Z', 11, 1},  // 0x4E, the bottom-right cell
                     });
@@ -409,7 +408,7 @@ TEST(TerminalConsole, WithoutUnicodeDrawsLinesAndFallsBackToAscii) {
                         {11, 5, U'─', 11, 4},
                         {10, 6, U'│', 11, 4},
                         {12, 6, U'I', 11, 4},
-                        {40, 5, U'┌', 0, 7},   // double lines drawn single
+                        {40, 5, U'┌', 0, 7},  // double lines drawn single
                         {80, 25, U'Z', 11, 1},
                     });
 }
@@ -528,7 +527,9 @@ TEST_P(ResizeRequest, StartUpSizeIsAskedBackOnlyWhenTheTerminalHonouredTheReques
 INSTANTIATE_TEST_SUITE_P(Terminals, ResizeRequest,
                          ::testing::Values(ResizeCase{"honoured", 25, 80, true},
                                            ResizeCase{"refused, then enlarged by the user", 30, 90, false}),
-                         [](const auto& param_info) { return std::string(param_info.param.size_given_back ? "Honoured" : "Refused"); });
+                         [](const auto& param_info) {
+                           return std::string(param_info.param.size_given_back ? "Honoured" : "Refused");
+                         });
 
 TEST(TerminalConsole, CentresTheGridAndOffsetsTheMouse) {
   Pane::Options options = Term("tmux-256color");
@@ -560,8 +561,7 @@ TEST(TerminalConsole, ClickThroughAnXtermPaneInSgrReports) {
   pane.Bytes("1b 5b 3c 30 3b 31 3b 31 4d");        // press at (1, 1)
   pane.Bytes("1b 5b 3c 30 3b 31 3b 31 6d");
   ASSERT_TRUE(pane.WaitForEvents(4));
-  EXPECT_EQ(pane.Events(),
-            (std::vector<std::string>{"press 80 25", "release 80 25", "press 1 1", "release 1 1"}));
+  EXPECT_EQ(pane.Events(), (std::vector<std::string>{"press 80 25", "release 80 25", "press 1 1", "release 1 1"}));
 }
 
 TEST(TerminalConsole, CursorFollowsTheGridAndCanBeHidden) {
@@ -792,11 +792,12 @@ TEST_P(EndingSignalHandedOver, EndsAtOnceWithTheTerminalInTheUsersModes) {
 
 INSTANTIATE_TEST_SUITE_P(
     States, EndingSignalHandedOver,
-    ::testing::Values(HandedOverCase{"SIGTERM waiting for a child", "echo child sleeps; exec sleep 30", "child sleeps", SIGTERM},
-                      HandedOverCase{"SIGHUP waiting for a child", "echo child sleeps; exec sleep 30", "child sleeps", SIGHUP},
-                      HandedOverCase{"SIGINT waiting for a child", "echo child sleeps; exec sleep 30", "child sleeps", SIGINT},
-                      HandedOverCase{"SIGTERM in the failure pause", "exit 3", "child failed: press a key", SIGTERM},
-                      HandedOverCase{"SIGINT in the failure pause", "exit 3", "child failed: press a key", SIGINT}),
+    ::testing::Values(
+        HandedOverCase{"SIGTERM waiting for a child", "echo child sleeps; exec sleep 30", "child sleeps", SIGTERM},
+        HandedOverCase{"SIGHUP waiting for a child", "echo child sleeps; exec sleep 30", "child sleeps", SIGHUP},
+        HandedOverCase{"SIGINT waiting for a child", "echo child sleeps; exec sleep 30", "child sleeps", SIGINT},
+        HandedOverCase{"SIGTERM in the failure pause", "exit 3", "child failed: press a key", SIGTERM},
+        HandedOverCase{"SIGINT in the failure pause", "exit 3", "child failed: press a key", SIGINT}),
     [](const auto& param_info) {
       std::string name;
       for (const char* p = param_info.param.what; *p != '\0'; ++p) {
@@ -904,7 +905,8 @@ INSTANTIATE_TEST_SUITE_P(States, HangUp,
                          ::testing::Values(HangUpCase{"waiting for a key", "", "exit 0"},
                                            HangUpCase{"in the failure pause", "w", "exit 3"}),
                          [](const auto& param_info) {
-                           return std::string(param_info.param.keys[0] == '\0' ? "WaitingForAKey" : "InTheFailurePause");
+                           return std::string(param_info.param.keys[0] == '\0' ? "WaitingForAKey"
+                                                                               : "InTheFailurePause");
                          });
 
 TEST(TerminalConsole, TextWrittenWhileHandedOverCannotActOnTheTerminal) {
@@ -956,7 +958,7 @@ TEST(TerminalConsole, HandsTheTerminalOverAndTakesItBack) {
   EXPECT_TRUE(pane.Shows("child ran"));
   EXPECT_EQ(pane.Format("#{alternate_on} #{mouse_any_flag} #{cursor_flag}"), "0 0 1");
   EXPECT_EQ(pane.Row(1), U"child ran");  // the normal screen was cleared first
-  pane.Keys("F1");  // one key, even when it is a sequence
+  pane.Keys("F1");                       // one key, even when it is a sequence
   ASSERT_TRUE(pane.WaitForEvents(2));
   EXPECT_EQ(pane.Events()[1], "handed back 7");
   EXPECT_TRUE(Eventually([&] { return pane.Row(1).substr(0, 5) == U"PROBE"; })) << pane.Screen();
@@ -978,8 +980,9 @@ TEST(TerminalConsole, TheFinalScreenStaysAfterTheProgramEnds) {
   EXPECT_EQ(pane.CellAt(80, 10), U'▓');
   EXPECT_EQ(pane.Row(11), U"");
   EXPECT_EQ(pane.Row(12), U"exit 0");  // the shell continues where the cursor was left
-  ExpectCells(pane, {{1, 1, U'P', 15, 4}, {1, 2, U'p', 7, 0}, {10, 5, U'┌', 11, 4},
-                     {40, 5, U'╔', 0, 7}, {80, 10, U'▓', 15, 0}});
+  ExpectCells(
+      pane,
+      {{1, 1, U'P', 15, 4}, {1, 2, U'p', 7, 0}, {10, 5, U'┌', 11, 4}, {40, 5, U'╔', 0, 7}, {80, 10, U'▓', 15, 0}});
 }
 
 TEST(TerminalConsole, TheFinalScreenWithoutUnicodeDrawsLines) {
@@ -989,8 +992,14 @@ TEST(TerminalConsole, TheFinalScreenWithoutUnicodeDrawsLines) {
   ASSERT_TRUE(pane.Start());
   pane.Keys("f");
   ASSERT_TRUE(Eventually([&] { return pane.Shows("exit 0"); })) << pane.Screen();
-  ExpectCells(pane, {{7, 1, U'e', 15, 4}, {9, 1, U'↑', 15, 4}, {11, 1, U'g', 15, 4}, {1, 3, U'▒', 15, 0},
-                     {10, 5, U'┌', 11, 4}, {11, 5, U'─', 11, 4}, {40, 5, U'┌', 0, 7}, {80, 10, U'▒', 15, 0}});
+  ExpectCells(pane, {{7, 1, U'e', 15, 4},
+                     {9, 1, U'↑', 15, 4},
+                     {11, 1, U'g', 15, 4},
+                     {1, 3, U'▒', 15, 0},
+                     {10, 5, U'┌', 11, 4},
+                     {11, 5, U'─', 11, 4},
+                     {40, 5, U'┌', 0, 7},
+                     {80, 10, U'▒', 15, 0}});
 }
 
 // --- refusing to start -----------------------------------------------------------------

@@ -116,8 +116,7 @@ int main(int argc, char** argv) {
     Log(Describe(event));
     if (event.kind != EventKind::kKey) continue;
     switch (event.key) {
-      case 'q':
-        return 0;
+      case 'q': return 0;
       case 'h': {
         const int result = console->HandOver(true, [&console] {
           std::fputs("child ran\n", stdout);
@@ -139,7 +138,9 @@ int main(int argc, char** argv) {
         return 0;
       case 'n': {
         console->HandOver(true, [&console] {
-          console->WriteHandedOver("name: \x1b]0;pwn\x07.zip\x1b[2J\x9b" "31m\r\n");
+          console->WriteHandedOver(
+              "name: \x1b]0;pwn\x07.zip\x1b[2J\x9b"
+              "31m\r\n");
           console->WaitForKeyHandedOver("press a key");
           return 0;
         });
@@ -168,8 +169,7 @@ int main(int argc, char** argv) {
         Log("child " + std::to_string(result));
         break;
       }
-      case 'x':
-        throw std::runtime_error("probe: uncaught on purpose");
+      case 'x': throw std::runtime_error("probe: uncaught on purpose");
       case 'c':
         console->SetCursor(CursorShape::kNormal, 10, 3);
         console->Present(grid);
@@ -194,8 +194,7 @@ int main(int argc, char** argv) {
         console->Present(grid);
         Log("cursor off");
         break;
-      default:
-        break;
+      default: break;
     }
   }
 }

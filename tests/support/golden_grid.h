@@ -78,7 +78,8 @@ inline std::optional<std::u32string> DecodeUtf8(std::string_view text) {
 inline std::optional<std::uint8_t> ByteOfGlyph(char32_t glyph) {
   static const std::map<char32_t, std::uint8_t> bytes = [] {
     std::map<char32_t, std::uint8_t> table;
-    for (int b = 0; b <= 255; ++b) table[platform::cp437::ToUnicode(static_cast<std::uint8_t>(b))] = static_cast<std::uint8_t>(b);
+    for (int b = 0; b <= 255; ++b)
+      table[platform::cp437::ToUnicode(static_cast<std::uint8_t>(b))] = static_cast<std::uint8_t>(b);
     return table;
   }();
   const auto it = bytes.find(glyph);
@@ -136,12 +137,12 @@ inline ::testing::AssertionResult MatchesGolden(const platform::Grid& grid, cons
     const std::string& letters = golden.attributes[static_cast<std::size_t>(row - 1)];
     const std::optional<std::u32string> glyphs = DecodeUtf8(text);
     if (!glyphs || glyphs->size() != kColumns) {
-      return ::testing::AssertionFailure() << "golden text row " << row << " is not " << kColumns
-                                           << " glyphs: \"" << text << "\"";
+      return ::testing::AssertionFailure()
+             << "golden text row " << row << " is not " << kColumns << " glyphs: \"" << text << "\"";
     }
     if (letters.size() != kColumns) {
-      return ::testing::AssertionFailure() << "golden attribute row " << row << " is not " << kColumns
-                                           << " letters: \"" << letters << "\"";
+      return ::testing::AssertionFailure()
+             << "golden attribute row " << row << " is not " << kColumns << " letters: \"" << letters << "\"";
     }
     std::vector<bool> text_differs(kColumns, false);
     std::vector<bool> attribute_differs(kColumns, false);
@@ -154,8 +155,8 @@ inline ::testing::AssertionResult MatchesGolden(const platform::Grid& grid, cons
       const platform::Cell& cell = grid.at(column, row);
       const std::optional<std::uint8_t> expected_byte = ByteOfGlyph((*glyphs)[index]);
       if (!expected_byte) {
-        return ::testing::AssertionFailure() << "golden text row " << row << ", column " << column
-                                             << ": a glyph with no code page 437 byte";
+        return ::testing::AssertionFailure()
+               << "golden text row " << row << ", column " << column << ": a glyph with no code page 437 byte";
       }
       if (*expected_byte != cell.character) text_differs[index] = any_text = true;
 

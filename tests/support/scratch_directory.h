@@ -67,8 +67,8 @@ class ScratchTree {
     for (auto it = std::filesystem::recursive_directory_iterator(dir, ignored);
          it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
       if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
-        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                     ignored);
       }
     }
   }
@@ -78,8 +78,7 @@ class ScratchTree {
 
 class WorkingDirectoryScope {
  public:
-  explicit WorkingDirectoryScope(const std::filesystem::path& directory)
-      : previous_(std::filesystem::current_path()) {
+  explicit WorkingDirectoryScope(const std::filesystem::path& directory) : previous_(std::filesystem::current_path()) {
     std::filesystem::current_path(directory);
   }
   ~WorkingDirectoryScope() {

@@ -181,15 +181,15 @@ TEST(BrowseWindowTest, KeysScrollWithinTheirBounds) {
       {59, {}, 1, 4},
       {59, {kUp}, 1, 4},
       {59, {kPgUp}, 1, 4},
-      {59, {kDown}, 2, 4},                       // 4 + 2*18/59
-      {59, times(kDown, 4), 5, 5},               // 4 + 5*18/59
+      {59, {kDown}, 2, 4},          // 4 + 2*18/59
+      {59, times(kDown, 4), 5, 5},  // 4 + 5*18/59
       {59, {kDown, kUp}, 1, 4},
-      {59, {kPgDn}, 21, 10},                     // 4 + 21*18/59
-      {59, {kPgDn, kPgDn}, 41, 16},              // 21 + 19 < 59
-      {59, {kPgDn, kPgDn, kPgDn}, 41, 16},       // line 59 is inside the window
+      {59, {kPgDn}, 21, 10},                // 4 + 21*18/59
+      {59, {kPgDn, kPgDn}, 41, 16},         // 21 + 19 < 59
+      {59, {kPgDn, kPgDn, kPgDn}, 41, 16},  // line 59 is inside the window
       {59, {kPgDn, kDown, kPgUp}, 2, 4},
-      {59, {kDown, kPgUp}, 1, 4},                // never below 1
-      {59, {kCtrlPgDn}, 40, 16},                 // line 59 on the bottom row
+      {59, {kDown, kPgUp}, 1, 4},  // never below 1
+      {59, {kCtrlPgDn}, 40, 16},   // line 59 on the bottom row
       {59, {kCtrlPgDn, kCtrlPgDn}, 40, 16},
       {59, {kCtrlPgDn, kPgDn}, 40, 16},
       {59, {kCtrlPgDn, kPgUp}, 20, 10},
@@ -200,14 +200,14 @@ TEST(BrowseWindowTest, KeysScrollWithinTheirBounds) {
       {59, {kLeft, kRight, kHome, kEnd, kEnter, 'a', kF1, kInsert, kTab}, 1, 4},
       {5, {kCtrlPgDn}, 1, 4},
       {5, {kPgDn}, 1, 4},
-      {5, {kDown}, 2, 11},                       // 4 + 2*18/5
+      {5, {kDown}, 2, 11},  // 4 + 2*18/5
       {5, times(kDown, 10), 5, 21},
       {20, {kCtrlPgDn}, 1, 4},
       {20, {kPgDn}, 1, 4},
       {20, times(kDown, 19), 20, 21},
       {20, times(kDown, 25), 20, 21},
-      {21, {kCtrlPgDn}, 2, 5},                   // 4 + 2*18/21
-      {21, {kPgDn}, 21, 21},                     // 1 + 19 < 21
+      {21, {kCtrlPgDn}, 2, 5},  // 4 + 2*18/21
+      {21, {kPgDn}, 21, 21},    // 1 + 19 < 21
       {21, {kPgDn, kPgDn}, 21, 21},
       {21, {kPgDn, kCtrlPgDn}, 2, 5},
   };
@@ -240,15 +240,15 @@ TEST(BrowseWindowTest, MouseOnArrowsTrackAndCloseButton) {
     int top;
   };
   const std::vector<Case> cases = {
-      {59, {{74, 22}}, 2},                  // the down arrow acts as Down
+      {59, {{74, 22}}, 2},  // the down arrow acts as Down
       {59, {{74, 22}, {74, 22}, {74, 3}}, 2},
       {59, {{74, 3}}, 1},
-      {59, {{74, 21}}, 59},                 // the track's last cell gives N
-      {59, {{74, 12}}, 29},                 // 59 * 9 div 18
-      {59, {{74, 4}}, 1},                   // the track's first cell gives line 1 (59 * 1 div 18 would be 3)
-      {59, {{74, 5}}, 6},                   // 59 * 2 div 18
-      {59, {{74, 21}, {74, 22}}, 59},       // Down stops at N
-      {10, {{74, 4}}, 1},                   // 10 * 1 div 18 = 0, at least 1
+      {59, {{74, 21}}, 59},            // the track's last cell gives N
+      {59, {{74, 12}}, 29},            // 59 * 9 div 18
+      {59, {{74, 4}}, 1},              // the track's first cell gives line 1 (59 * 1 div 18 would be 3)
+      {59, {{74, 5}}, 6},              // 59 * 2 div 18
+      {59, {{74, 21}, {74, 22}}, 59},  // Down stops at N
+      {10, {{74, 4}}, 1},              // 10 * 1 div 18 = 0, at least 1
       {10, {{74, 13}}, 5},
       {59, {{40, 12}, {6, 12}, {74, 23}, {74, 2}}, 1},  // the text, the frame and the corners do nothing
   };
@@ -274,7 +274,7 @@ TEST(BrowseWindowTest, DraggingOnTheTrackFollowsThePointer) {
   v.console.QueueDrag(74, 12);
   v.console.QueueDrag(74, 30);  // below the track: its last cell
   v.console.QueueRelease(74, 30);
-  v.console.QueueDrag(74, 5);   // the button is up: nothing
+  v.console.QueueDrag(74, 5);  // the button is up: nothing
   v.Run();
   std::vector<int> tops;
   for (const auto& s : v.seen) tops.push_back(s.top);
@@ -413,17 +413,17 @@ TEST(BrowseWindowTest, ResizingZoomingAndSidewaysScrollingWhereAllowed) {
   };
   // The reads, numbered from 0; the state seen before each.
   v.console.QueueKeys({key::kRight, key::kRight});  // 0, 1
-  v.console.QueueKey(key::kEnd);                     // 2: first column 3
-  v.console.QueueClick(7, 23);                       // 3, 4: the left arrow, after End (100 - 67 + 1)
-  v.console.QueueKey(key::kHome);                    // 5
-  v.console.QueuePress(74, 23);                      // 6: the corner, dragged
-  v.console.QueueDrag(60, 15);                       // 7
-  v.console.QueueRelease(60, 15);                    // 8: (6,2)-(60,15)
-  v.console.QueueClick(30, 2);                       // 9, 10: starts and ends a drag that moves nothing
-  v.console.QueueClick(30, 2);                       // 11, 12: a double click zooms
-  v.console.QueueClick(30, 1);                       // 13, 14
-  v.console.QueueClick(30, 1);                       // 15, 16: and back
-  v.Run();                                           // 17: Escape
+  v.console.QueueKey(key::kEnd);                    // 2: first column 3
+  v.console.QueueClick(7, 23);                      // 3, 4: the left arrow, after End (100 - 67 + 1)
+  v.console.QueueKey(key::kHome);                   // 5
+  v.console.QueuePress(74, 23);                     // 6: the corner, dragged
+  v.console.QueueDrag(60, 15);                      // 7
+  v.console.QueueRelease(60, 15);                   // 8: (6,2)-(60,15)
+  v.console.QueueClick(30, 2);                      // 9, 10: starts and ends a drag that moves nothing
+  v.console.QueueClick(30, 2);                      // 11, 12: a double click zooms
+  v.console.QueueClick(30, 1);                      // 13, 14
+  v.console.QueueClick(30, 1);                      // 15, 16: and back
+  v.Run();                                          // 17: Escape
   ASSERT_EQ(areas.size(), 18u);
   EXPECT_EQ(columns[2], 3);
   EXPECT_EQ(first_rows[2], "ine");

@@ -96,14 +96,14 @@ TEST(ChosenNameTest, TypedNameWinsElseDirectoryAndHighlightedFile) {
     const char* expected;
   };
   const Case cases[] = {
-      {"test", "/home/u/uploads", "C.ZIP", "test"},              // exactly as typed
-      {"NEW.ZIP", "/home/u/uploads", "B.ZIP", "NEW.ZIP"},        // typed, then a pick from the list
-      {"../x/Arc.zip", "/home/u", "B.ZIP", "../x/Arc.zip"},      // no path resolved
+      {"test", "/home/u/uploads", "C.ZIP", "test"},          // exactly as typed
+      {"NEW.ZIP", "/home/u/uploads", "B.ZIP", "NEW.ZIP"},    // typed, then a pick from the list
+      {"../x/Arc.zip", "/home/u", "B.ZIP", "../x/Arc.zip"},  // no path resolved
       {"*.ZIP", "/home/u/uploads", "C.ZIP", "/home/u/uploads/C.ZIP"},
-      {"*.ZIP", "/", "X.ZIP", "/X.ZIP"},                         // no doubled separator in the root
+      {"*.ZIP", "/", "X.ZIP", "/X.ZIP"},  // no doubled separator in the root
       {"A?.ZIP", "/srv", "AB.ZIP", "/srv/AB.ZIP"},
-      {"", "/srv", "AB.ZIP", "/srv/AB.ZIP"},                     // an empty box is no name
-      {"*.ZIP", "/srv", std::nullopt, ""},                       // "No Files"
+      {"", "/srv", "AB.ZIP", "/srv/AB.ZIP"},  // an empty box is no name
+      {"*.ZIP", "/srv", std::nullopt, ""},    // "No Files"
       {"", "/srv", std::nullopt, ""},
   };
   for (const Case& c : cases) {

@@ -25,9 +25,9 @@
 namespace tavro::ui {
 namespace {
 
+using tavro::SetUpZipFileDialog;
 using testing::DialogConsole;
 using testing::ScratchTree;
-using tavro::SetUpZipFileDialog;
 
 constexpr int kFileColumn = 20;
 constexpr int kDirectoryColumn = 35;
@@ -70,8 +70,7 @@ TEST(FileDialogTest, BrowsesIntoASubdirectoryAndBackWithoutChangingTheWorkingDir
   // Before browsing: "[..]" first, then the subdirectories in the directory's order.
   EXPECT_EQ(ui.TextBefore(0, kDirectoryColumn, 9, 15), " [..]          ");
   for (std::size_t i = 0; i < order.size(); ++i) {
-    EXPECT_EQ(ui.TextBefore(0, kDirectoryColumn, 10 + static_cast<int>(i), 15),
-              ListBox::Fit("[" + order[i] + "]", 15));
+    EXPECT_EQ(ui.TextBefore(0, kDirectoryColumn, 10 + static_cast<int>(i), 15), ListBox::Fit("[" + order[i] + "]", 15));
   }
   // In SUB: its file, its directory line, and only "[..]" to go back.
   EXPECT_EQ(ui.TextBefore(enter + 1, kFileColumn, 9, 13), " X.ZIP       ");
@@ -134,9 +133,9 @@ TEST(FileDialogTest, MasksInTheNameBox) {
       {tree.Path("ARC") + "/*.TXT", {key::kEnter}, false, tree.Path("ARC"), "*.TXT", {"Y.TXT"}},
       {"ARC//", {key::kEnd, '*', key::kEnter}, false, tree.Path("ARC"), "*", {"Y.TXT", "X.ZIP"}},
       {"nowhere/*.ZIP", {key::kEnter}, false, tree.root(), "nowhere/*.ZIP", {"A.ZIP"}},  // stays where it was
-      {"*.TXT", {key::kTab}, false, tree.root(), "*.TXT", {"T.TXT"}},  // leaving the box applies a changed mask
+      {"*.TXT", {key::kTab}, false, tree.root(), "*.TXT", {"T.TXT"}},      // leaving the box applies a changed mask
       {"NEW.ZIP", {key::kTab}, false, tree.root(), "NEW.ZIP", {"A.ZIP"}},  // a name does not
-      {"ARC/", {key::kEnter}, true, "", "", {}},                        // a name, not a mask: it ends the dialog
+      {"ARC/", {key::kEnter}, true, "", "", {}},                           // a name, not a mask: it ends the dialog
   };
   for (const Case& c : cases) {
     DialogConsole ui;
@@ -247,11 +246,14 @@ TEST(FileDialogTest, LongListsScrollByKeysAndMouse) {
       {{key::kHome}, 0, 0, 0, 0},
       {{key::kDown, key::kDown, key::kDown, key::kDown, key::kDown, key::kDown, key::kDown, key::kDown, key::kDown,
         key::kDown, key::kDown},
-       0, 0, 11, 1},
-      {{}, 33, 19, 12, 2},   // the scroll bar's down arrow
-      {{}, 33, 9, 11, 2},    // its up arrow
-      {{}, 33, 18, 22, 13},  // its track below the thumb: a page
-      {{}, 25, 12, 16, 13},  // an entry
+       0,
+       0,
+       11,
+       1},
+      {{}, 33, 19, 12, 2},                      // the scroll bar's down arrow
+      {{}, 33, 9, 11, 2},                       // its up arrow
+      {{}, 33, 18, 22, 13},                     // its track below the thumb: a page
+      {{}, 25, 12, 16, 13},                     // an entry
       {{key::kEnd, key::kDown}, 0, 0, 29, 19},  // nothing past the end
   };
   DialogConsole ui;
@@ -300,7 +302,7 @@ TEST(FileDialogTest, TheScrollBarsThumbFollowsTheCurrentEntry) {
     int thumb_row;  // 10 + current * 8 / 29
   };
   const Step steps[] = {
-      {key::kTab, 0, 10}, {key::kDown, 1, 10}, {key::kDown, 2, 10}, {key::kDown, 3, 10},
+      {key::kTab, 0, 10},  {key::kDown, 1, 10},  {key::kDown, 2, 10}, {key::kDown, 3, 10},
       {key::kDown, 4, 11}, {key::kPgDn, 15, 14}, {key::kEnd, 29, 18}, {key::kUp, 28, 17},
   };
   for (const Step& step : steps) ui.console.QueueKey(step.key);
@@ -330,7 +332,8 @@ TEST(FileDialogTest, StatusLineShowsReadingSortingThenTheHighlightedFile) {
   std::vector<std::string> status_lines;
   ui.console.on_present = [&](const platform::Grid& grid) {
     std::string line;
-    for (int column = 18; column <= 62; ++column) line.push_back(static_cast<char>(grid.at(column, kStatusRow).character));
+    for (int column = 18; column <= 62; ++column)
+      line.push_back(static_cast<char>(grid.at(column, kStatusRow).character));
     if (status_lines.empty() || status_lines.back() != line) status_lines.push_back(line);
   };
   FileDialog dialog(ui.toolkit);
@@ -395,11 +398,11 @@ TEST(FileDialogTest, NameBox) {
     std::string text;
   };
   const std::vector<Case> cases = {
-      {{'t', 'e', 's', 't'}, "test"},                        // the first key replaces "*.ZIP"
-      {{key::kLeft, 'x'}, "*.ZIxP"},                         // not after another key
+      {{'t', 'e', 's', 't'}, "test"},  // the first key replaces "*.ZIP"
+      {{key::kLeft, 'x'}, "*.ZIxP"},   // not after another key
       {{key::kBackspace, key::kHome, key::kDelete}, ".ZI"},
-      {{key::kTab, key::kShiftTab, 'q'}, "q"},               // again when the box gains the focus
-      {{'*', '.', 'Q', key::kF10, 'Z'}, "*.QZ"},             // not after a refused F10, which keeps the focus
+      {{key::kTab, key::kShiftTab, 'q'}, "q"},    // again when the box gains the focus
+      {{'*', '.', 'Q', key::kF10, 'Z'}, "*.QZ"},  // not after a refused F10, which keeps the focus
   };
   for (const Case& c : cases) {
     DialogConsole ui;
@@ -458,7 +461,14 @@ TEST(FileDialogTest, WindowSwitches) {
   const std::vector<Case> cases = {
       {"dragged", true, false, true, {}, true, 2, 2},
       {"fixed", false, false, true, {}, true, 0, 0},
-      {"moved by keys", true, false, true, {key::kCtrlF5, key::kRight, key::kRight, key::kDown, key::kEnter}, false, 2, 1},
+      {"moved by keys",
+       true,
+       false,
+       true,
+       {key::kCtrlF5, key::kRight, key::kRight, key::kDown, key::kEnter},
+       false,
+       2,
+       1},
       {"fixed against keys", false, false, true, {key::kCtrlF5, key::kRight}, false, 0, 0},
       {"close button", false, true, true, {}, false, 0, 0},
       {"left behind", false, false, false, {}, false, 0, 0},

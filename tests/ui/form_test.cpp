@@ -49,9 +49,7 @@ class Probe : public Control {
     log_.push_back(name_ + " " + what + (had_focus ? " focused" : " unfocused"));
     return true;
   }
-  std::optional<TextCursor> Cursor() const override {
-    return TextCursor{CursorShape::kInsert, area.left, area.top};
-  }
+  std::optional<TextCursor> Cursor() const override { return TextCursor{CursorShape::kInsert, area.left, area.top}; }
 
  private:
   std::string name_;
@@ -137,8 +135,16 @@ TEST_F(FormFixture, HotKeysAskTheFocusedControlFirstThenInOrderWithLettersUpperC
   RunToEscape();
   const std::vector<std::string> tail(log.begin() + 12, log.end());
   EXPECT_EQ(tail, (std::vector<std::string>{
-                      "c leave", "c draw-", "a hot 88", "c take", "c draw+",
-                      "c leave", "c draw-", "c hot 89", "c take", "c draw+",
+                      "c leave",
+                      "c draw-",
+                      "a hot 88",
+                      "c take",
+                      "c draw+",
+                      "c leave",
+                      "c draw-",
+                      "c hot 89",
+                      "c take",
+                      "c draw+",
                       "c key 122",
                   }));
 }
@@ -166,18 +172,24 @@ TEST_F(FormFixture, ClicksGoToTheControlUnderThePointer) {
   form.Add(a);
   form.Add(b);
   form.Add(keys);
-  console.QueuePress(5, 2);    // b: a is left, b takes the focus, then handles the press
-  console.QueueDrag(5, 9);     // outside b, still b's drag
+  console.QueuePress(5, 2);  // b: a is left, b takes the focus, then handles the press
+  console.QueueDrag(5, 9);   // outside b, still b's drag
   console.QueueRelease(5, 9);
-  console.QueuePress(5, 2);    // b again, now focused
+  console.QueuePress(5, 2);  // b again, now focused
   console.QueueRelease(5, 2);
-  console.QueueClick(5, 20);   // nothing there
+  console.QueueClick(5, 20);  // nothing there
   RunToEscape();
   const std::vector<std::string> tail(log.begin() + 3, log.end());
   EXPECT_EQ(tail, (std::vector<std::string>{
-                      "a leave", "a draw-", "b take", "b draw+", "b press unfocused",
-                      "b drag focused", "b release focused",
-                      "b press focused", "b release focused",
+                      "a leave",
+                      "a draw-",
+                      "b take",
+                      "b draw+",
+                      "b press unfocused",
+                      "b drag focused",
+                      "b release focused",
+                      "b press focused",
+                      "b release focused",
                   }));
 }
 
@@ -225,7 +237,8 @@ struct ButtonFixture : ::testing::Test {
 
 std::string RowText(const ScriptedConsole& console, int row, int from, int to) {
   std::string text;
-  for (int column = from; column <= to; ++column) text.push_back(static_cast<char>(console.CellAt(column, row).character));
+  for (int column = from; column <= to; ++column)
+    text.push_back(static_cast<char>(console.CellAt(column, row).character));
   return text;
 }
 

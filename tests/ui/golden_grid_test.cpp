@@ -47,9 +47,7 @@ Screen ShadeWithBoxDrawn() {
   return screen;
 }
 
-TEST(GoldenGridTest, AMatchingScreenPasses) {
-  EXPECT_TRUE(MatchesGolden(ShadeWithBoxDrawn().grid(), ShadeWithBox()));
-}
+TEST(GoldenGridTest, AMatchingScreenPasses) { EXPECT_TRUE(MatchesGolden(ShadeWithBoxDrawn().grid(), ShadeWithBox())); }
 
 TEST(GoldenGridTest, AStrayCharacterOrAttributeAnywhereFailsAndIsShown) {
   Screen stray_character = ShadeWithBoxDrawn();

@@ -33,7 +33,8 @@ TEST(SlideInTest, GrowsOutOfTheStartColumnOneCharacterPerStepWithAClickEach) {
 
   // After each step: a 500 Hz click of 20 ms, then 30 ms of silence.
   std::vector<std::pair<ConsoleOp::Kind, int>> sounds;
-  for (const ConsoleOp& op : console.Log()) sounds.emplace_back(op.kind, op.kind == ConsoleOp::Kind::kTone ? op.a * 1000 + op.b : op.a);
+  for (const ConsoleOp& op : console.Log())
+    sounds.emplace_back(op.kind, op.kind == ConsoleOp::Kind::kTone ? op.a * 1000 + op.b : op.a);
   std::vector<std::pair<ConsoleOp::Kind, int>> expected;
   for (int i = 0; i < 4; ++i) {
     expected.emplace_back(ConsoleOp::Kind::kTone, 500 * 1000 + 20);
@@ -48,11 +49,11 @@ TEST(ToolkitEventTest, ASecondPressOnTheSameCellSoonAfterIsADoubleClick) {
   Toolkit toolkit(console);
   console.QueueClick(10, 5);
   console.QueuePause(200);
-  console.QueueClick(10, 5);   // double click
-  console.QueueClick(10, 5);   // a third press starts a new pair
+  console.QueueClick(10, 5);  // double click
+  console.QueueClick(10, 5);  // a third press starts a new pair
   console.QueuePause(500);
-  console.QueueClick(10, 5);   // too late
-  console.QueueClick(11, 5);   // another cell
+  console.QueueClick(10, 5);  // too late
+  console.QueueClick(11, 5);  // another cell
   std::vector<bool> doubles;
   for (int i = 0; i < 10; ++i) {
     const Event event = toolkit.ReadEvent();

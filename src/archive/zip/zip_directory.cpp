@@ -112,9 +112,9 @@ constexpr std::uint64_t kLargestSpan = 64 * 1024;
 
 // The ZIP64 values of one central record: each is present in the extra field
 // only when its fixed field holds the all-ones marker.
-Status ReadZip64Field(std::string_view record, std::size_t extra_begin, std::size_t extra_size,
-                           std::string_view name, CentralEntry* e, std::uint64_t* local_offset,
-                           bool need_offset, bool need_disk, std::uint32_t* disk) {
+Status ReadZip64Field(std::string_view record, std::size_t extra_begin, std::size_t extra_size, std::string_view name,
+                      CentralEntry* e, std::uint64_t* local_offset, bool need_offset, bool need_disk,
+                      std::uint32_t* disk) {
   const bool need_usize = e->uncompressed_size == kMax32;
   const bool need_csize = e->compressed_size == kMax32;
   std::size_t p = extra_begin;
@@ -190,14 +190,13 @@ Status ParseCentralDirectory(Directory* dir, std::uint64_t count, std::uint64_t 
     const bool need_offset = stored_offset == kMax32;
     const bool need_disk = disk == kMax16;
     if (e.uncompressed_size == kMax32 || e.compressed_size == kMax32 || need_offset || need_disk) {
-      Status status = ReadZip64Field(record, kCentralHeaderSize + name_size, extra_size, name, &e,
-                                     &stored_offset, need_offset, need_disk, &disk);
+      Status status = ReadZip64Field(record, kCentralHeaderSize + name_size, extra_size, name, &e, &stored_offset,
+                                     need_offset, need_disk, &disk);
       if (!status) return status;
     }
     if (disk != 0) return Status::Fail(kSeveralDisks);
     // The local header must lie before the central directory.
-    if (stored_offset > limit - dir->offset_shift ||
-        limit - (stored_offset + dir->offset_shift) < kLocalHeaderSize) {
+    if (stored_offset > limit - dir->offset_shift || limit - (stored_offset + dir->offset_shift) < kLocalHeaderSize) {
       return Damaged("entry " + PrintableName(name) + " points outside the archive");
     }
     e.local_offset = stored_offset + dir->offset_shift;
@@ -223,8 +222,8 @@ Status CheckEntries(ByteSource& source, LocalHeaders local_headers, Directory* d
     if (k + 1 < order.size()) {
       const CentralEntry& next = dir->entries[order[k + 1]];
       if (next.local_offset - e.local_offset < kLocalHeaderSize) {
-        return Damaged("entries " + PrintableName(dir->Name(e)) + " and " +
-                       PrintableName(dir->Name(next)) + " overlap");
+        return Damaged("entries " + PrintableName(dir->Name(e)) + " and " + PrintableName(dir->Name(next)) +
+                       " overlap");
       }
       e.extent_end = next.local_offset;
     } else {
@@ -296,8 +295,8 @@ Status CheckEntries(ByteSource& source, LocalHeaders local_headers, Directory* d
 // Finds the ZIP64 end record that the locator before the end record refers
 // to. Its stored offset is tried first; an archive with unadjusted prefix data
 // has it right before the locator.
-Status FindZip64End(ByteSource& source, std::uint64_t locator_pos, std::uint64_t stored_offset,
-                    std::string* record, std::uint64_t* found_at) {
+Status FindZip64End(ByteSource& source, std::uint64_t locator_pos, std::uint64_t stored_offset, std::string* record,
+                    std::uint64_t* found_at) {
   Status read;
   auto try_at = [&](std::uint64_t pos) {
     if (pos > locator_pos || locator_pos - pos < kZip64EndSize) return false;
@@ -317,8 +316,8 @@ Status FindZip64End(ByteSource& source, std::uint64_t locator_pos, std::uint64_t
 }
 
 // Reads the archive whose end record begins at `end_pos`.
-Status ParseFromEnd(ByteSource& source, std::string_view end_record, std::uint64_t end_pos,
-                    LocalHeaders local_headers, Directory* out) {
+Status ParseFromEnd(ByteSource& source, std::string_view end_record, std::uint64_t end_pos, LocalHeaders local_headers,
+                    Directory* out) {
   Directory dir;
   dir.file_size = source.Size();
   dir.end_offset = end_pos;
@@ -366,8 +365,7 @@ Status ParseFromEnd(ByteSource& source, std::string_view end_record, std::uint64
     return Damaged("the end record counts more entries than the central directory holds");
   }
   if (central_size > kLargestCentralDirectory) {
-    return Status::Fail("the central directory is too large to be read (" + std::to_string(central_size) +
-                        " bytes)");
+    return Status::Fail("the central directory is too large to be read (" + std::to_string(central_size) + " bytes)");
   }
   dir.central.resize(static_cast<std::size_t>(central_size));
   status = source.ReadAt(dir.central_offset, dir.central.size(), dir.central.data());
@@ -419,8 +417,8 @@ Status WithoutEndRecord(ByteSource& source, std::string_view tail, std::uint64_t
     // What follows: the first bytes of an end record's signature, or a
     // ZIP64 end record cut short.
     const std::string_view rest = tail.substr(record_end);
-    if ((rest.size() < 4 && (std::string_view("PK\x05\x06").starts_with(rest) ||
-                             std::string_view("PK\x06\x06").starts_with(rest))) ||
+    if ((rest.size() < 4 &&
+         (std::string_view("PK\x05\x06").starts_with(rest) || std::string_view("PK\x06\x06").starts_with(rest))) ||
         (rest.size() >= 4 && Load32(rest, 0) == kZip64EndSignature)) {
       return Truncated("its end record is cut short");
     }
@@ -437,8 +435,7 @@ Status WithoutEndRecord(ByteSource& source, std::string_view tail, std::uint64_t
 
 Status ReadDirectory(ByteSource& source, LocalHeaders local_headers, Directory* out) {
   const std::uint64_t size = source.Size();
-  const std::size_t tail_size =
-      static_cast<std::size_t>(std::min<std::uint64_t>(size, kEndSize + kMaxCommentSize));
+  const std::size_t tail_size = static_cast<std::size_t>(std::min<std::uint64_t>(size, kEndSize + kMaxCommentSize));
   const std::uint64_t tail_pos = size - tail_size;
   std::string tail(tail_size, '\0');
   Status status = source.ReadAt(tail_pos, tail.size(), tail.data());

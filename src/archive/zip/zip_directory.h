@@ -56,16 +56,16 @@ class FileSource final : public ByteSource {
 struct CentralEntry {
   std::size_t record_offset = 0;  // into Directory::central
   std::size_t record_size = 0;
-  std::size_t name_offset = 0;    // into Directory::central
+  std::size_t name_offset = 0;  // into Directory::central
   std::size_t name_size = 0;
   std::uint16_t flags = 0;
   std::uint16_t method = 0;
   std::uint32_t crc = 0;
   std::uint64_t compressed_size = 0;
   std::uint64_t uncompressed_size = 0;
-  std::uint64_t local_offset = 0;   // the local header's position in the file
-  std::uint64_t extent_end = 0;     // where the next entry or the central directory begins
-  std::uint64_t data_offset = 0;    // where the entry's data begins (0 when local headers were not read)
+  std::uint64_t local_offset = 0;  // the local header's position in the file
+  std::uint64_t extent_end = 0;    // where the next entry or the central directory begins
+  std::uint64_t data_offset = 0;   // where the entry's data begins (0 when local headers were not read)
   // Position inside the record of the 64-bit local header offset when it is
   // kept in the ZIP64 extra field; 0 when it is the 32-bit field.
   std::size_t zip64_offset_at = 0;
@@ -76,8 +76,8 @@ struct Directory {
   // Added to every stored offset to get a file position: the size of data put
   // in front of an archive whose offsets were not adjusted for it.
   std::uint64_t offset_shift = 0;
-  std::uint64_t central_offset = 0;  // file position of the central directory
-  std::string central;               // the central directory's bytes
+  std::uint64_t central_offset = 0;   // file position of the central directory
+  std::string central;                // the central directory's bytes
   std::vector<CentralEntry> entries;  // in directory order
   std::string comment;
   bool has_zip64_end = false;

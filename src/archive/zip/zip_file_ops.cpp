@@ -64,8 +64,7 @@ namespace {
 // to disk overlaps the rest of the copy and the final fsync has less to wait for.
 constexpr std::uint64_t kWriteBehind = std::uint64_t{8} << 20;
 
-Status CopyThroughBuffer(int in, std::uint64_t in_offset, int out, std::uint64_t out_offset,
-                              std::uint64_t length) {
+Status CopyThroughBuffer(int in, std::uint64_t in_offset, int out, std::uint64_t out_offset, std::uint64_t length) {
   constexpr std::size_t kBufferSize = 1 << 20;
   std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(kBufferSize, length)));
   std::uint64_t written_from = out_offset;  // not yet handed to writeback
@@ -97,8 +96,8 @@ Status CopyRange(int in, std::uint64_t in_offset, int out, std::uint64_t out_off
     if (done < 0) {
       const int error = errno;
       if (error == EINTR) continue;
-      if (error == EXDEV || error == ENOSYS || error == EINVAL || error == EOPNOTSUPP ||
-          error == ENOTSUP || error == EBADF) {
+      if (error == EXDEV || error == ENOSYS || error == EINVAL || error == EOPNOTSUPP || error == ENOTSUP ||
+          error == EBADF) {
         return CopyThroughBuffer(in, in_offset, out, out_offset, length);
       }
       return SystemFailure(error);
@@ -151,8 +150,7 @@ bool AllOf(std::string_view text, const char* allowed) {
 
 std::string TemporaryName(const std::string& archive_name) {
   static std::atomic<unsigned> counter{0};
-  const auto now = static_cast<unsigned long long>(
-      std::chrono::steady_clock::now().time_since_epoch().count());
+  const auto now = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
   char unique[64];
   std::snprintf(unique, sizeof unique, "%ld-%llx", static_cast<long>(::getpid()),
                 (now * 0x9E3779B97F4A7C15ULL) ^ counter.fetch_add(1));

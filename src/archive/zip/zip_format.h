@@ -43,18 +43,15 @@ inline constexpr std::size_t kCentralExtraLength = 30;
 inline constexpr std::size_t kCentralLocalOffset = 42;
 
 inline std::uint16_t Load16(std::string_view b, std::size_t at) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) |
-                                    static_cast<unsigned char>(b[at + 1]) << 8);
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
 }
 
 inline std::uint32_t Load32(std::string_view b, std::size_t at) {
-  return static_cast<std::uint32_t>(Load16(b, at)) |
-         static_cast<std::uint32_t>(Load16(b, at + 2)) << 16;
+  return static_cast<std::uint32_t>(Load16(b, at)) | static_cast<std::uint32_t>(Load16(b, at + 2)) << 16;
 }
 
 inline std::uint64_t Load64(std::string_view b, std::size_t at) {
-  return static_cast<std::uint64_t>(Load32(b, at)) |
-         static_cast<std::uint64_t>(Load32(b, at + 4)) << 32;
+  return static_cast<std::uint64_t>(Load32(b, at)) | static_cast<std::uint64_t>(Load32(b, at + 4)) << 32;
 }
 
 inline void Append16(std::string& out, std::uint16_t v) {

@@ -22,9 +22,7 @@ std::uint16_t VersionNeeded(const NewEntry& e, bool zip64) {
   return e.method == kMethodDeflated ? kVersionDeflated : kVersionStored;
 }
 
-std::uint16_t Flags(const NewEntry& e) {
-  return e.method == kMethodDeflated ? kFlagMaximumCompression : 0;
-}
+std::uint16_t Flags(const NewEntry& e) { return e.method == kMethodDeflated ? kFlagMaximumCompression : 0; }
 
 void AppendTimestamp(std::string& out, const NewEntry& e) {
   if (!e.unix_mtime) return;
@@ -64,8 +62,7 @@ void SetEntryTimeAndMode(std::time_t mtime, unsigned mode, NewEntry* e) {
 }
 
 std::size_t LocalHeaderSize(const NewEntry& e) {
-  return kLocalHeaderSize + e.name.size() + (e.zip64_sizes ? 4 + 16 : 0) +
-         (e.unix_mtime ? kTimestampFieldSize : 0);
+  return kLocalHeaderSize + e.name.size() + (e.zip64_sizes ? 4 + 16 : 0) + (e.unix_mtime ? kTimestampFieldSize : 0);
 }
 
 std::string LocalHeader(const NewEntry& e) {
@@ -132,8 +129,7 @@ std::string CentralRecord(const NewEntry& e) {
   return out;
 }
 
-bool MovedCentralRecord(std::string_view record, const CentralEntry& e, std::uint64_t new_offset,
-                        std::string* out) {
+bool MovedCentralRecord(std::string_view record, const CentralEntry& e, std::uint64_t new_offset, std::string* out) {
   out->assign(record);
   if (e.zip64_offset_at != 0) {
     Store64(*out, e.zip64_offset_at, new_offset);

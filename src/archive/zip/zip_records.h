@@ -43,8 +43,7 @@ std::string CentralRecord(const NewEntry& e);
 // `new_offset`; every other byte is kept, except that a ZIP64 field is added
 // when the offset no longer fits 32 bits. Returns false when the record cannot
 // hold the field (its extra data would exceed 65,535 bytes).
-bool MovedCentralRecord(std::string_view record, const CentralEntry& e, std::uint64_t new_offset,
-                        std::string* out);
+bool MovedCentralRecord(std::string_view record, const CentralEntry& e, std::uint64_t new_offset, std::string* out);
 
 // ZIP64 end record and locator (when needed or asked for) and the end record
 // with `comment` exactly as given.

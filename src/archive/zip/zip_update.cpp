@@ -281,16 +281,15 @@ Status CheckWrittenArchive(int fd, std::uint64_t size, std::uint64_t central_off
   Directory dir;
   Status status = ReadDirectory(source, LocalHeaders::kSkip, &dir);
   if (!status) return status;
-  if (dir.entries.size() != kept + added.size() || dir.central_offset != central_offset ||
-      dir.offset_shift != 0 || dir.comment != comment) {
+  if (dir.entries.size() != kept + added.size() || dir.central_offset != central_offset || dir.offset_shift != 0 ||
+      dir.comment != comment) {
     return Status::Fail("its directory differs from the one written");
   }
   for (std::size_t k = 0; k < added.size(); ++k) {
     const CentralEntry& e = dir.entries[kept + k];
     const NewEntry& n = added[k];
     if (dir.Name(e) != n.name || e.local_offset != n.local_offset || e.crc != n.crc ||
-        e.compressed_size != n.compressed_size || e.uncompressed_size != n.uncompressed_size ||
-        e.method != n.method) {
+        e.compressed_size != n.compressed_size || e.uncompressed_size != n.uncompressed_size || e.method != n.method) {
       return Status::Fail("a new entry's directory record differs from the one written");
     }
     status = CheckEntryData(fd, dir, e);
@@ -327,7 +326,6 @@ class CentralWriter {
   std::uint64_t count_ = 0;
   std::string buffer_;
 };
-
 
 // One commit, phase by phase. Each phase returns a failure with the whole
 // message for the user; the original archive is untouched until Install.
@@ -445,9 +443,9 @@ Status CommitJob::CreateNewFile() {
   report_.removed_leftovers = RemoveLeftoverTemporaryFiles(s_.dir.Get(), s_.base_name);
   Status status = temp_.Create(s_.dir.Get(), s_.base_name, TempFile::Kind::kUnnamedWherePossible);
   if (!status) {
-    return Status::Fail("cannot write " + shown_ + ": cannot create a file in " + s_.dir_path + ": " +
-                            status.message() + unchanged_,
-                        status.error_number());
+    return Status::Fail(
+        "cannot write " + shown_ + ": cannot create a file in " + s_.dir_path + ": " + status.message() + unchanged_,
+        status.error_number());
   }
   return Status::Ok();
 }
@@ -560,9 +558,9 @@ Status CommitJob::Install() {
   }
   status = SyncDirectory(s_.dir.Get());
   if (!status) {
-    return Status::Fail(shown_ + " was updated, but flushing its directory " + s_.dir_path +
-                            " failed: " + status.message(),
-                        status.error_number());
+    return Status::Fail(
+        shown_ + " was updated, but flushing its directory " + s_.dir_path + " failed: " + status.message(),
+        status.error_number());
   }
   return Status::Ok();
 }
@@ -618,8 +616,10 @@ Status ZipUpdate::Open() {
     if (!S_ISREG(s.st.st_mode)) return Status::Fail("cannot update " + shown + ": not a regular file");
     const LockOutcome lock = LockExclusive(s.archive.Get(), deadline);
     if (lock == LockOutcome::kBusy) {
-      return Status::Fail("cannot update " + shown + ": the archive is busy, another update of it is still running; "
-                          "try again later", EWOULDBLOCK);
+      return Status::Fail("cannot update " + shown +
+                              ": the archive is busy, another update of it is still running; "
+                              "try again later",
+                          EWOULDBLOCK);
     }
     // Without locks (kUnsupported) the check before the rename still
     // catches a change made meanwhile.
@@ -634,8 +634,10 @@ Status ZipUpdate::Open() {
       break;
     }
     if (std::chrono::steady_clock::now() >= deadline) {
-      return Status::Fail("cannot update " + shown + ": the archive is busy, another update of it is still running; "
-                          "try again later", EWOULDBLOCK);
+      return Status::Fail("cannot update " + shown +
+                              ": the archive is busy, another update of it is still running; "
+                              "try again later",
+                          EWOULDBLOCK);
     }
   }
   if (s.exists) {
@@ -675,8 +677,7 @@ Status ZipUpdate::PutFile(std::string entry_name, std::string source_path) {
   if (!state_ || !state_->opened) {
     return Status::Fail("cannot add " + source_path + " to " + archive_path_ + ": the archive is not open");
   }
-  if (entry_name.empty() || entry_name.size() > kMaxNameSize ||
-      entry_name.find('\0') != std::string::npos) {
+  if (entry_name.empty() || entry_name.size() > kMaxNameSize || entry_name.find('\0') != std::string::npos) {
     return Status::Fail("cannot add " + source_path + " to " + archive_path_ +
                         ": an entry name is 1 to 65,535 bytes without NUL");
   }
@@ -701,8 +702,8 @@ Status ZipUpdate::SetComment(std::string bytes) {
     return Status::Fail("cannot set the comment of " + archive_path_ + ": the archive is not open");
   }
   if (bytes.size() > kMaxCommentSize) {
-    return Status::Fail("cannot set the comment of " + archive_path_ + ": the comment is " +
-                        WithCommas(bytes.size()) + " bytes long, and a ZIP comment holds at most 65,535");
+    return Status::Fail("cannot set the comment of " + archive_path_ + ": the comment is " + WithCommas(bytes.size()) +
+                        " bytes long, and a ZIP comment holds at most 65,535");
   }
   if (bytes.find(std::string_view("PK\x05\x06", 4)) != std::string::npos) {
     return Status::Fail("cannot set the comment of " + archive_path_ +

@@ -101,7 +101,9 @@ TEST(ZipFaults, FileSizeLimitFailsTheUpdateAndKeepsTheArchive) {
   WriteFile(archive, old);
   WriteFile(dir / "FILE_ID.DIZ", "new description\r\n");
   std::string said = InChild([&] {
-    struct rlimit limit {2 << 20, 2 << 20};
+    struct rlimit limit {
+      2 << 20, 2 << 20
+    };
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("setrlimit failed");
     std::string message = AddDescription(archive, dir / "FILE_ID.DIZ");
     struct sigaction now {};
@@ -171,14 +173,14 @@ TEST(ZipFaults, FullFileSystemFailsTheUpdateAndKeepsTheArchive) {
     if (retry != "OK") report += "retry: " + retry + "\n";
     return report.empty() ? std::string("OK") : report;
   });
-  if (said.rfind("SKIP ", 0) == 0) GTEST_SKIP() << "no small file system could be mounted (" << said.substr(5)
-                                                << "); the file-size limit test covers the write failure";
+  if (said.rfind("SKIP ", 0) == 0)
+    GTEST_SKIP() << "no small file system could be mounted (" << said.substr(5)
+                 << "); the file-size limit test covers the write failure";
   EXPECT_EQ(said, "OK");
 }
 
 std::uint32_t Crc(const std::string& bytes) {
-  return static_cast<std::uint32_t>(
-      crc32_z(0, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
+  return static_cast<std::uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
 }
 
 pid_t Spawn(const std::vector<std::string>& args) {

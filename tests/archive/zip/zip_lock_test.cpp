@@ -115,8 +115,8 @@ TEST(ZipLocking, TwoUpdatesStartedTogetherNeverLoseAFile) {
     } else {
       ++both_done;
     }
-    ASSERT_EQ(dir.List(), (std::vector<std::string>{"a.out", "a.txt", "b.out", "b.txt", "base.txt", "base.zip",
-                                                    "work.zip"}));
+    ASSERT_EQ(dir.List(),
+              (std::vector<std::string>{"a.out", "a.txt", "b.out", "b.txt", "base.txt", "base.zip", "work.zip"}));
   }
   std::printf("%d pairs: both added in %d, one refused in %d\n", kPairs, both_done, one_refused);
 }
@@ -132,16 +132,16 @@ TEST(ZipLocking, AnArchiveAnotherUpdateHoldsIsBusyAndLeftAlone) {
   UniqueFd held(::open(archive.c_str(), O_RDONLY | O_CLOEXEC));
   ASSERT_TRUE(held);
   ASSERT_EQ(::flock(held.Get(), LOCK_EX), 0);
-  const ToolEnd busy = RunTool({archive, "--lock-wait", "200", "--put", "FILE_ID.DIZ", dir / "FILE_ID.DIZ"},
-                               dir / "out");
+  const ToolEnd busy =
+      RunTool({archive, "--lock-wait", "200", "--put", "FILE_ID.DIZ", dir / "FILE_ID.DIZ"}, dir / "out");
   EXPECT_EQ(busy.exit_code, 1);
   EXPECT_EQ(busy.output, "cannot update " + archive +
                              ": the archive is busy, another update of it is still running; try again later\n");
   EXPECT_EQ(ReadFile(archive), before);
 
   held.Reset();
-  const ToolEnd done = RunTool({archive, "--lock-wait", "200", "--put", "FILE_ID.DIZ", dir / "FILE_ID.DIZ"},
-                               dir / "out");
+  const ToolEnd done =
+      RunTool({archive, "--lock-wait", "200", "--put", "FILE_ID.DIZ", dir / "FILE_ID.DIZ"}, dir / "out");
   EXPECT_EQ(done.exit_code, 0) << done.output;
   EXPECT_EQ(EntryNames(archive), (std::vector<std::string>{"FILE_ID.DIZ", "base.txt"}));
 }

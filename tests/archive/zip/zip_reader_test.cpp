@@ -2,8 +2,8 @@
 // entries move keep every byte but the offset; the temporary file leaves no
 // trace.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,10 +27,10 @@ using test::WriteFile;
 
 // Positions in a small archive made by zip: three stored entries, no comment.
 struct Layout {
-  std::size_t end;        // the end record
-  std::size_t central;    // the central directory
-  std::size_t second;     // the second central record
-  std::size_t third;      // the third central record
+  std::size_t end;      // the end record
+  std::size_t central;  // the central directory
+  std::size_t second;   // the second central record
+  std::size_t third;    // the third central record
 };
 
 Layout LayoutOf(const std::string& zip) {
@@ -141,8 +141,8 @@ const std::vector<DamageCase>& DamageCases() {
 TEST(ZipReader, DamagedArchivesAreRefusedAndUntouched) {
   ScratchDir dir;
   ASSERT_EQ(test::Run("printf 'alpha\\n' > a.txt && printf 'bravo bravo\\n' > b.txt && printf 'c\\n' > c.txt && "
-                "zip -q -X -0 good.zip a.txt b.txt c.txt && rm a.txt b.txt c.txt",
-                dir.path())
+                      "zip -q -X -0 good.zip a.txt b.txt c.txt && rm a.txt b.txt c.txt",
+                      dir.path())
                 .exit_code,
             0);
   const std::string good = ReadFile(dir / "good.zip");
@@ -186,8 +186,8 @@ std::string Zip64Field(std::string_view record) {
 TEST(ZipRecords, MovedRecordKeepsItsBytesAndGainsZip64OffsetPast4GiB) {
   ScratchDir dir;
   ASSERT_EQ(test::Run("printf 'alpha\\n' > a.txt && printf 'bravo\\n' > b.txt && zip -q old.zip a.txt b.txt && "
-                "printf 'entry comment\\n' | zip -q -c old.zip b.txt",
-                dir.path())
+                      "printf 'entry comment\\n' | zip -q -c old.zip b.txt",
+                      dir.path())
                 .exit_code,
             0);
   const std::string zip = ReadFile(dir / "old.zip");
@@ -228,9 +228,9 @@ TEST(ZipRecords, MovedRecordKeepsItsBytesAndGainsZip64OffsetPast4GiB) {
 
   // A record that already keeps its offset in a ZIP64 field has it changed there.
   ASSERT_EQ(test::Run("python3 -c 'import zipfile\nzipfile.ZIP64_LIMIT = 0\n"
-                "with zipfile.ZipFile(\"z64.zip\", \"w\") as z:\n"
-                "    z.writestr(\"a\", b\"alpha\"); z.writestr(\"b\", b\"bravo\")'",
-                dir.path())
+                      "with zipfile.ZipFile(\"z64.zip\", \"w\") as z:\n"
+                      "    z.writestr(\"a\", b\"alpha\"); z.writestr(\"b\", b\"bravo\")'",
+                      dir.path())
                 .exit_code,
             0);
   const std::string z64 = ReadFile(dir / "z64.zip");

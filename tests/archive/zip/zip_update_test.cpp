@@ -104,22 +104,21 @@ const ToolCase kToolCases[] = {
     {"zip with an archive comment", "zip -q ../old.zip a.txt b.bin && printf 'Old\\r\\n' | zip -q -z ../old.zip",
      EntryAction::kAdded, false},
     {"self-extractor stub adjusted by zip -A",
-     "zip -q ../x.zip a.txt b.bin && cat stub.bin ../x.zip > ../old.zip && zip -q -A ../old.zip",
-     EntryAction::kAdded, true},
+     "zip -q ../x.zip a.txt b.bin && cat stub.bin ../x.zip > ../old.zip && zip -q -A ../old.zip", EntryAction::kAdded,
+     true},
     {"prefix data with unadjusted offsets", "zip -q ../x.zip a.txt b.bin && cat stub.bin ../x.zip > ../old.zip",
      EntryAction::kAdded, true},
     {"ZIP64 by zip -fz", "zip -q -fz ../old.zip a.txt b.bin c.txt", EntryAction::kAdded, false},
-    {"ZIP64 with unadjusted prefix data",
-     "zip -q -fz ../x.zip a.txt b.bin && cat stub.bin ../x.zip > ../old.zip", EntryAction::kAdded, true},
-    {"streamed by zip - with data descriptors", "zip -q - a.txt b.bin c.txt | cat > ../old.zip",
-     EntryAction::kAdded, false},
-    {"7z", "7z a -tzip -bd -bso0 ../old.zip a.txt b.bin c.txt", EntryAction::kAdded, false},
-    {"lowercase file_id.diz in the middle", "zip -q ../old.zip a.txt file_id.diz b.bin", EntryAction::kReplaced,
+    {"ZIP64 with unadjusted prefix data", "zip -q -fz ../x.zip a.txt b.bin && cat stub.bin ../x.zip > ../old.zip",
+     EntryAction::kAdded, true},
+    {"streamed by zip - with data descriptors", "zip -q - a.txt b.bin c.txt | cat > ../old.zip", EntryAction::kAdded,
      false},
+    {"7z", "7z a -tzip -bd -bso0 ../old.zip a.txt b.bin c.txt", EntryAction::kAdded, false},
+    {"lowercase file_id.diz in the middle", "zip -q ../old.zip a.txt file_id.diz b.bin", EntryAction::kReplaced, false},
     {"both case variants, streamed", "zip -q - FILE_ID.DIZ a.txt file_id.diz b.bin | cat > ../old.zip",
      EntryAction::kReplaced, false},
-    {"Python, ZIP64 records everywhere, entry in the middle replaced", kPythonZip64Everywhere,
-     EntryAction::kReplaced, false},
+    {"Python, ZIP64 records everywhere, entry in the middle replaced", kPythonZip64Everywhere, EntryAction::kReplaced,
+     false},
     {"Python, 66,000 entries (ZIP64 count)", kPythonManyEntries, EntryAction::kAdded, false},
 };
 
@@ -192,9 +191,9 @@ TEST_F(ZipUpdateTest, CommentIsStoredByteForByte) {
     EXPECT_TRUE(report.comment_set);
     EXPECT_TRUE(report.entries.empty());
     WriteFile(dir / "comment.bin", c.bytes);
-    EXPECT_EQ(PythonRejects(dir / "work.zip", "--old " + Quote(dir / "old.zip") + " --comment " +
-                                                 Quote(dir / "comment.bin")),
-              "");
+    EXPECT_EQ(
+        PythonRejects(dir / "work.zip", "--old " + Quote(dir / "old.zip") + " --comment " + Quote(dir / "comment.bin")),
+        "");
     EXPECT_EQ(ReadersReject(dir / "work.zip"), "");
   }
 }
@@ -298,10 +297,10 @@ TEST_F(ZipUpdateTest, ReadOnlyArchiveOrDirectoryIsRefusedAndUntouched) {
   };
   const std::vector<Case> cases = {
       {dir / "work.zip", "cannot update " + (dir / "work.zip") + ": the file is read-only"},
-      {dir / "ro/GAME.ZIP", "cannot update " + (dir / "ro/GAME.ZIP") + ": the directory " + (dir / "ro") +
-                                " is read-only"},
-      {dir / "ro/NEW.ZIP", "cannot update " + (dir / "ro/NEW.ZIP") + ": the directory " + (dir / "ro") +
-                               " is read-only"},
+      {dir / "ro/GAME.ZIP",
+       "cannot update " + (dir / "ro/GAME.ZIP") + ": the directory " + (dir / "ro") + " is read-only"},
+      {dir / "ro/NEW.ZIP",
+       "cannot update " + (dir / "ro/NEW.ZIP") + ": the directory " + (dir / "ro") + " is read-only"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.archive);
@@ -336,17 +335,17 @@ TEST_F(ZipUpdateTest, ReportFollowsTheQueueAndMethodsFitTheData) {
   CommitReport report;
   Status s = update.Commit(&report);
   ASSERT_TRUE(s) << s.message();
-  const std::vector<std::pair<std::string, EntryAction>> expected = {
-      {"FILE_ID.DIZ", EntryAction::kReplaced}, {"DESC.SDI", EntryAction::kAdded}};
+  const std::vector<std::pair<std::string, EntryAction>> expected = {{"FILE_ID.DIZ", EntryAction::kReplaced},
+                                                                     {"DESC.SDI", EntryAction::kAdded}};
   EXPECT_EQ(report.entries, expected);
   EXPECT_TRUE(report.comment_set);
   EXPECT_FALSE(report.created);
   WriteFile(dir / "comment.bin", "New comment");
-  EXPECT_EQ(PythonRejects(dir / "work.zip", "--old " + Quote(dir / "old.zip") + " --entry FILE_ID.DIZ " +
-                                                Quote(source()) + " deflated --entry DESC.SDI " +
-                                                Quote(dir / "new/DESC.SDI") + " stored --comment " +
-                                                Quote(dir / "comment.bin")),
-            "");
+  EXPECT_EQ(
+      PythonRejects(dir / "work.zip", "--old " + Quote(dir / "old.zip") + " --entry FILE_ID.DIZ " + Quote(source()) +
+                                          " deflated --entry DESC.SDI " + Quote(dir / "new/DESC.SDI") +
+                                          " stored --comment " + Quote(dir / "comment.bin")),
+      "");
   EXPECT_EQ(ReadersReject(dir / "work.zip"), "");
 
   // unzip restores the new entry's date, not the replaced entry's.
@@ -376,7 +375,8 @@ TEST_F(ZipUpdateTest, ArchiveChangedAfterOpenIsNotOverwritten) {
   WriteFile(dir / "work.zip", other);
   Status s = update.Commit();
   EXPECT_FALSE(s);
-  EXPECT_EQ(s.message(), "cannot update " + (dir / "work.zip") + ": it was changed by another program meanwhile; try again");
+  EXPECT_EQ(s.message(),
+            "cannot update " + (dir / "work.zip") + ": it was changed by another program meanwhile; try again");
   EXPECT_EQ(ReadFile(dir / "work.zip"), other);
 }
 
