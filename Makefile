@@ -1,8 +1,9 @@
 # The two commands of the README:
 #   make run    install what is missing, build, and start TAVRO in this terminal
 #   make test   install what is missing, build with warnings as errors, run every test
-# Also: make build, make bench, make clean, and make test-sanitize (the same
-# tests built with AddressSanitizer and UndefinedBehaviorSanitizer, in build-sanitize).
+# Also: make build, make bench, make clean, make format (the sources by the
+# checked-in .clang-format, which make test checks), and make test-sanitize (the
+# same tests built with AddressSanitizer and UndefinedBehaviorSanitizer, in build-sanitize).
 # Installing:
 #   make install [PREFIX=/usr/local] [DESTDIR=...]   the program and its manual page
 #   make uninstall                                     removes what the last install put
@@ -15,7 +16,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: run test test-sanitize build deps bench clean configure program install uninstall deb
+.PHONY: run test test-sanitize build deps bench clean configure program install uninstall deb format
 
 deps:
 	@bash scripts/install-deps.sh
@@ -54,6 +55,10 @@ uninstall:
 
 deb: program
 	@cd $(BUILD_DIR) && cpack -G DEB
+
+# Formats every C++ source with the checked-in .clang-format; `make test` checks it.
+format: deps
+	@find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/*/bench_*; do echo "== $$b"; "$$b"; done

@@ -8,7 +8,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   libncurses-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  tmux zip unzip p7zip-full python3
+  tmux zip unzip p7zip-full python3 clang-format
   groff-base man-db dpkg-dev file gzip
 )
 
