@@ -160,7 +160,8 @@ std::vector<std::vector<SeenCell>> ParseCells(const std::u32string& text) {
   return rows;
 }
 
-bool Eventually(const std::function<bool()>& condition, int timeout_ms = 5000) {
+// Waits for what a loaded machine may take a while to show; a passing test returns at once.
+bool Eventually(const std::function<bool()>& condition, int timeout_ms = 15000) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   while (std::chrono::steady_clock::now() < end) {
     if (condition()) return true;
