@@ -12,6 +12,7 @@
 #include "description/description_files.h"
 #include "platform/scripted_console.h"
 #include "support/scratch_directory.h"
+#include "support/shell_command.h"
 
 namespace tavro {
 namespace {
@@ -19,20 +20,9 @@ namespace {
 using platform::ConsoleOp;
 using platform::ScriptedConsole;
 using testing::ScratchDirectory;
+using testing::ShellOutput;
 
 constexpr char kComment[] = "\x1b[1;36mDemo BBS\x1b[0m\r\n\xc9\xcd\xbb\r\n";
-
-std::string Shell(const std::string& command) {
-  std::string output;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  const int status = ::pclose(pipe);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) output += "<exit " + std::to_string(status) + ">";
-  return output;
-}
 
 class ProcessingPass : public ::testing::Test {
  protected:
@@ -43,7 +33,7 @@ class ProcessingPass : public ::testing::Test {
     state.ReleaseDateText = "March 29, 1994";
     ScratchDirectory::Put("comment.txt", kComment);
     ScratchDirectory::Put("README.TXT", "read me\n");
-    EXPECT_EQ(Shell("zip -q -X ONE.ZIP README.TXT"), "");
+    EXPECT_EQ(ShellOutput("zip -q -X ONE.ZIP README.TXT"), "");
     console.on_read = [this](const ScriptedConsole& c) { titles.push_back(c.TextAt(1, 4, 80)); };
   }
   ~ProcessingPass() override { ::unsetenv("DIZCMT"); }
@@ -88,10 +78,10 @@ TEST_F(ProcessingPass, ThroughEveryScreenIntoTheArchiveThenTheNextPass) {
             (std::vector<int>{1, 1, 0, 1}));
   EXPECT_EQ(ScratchDirectory::Get("FILE_ID.DIZ"), "My upload 1.0\r\n");
   EXPECT_EQ(ScratchDirectory::Get("DESC.SDI"), "My upload 1.0\r\n");
-  EXPECT_EQ(Shell("unzip -tqq ONE.ZIP"), "");
-  EXPECT_EQ(Shell("zipinfo -1 ONE.ZIP"), "README.TXT\nFILE_ID.DIZ\nDESC.SDI\n");
-  EXPECT_EQ(Shell("unzip -p ONE.ZIP DESC.SDI"), "My upload 1.0\r\n");
-  EXPECT_EQ(Shell("python3 -c 'import zipfile; print(zipfile.ZipFile(\"ONE.ZIP\").comment.hex())'"),
+  EXPECT_EQ(ShellOutput("unzip -tqq ONE.ZIP"), "");
+  EXPECT_EQ(ShellOutput("zipinfo -1 ONE.ZIP"), "README.TXT\nFILE_ID.DIZ\nDESC.SDI\n");
+  EXPECT_EQ(ShellOutput("unzip -p ONE.ZIP DESC.SDI"), "My upload 1.0\r\n");
+  EXPECT_EQ(ShellOutput("python3 -c 'import zipfile; print(zipfile.ZipFile(\"ONE.ZIP\").comment.hex())'"),
             "1b5b313b33366d44656d6f204242531b5b306d0d0ac9cdbb0d0a\n");
   EXPECT_EQ(console.OpsOf(ConsoleOp::Kind::kBeep).size(), 1u) << "after the comment run";
   // The second pass's file dialog drew over the archiver's screen.

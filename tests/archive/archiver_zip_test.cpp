@@ -17,6 +17,7 @@
 
 #include "archive/archiver_fixture.h"
 #include "description/description_files.h"
+#include "support/shell_command.h"
 
 namespace tavro {
 namespace {
@@ -35,24 +36,11 @@ std::string Quoted(const std::string& arg) {
   return quoted + "'";
 }
 
-struct ToolRun {
-  std::string output;
-  int exit_code = -1;
-};
-
-ToolRun Tool(const std::vector<std::string>& argv) {
+testing::CommandRun Tool(const std::vector<std::string>& argv) {
   std::string command;
   for (const std::string& arg : argv) command += Quoted(arg) + " ";
   command += "2>/dev/null";
-  ToolRun run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-  const int status = ::pclose(pipe);
-  if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
-  return run;
+  return testing::RunShellCommand(command);
 }
 
 bool ArchiveTestsClean(const std::string& zip) { return Tool({"unzip", "-tqq", zip}).exit_code == 0; }

@@ -17,12 +17,14 @@
 #include "archive/archiver_fixture.h"
 #include "archive/choose_process_options.h"
 #include "description/description_files.h"
+#include "support/shell_command.h"
 
 namespace tavro {
 namespace {
 
 using platform::ConsoleOp;
 using testing::ScratchDirectory;
+using testing::ShellOutput;
 
 // The description of every pass: blank lines drop out of the files, code
 // page 437 bytes go in as they are.
@@ -44,17 +46,6 @@ std::string Name(const Combination& c) {
 
 void PrintTo(const Combination& c, std::ostream* os) { *os << Name(c); }
 
-std::string Shell(const std::string& command) {
-  std::string output;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  const int status = ::pclose(pipe);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) output += "<exit " + std::to_string(status) + ">";
-  return output;
-}
 std::string Hex(std::string_view bytes) {
   static const char digits[] = "0123456789abcdef";
   std::string hex;
@@ -186,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(All, ThroughInterpreter,
 // What Python's zipfile reads: the archive passes its own test, then each
 // entry as name=hex, then the comment in hex.
 std::string ZipfileView(const std::string& zip) {
-  return Shell(
+  return ShellOutput(
       "python3 -c 'import sys, zipfile\n"
       "z = zipfile.ZipFile(sys.argv[1])\n"
       "assert z.testzip() is None\n"
@@ -200,7 +191,7 @@ class BuiltInArchive : public WholePass {
  protected:
   BuiltInArchive() {
     ScratchDirectory::Put("README.TXT", std::string(3000, 'r') + "\n");
-    EXPECT_EQ(Shell("zip -q -X '" + archive + "' README.TXT"), "");
+    EXPECT_EQ(ShellOutput("zip -q -X '" + archive + "' README.TXT"), "");
     before = ScratchDirectory::Get(archive);
   }
   std::string before;
@@ -221,7 +212,7 @@ TEST_P(WithBuiltInArchiver, TheArchiveHoldsWhatWasTickedOnceEach) {
     EXPECT_TRUE(Rows().empty()) << "the screen is cleared all the same";
     return;
   }
-  EXPECT_EQ(Shell("unzip -tqq '" + archive + "' 2>&1"), "");
+  EXPECT_EQ(ShellOutput("unzip -tqq '" + archive + "' 2>&1"), "");
   std::string names = "README.TXT\n";
   std::string view = "README.TXT=" + Hex(std::string(3000, 'r') + "\n") + "\n";
   if (c.diz) {
@@ -233,12 +224,12 @@ TEST_P(WithBuiltInArchiver, TheArchiveHoldsWhatWasTickedOnceEach) {
     view += "DESC.SDI=" + Hex(kWritten) + "\n";
   }
   view += "comment=" + (c.comment ? Hex(testing::kComment) : "") + "\n";
-  EXPECT_EQ(Shell("zipinfo -1 '" + archive + "'"), names);
+  EXPECT_EQ(ShellOutput("zipinfo -1 '" + archive + "'"), names);
   if (c.diz) {
-    EXPECT_EQ(Shell("unzip -p '" + archive + "' FILE_ID.DIZ"), kWritten);
+    EXPECT_EQ(ShellOutput("unzip -p '" + archive + "' FILE_ID.DIZ"), kWritten);
   }
   if (c.sdi) {
-    EXPECT_EQ(Shell("unzip -p '" + archive + "' DESC.SDI"), kWritten);
+    EXPECT_EQ(ShellOutput("unzip -p '" + archive + "' DESC.SDI"), kWritten);
   }
   EXPECT_EQ(ZipfileView(archive), view);
 
@@ -260,13 +251,13 @@ INSTANTIATE_TEST_SUITE_P(All, WithBuiltInArchiver, ::testing::ValuesIn(AllCombin
 
 TEST_F(WholePass, ASecondPassReplacesTheDescriptionFilesAndTheComment) {
   ScratchDirectory::Put("README.TXT", "read me\n");
-  ASSERT_EQ(Shell("zip -q -X '" + archive + "' README.TXT"), "");
+  ASSERT_EQ(ShellOutput("zip -q -X '" + archive + "' README.TXT"), "");
   Pass({1, 1, 0, 1});
   state.DescriptionLines = {};
   state.DescriptionLines[0] = "Second pass";
   ScratchDirectory::Put("comment.txt", "New comment\r\n");
   Pass({1, 1, 1, 1});
-  EXPECT_EQ(Shell("zipinfo -1 '" + archive + "'"), "README.TXT\nFILE_ID.DIZ\nDESC.SDI\n");
+  EXPECT_EQ(ShellOutput("zipinfo -1 '" + archive + "'"), "README.TXT\nFILE_ID.DIZ\nDESC.SDI\n");
   EXPECT_EQ(ZipfileView(archive), "README.TXT=" + Hex("read me\n") + "\nFILE_ID.DIZ=" + Hex("Second pass\r\n") +
                                       "\nDESC.SDI=" + Hex("Second pass\r\n") + "\ncomment=" + Hex("New comment\r\n") +
                                       "\n");

@@ -17,31 +17,21 @@
 #include <vector>
 
 #include "support/scratch_directory.h"
+#include "support/shell_command.h"
 
 namespace tavro {
 namespace {
 
 using testing::ScratchDirectory;
 
-struct ChildRun {
-  std::string output;
-  int exit_code = -1;
-};
+using ChildRun = testing::CommandRun;
 
 // A driver that waits (on a FIFO, say) is ended after 20 seconds, and its
 // exit code is then 124.
 ChildRun RunDriver(const std::vector<std::string>& args) {
   std::string command = "timeout 20 " TAVRO_DESCRIPTION_DRIVER;
   for (const std::string& arg : args) command += " '" + arg + "'";
-  ChildRun run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[256];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-  const int status = ::pclose(pipe);
-  if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
-  return run;
+  return testing::RunShellCommand(command);
 }
 
 struct FailureCase {

@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/shell_command.h"
+
 namespace {
 
 std::string Quote(const std::string& text) {
@@ -36,17 +38,6 @@ std::string Quote(const std::string& text) {
     }
   }
   return quoted + "'";
-}
-
-std::string RunCommand(const std::string& command) {
-  std::string output;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  ::pclose(pipe);
-  return output;
 }
 
 // UTF-8 text split into code points.
@@ -210,7 +201,7 @@ class Pane {
   }
 
   std::string Tmux(const std::string& arguments) const {
-    return RunCommand("tmux -S " + socket_ + " -f /dev/null " + arguments + " 2>&1");
+    return tavro::testing::RunShellCommand("tmux -S " + socket_ + " -f /dev/null " + arguments + " 2>&1").output;
   }
   void Keys(const std::string& keys) const { Tmux("send-keys " + keys); }
   void Literal(const std::string& text) const { Tmux("send-keys -l " + Quote(text)); }

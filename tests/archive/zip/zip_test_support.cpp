@@ -83,16 +83,7 @@ std::string Quote(const std::string& arg) {
 }
 
 RunResult Run(const std::string& command, const std::string& dir) {
-  RunResult result;
-  const std::string full = "cd " + Quote(dir) + " && { " + command + " ; } 2>&1";
-  FILE* pipe = ::popen(full.c_str(), "r");
-  if (pipe == nullptr) return result;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-  const int status = ::pclose(pipe);
-  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return result;
+  return tavro::testing::RunShellCommand("cd " + Quote(dir) + " && { " + command + " ; } 2>&1");
 }
 
 std::string ReadersReject(const std::string& archive) {

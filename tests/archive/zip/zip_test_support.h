@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/shell_command.h"
+
 namespace tavro::zip::test {
 
 // A fresh directory, removed with everything in it (read-only parts too).
@@ -39,10 +41,8 @@ std::string RandomBytes(std::size_t size, std::uint32_t seed);
 // The argument quoted for /bin/sh.
 std::string Quote(const std::string& arg);
 
-struct RunResult {
-  int exit_code = -1;
-  std::string output;  // standard output and standard error
-};
+// Its output holds standard output and standard error.
+using RunResult = tavro::testing::CommandRun;
 // Runs `command` with /bin/sh in directory `dir`.
 RunResult Run(const std::string& command, const std::string& dir = ".");
 
