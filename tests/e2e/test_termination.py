@@ -29,13 +29,31 @@ def dialog_shown(pane):
     return "Choose ZIP File to Process" in pane.row(4) and "*.ZIP" in pane.row(6)
 
 
+def editor_shown(pane):
+    return "Enter the FILE_ID.DIZ Text for File" in pane.row(3)
+
+
+def options_shown(pane):
+    return "Choose Processing Options for File" in pane.row(4)
+
+
+def screen_text(pane):
+    return "\n".join(pane.row(row) for row in range(1, 26))
+
+
 class TerminationEndToEnd(unittest.TestCase):
-    def start(self):
+    def start(self, comspec_script=None, env=None):
         directory = tempfile.mkdtemp(prefix="tavro-e2e-")
         self.addCleanup(shutil.rmtree, directory, True)
         with open(os.path.join(directory, "A.ZIP"), "wb") as f:
             f.write(b"PK\x05\x06" + bytes(18))
-        pane = Pane(BINARY, cwd=directory, env={"COMSPEC": ""})
+        comspec = ""
+        if comspec_script is not None:
+            comspec = os.path.join(directory, "interpreter.sh")
+            with open(comspec, "w") as f:
+                f.write("#!/bin/sh\n" + comspec_script + "\n")
+            os.chmod(comspec, 0o755)
+        pane = Pane(BINARY, cwd=directory, env={"COMSPEC": comspec, **(env or {})})
         self.addCleanup(pane.close)
         pane.wait_for(lambda: main_screen_shown(pane), what="the main screen")
         return pane
@@ -65,6 +83,52 @@ class TerminationEndToEnd(unittest.TestCase):
         pane = self.start()
         pane.keys("s")
         pane.wait_for(lambda: dialog_shown(pane), timeout=15, what="the file dialog")
+        self.assert_ended_by(pane, signal.SIGTERM)
+
+    def open_options(self, pane):
+        """From the main menu through the file dialog (A.ZIP) and the editor to the options dialog."""
+        pane.keys("s")
+        pane.wait_for(lambda: dialog_shown(pane), timeout=15, what="the file dialog")
+        pane.keys("Tab")
+        pane.keys("Enter")
+        pane.wait_for(lambda: editor_shown(pane), what="the editor")
+        pane.keys("F10")
+        pane.wait_for(lambda: options_shown(pane), what="the options dialog")
+
+    def test_the_editor_and_the_options_dialog(self):
+        pane = self.start()
+        pane.keys("s")
+        pane.wait_for(lambda: dialog_shown(pane), timeout=15, what="the file dialog")
+        pane.keys("Tab")
+        pane.keys("Enter")
+        pane.wait_for(lambda: editor_shown(pane), what="the editor")
+        self.assert_ended_by(pane, signal.SIGTERM)
+        pane = self.start()
+        self.open_options(pane)
+        self.assert_ended_by(pane, signal.SIGTERM)
+
+    def test_a_command_interpreter_still_running(self):
+        pane = self.start(comspec_script="sleep 30")
+        self.open_options(pane)
+        pane.keys("p")
+        pane.wait_for(lambda: pane.query("#{alternate_on}") == "0", what="the terminal handed over")
+        time.sleep(0.3)  # the interpreter has started
+        self.assert_ended_by(pane, signal.SIGTERM)
+
+    def test_the_pause_after_a_failed_interpreter_run(self):
+        pane = self.start(comspec_script="exit 3")
+        self.open_options(pane)
+        pane.keys("p")
+        pane.wait_for(lambda: "Press any key to continue" in screen_text(pane), what="the failure pause")
+        self.assert_ended_by(pane, signal.SIGTERM)
+
+    def test_the_pause_after_a_failed_built_in_run(self):
+        # The comment ticked with DIZCMT naming no file: the built-in archiver fails and waits.
+        pane = self.start(env={"DIZCMT": "/nonexistent/comment.diz"})
+        self.open_options(pane)
+        pane.keys("i")
+        pane.keys("p")
+        pane.wait_for(lambda: "Press any key to continue" in screen_text(pane), what="the failure pause")
         self.assert_ended_by(pane, signal.SIGTERM)
 
     def test_the_farewell_rings_twice(self):
