@@ -7,7 +7,7 @@
 namespace tavro {
 
 void DrawMainScreen(ui::Toolkit& toolkit) {
-  toolkit.FillScreen(0x0F, 0xB2);
+  toolkit.FillScreen(ui::kBackdropAttribute, ui::kDarkShade);
   toolkit.FilledBoxWithShadow({22, 20, 58, 22}, 0x1E, 1);
   // The hot-key letter of the first menu item.
   toolkit.PlacePointer(30, 13);

@@ -8,10 +8,8 @@
 namespace tavro {
 namespace {
 
-constexpr std::uint8_t kDarkShade = 0xB2;
-constexpr std::uint8_t kBackdropAttribute = 0x0F;  // white on black
-constexpr std::uint8_t kPanelAttribute = 0x1E;     // yellow on blue
-constexpr std::uint8_t kNameAttribute = 0x1F;      // white on blue
+constexpr std::uint8_t kPanelAttribute = 0x1E;  // yellow on blue
+constexpr std::uint8_t kNameAttribute = 0x1F;   // white on blue
 
 constexpr ui::Rect kListArea{23, 11, 58, 16};
 constexpr ui::Rect kTitlePanel{20, 3, 61, 6};
@@ -59,7 +57,7 @@ void ChooseProcessOptions(ui::Toolkit& toolkit, ProgramState& state) {
 
   // The first letter of item 1's text.
   toolkit.PlacePointer(27, 11);
-  toolkit.FillScreen(kBackdropAttribute, kDarkShade);
+  toolkit.FillScreen(ui::kBackdropAttribute, ui::kDarkShade);
   toolkit.FilledBoxWithShadow(kTitlePanel, kPanelAttribute, 1);
   toolkit.WriteCentred(4, kPanelAttribute, "Choose Processing Options for File");
   toolkit.WriteCentred(5, kNameAttribute, ArchiveDisplayName(state.ZipFileName.view()));

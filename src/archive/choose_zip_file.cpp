@@ -7,9 +7,7 @@
 namespace tavro {
 namespace {
 
-constexpr std::uint8_t kDarkShade = 0xB2;
-constexpr std::uint8_t kBackdropAttribute = 0x0F;  // white on black
-constexpr std::uint8_t kTitleAttribute = 0x1E;     // yellow on blue
+constexpr std::uint8_t kTitleAttribute = 0x1E;  // yellow on blue
 constexpr int kTitleRow = 2;
 
 }  // namespace
@@ -39,7 +37,7 @@ void SetUpZipFileDialog(ui::FileDialog& dialog, ui::Toolkit& toolkit, std::strin
 }
 
 void ChooseZipFile(ui::Toolkit& toolkit, ProgramState& state) {
-  toolkit.FillScreen(kBackdropAttribute, kDarkShade);
+  toolkit.FillScreen(ui::kBackdropAttribute, ui::kDarkShade);
   toolkit.CursorOff();
   const PathText title(" TAVRO Version " + state.VersionText.str() + " - Release Date " + state.ReleaseDateText.str() +
                        " ");

@@ -11,18 +11,16 @@ namespace tavro {
 
 namespace {
 
-constexpr std::uint8_t kDarkShade = 0xB2;
-constexpr std::uint8_t kBackdropAttribute = 0x0F;  // white on black
-constexpr std::uint8_t kTitleAttribute = 0x1E;     // yellow on blue
-constexpr std::uint8_t kNameAttribute = 0x1F;      // white on blue
-constexpr std::uint8_t kPanelAttribute = 0x12;     // green on blue
+constexpr std::uint8_t kTitleAttribute = 0x1E;  // yellow on blue
+constexpr std::uint8_t kNameAttribute = 0x1F;   // white on blue
+constexpr std::uint8_t kPanelAttribute = 0x12;  // green on blue
 constexpr int kSingleLine = 1;
 
 // One showing of the editor; returns the form's result.
 int ShowEditor(ui::Toolkit& toolkit, ProgramState& state) {
   toolkit.CursorOff();
   toolkit.ShowPointer();
-  toolkit.FillScreen(kBackdropAttribute, kDarkShade);
+  toolkit.FillScreen(ui::kBackdropAttribute, ui::kDarkShade);
   toolkit.NormalCursor();
 
   const ui::Rect title_panel{20, 2, 60, 5};

@@ -13,7 +13,7 @@ void ShowInstructions(ui::Toolkit& toolkit, const ProgramState& state) {
   const std::vector<InstructionLine> lines = FillInstructionLines();
   const std::vector<std::string_view> views(lines.begin(), lines.end());
 
-  toolkit.FillScreen(0x0F, 0xB0);
+  toolkit.FillScreen(ui::kBackdropAttribute, ui::kLightShade);
   toolkit.console().SetFastKeyRepeat();
   toolkit.SetKeyClick(true);
   // Where the scroll bar's slider starts.

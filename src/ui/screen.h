@@ -35,6 +35,12 @@ struct SavedArea {
 
 inline constexpr std::uint8_t kShadowAttribute = 0x07;
 
+// The backdrops the screens fill the whole screen with: a shade character
+// in white on black.
+inline constexpr std::uint8_t kDarkShade = 0xB2;
+inline constexpr std::uint8_t kLightShade = 0xB0;
+inline constexpr std::uint8_t kBackdropAttribute = 0x0F;
+
 class Screen {
  public:
   Grid& grid() { return grid_; }

@@ -161,6 +161,21 @@ bool Eventually(const std::function<bool()>& condition, int timeout_ms = 15000) 
   return condition();
 }
 
+// Reads what the program writes on the pty's master side into `output`
+// until `wanted` has come.
+bool ReadPtyUntil(int master, std::string& output, const std::string& wanted) {
+  return Eventually([&] {
+    pollfd p{master, POLLIN, 0};
+    while (::poll(&p, 1, 10) > 0 && (p.revents & POLLIN) != 0) {
+      char buffer[4096];
+      const ssize_t n = ::read(master, buffer, sizeof buffer);
+      if (n <= 0) break;
+      output.append(buffer, static_cast<std::size_t>(n));
+    }
+    return output.find(wanted) != std::string::npos;
+  });
+}
+
 // One tmux server of its own (its socket in a directory of its own) with one pane.
 class Pane {
  public:
@@ -477,18 +492,7 @@ TEST_P(ResizeRequest, StartUpSizeIsAskedBackOnlyWhenTheTerminalHonouredTheReques
     ::_exit(127);
   }
   std::string output;
-  const auto read_until = [&](const std::string& wanted) {
-    return Eventually([&] {
-      pollfd p{master, POLLIN, 0};
-      while (::poll(&p, 1, 10) > 0 && (p.revents & POLLIN) != 0) {
-        char buffer[4096];
-        const ssize_t n = ::read(master, buffer, sizeof buffer);
-        if (n <= 0) break;
-        output.append(buffer, static_cast<std::size_t>(n));
-      }
-      return output.find(wanted) != std::string::npos;
-    });
-  };
+  const auto read_until = [&](const std::string& wanted) { return ReadPtyUntil(master, output, wanted); };
   EXPECT_TRUE(read_until("\033[8;25;80t"));
   EXPECT_TRUE(read_until("needs a terminal of at least 80 x 25"));
   size.ws_row = GetParam().rows_after;
@@ -855,18 +859,7 @@ TEST_P(HangUp, WithSighupIgnoredTheProgramEndsWithinASecond) {
     ::_exit(127);
   }
   std::string output;
-  const auto read_until = [&](const std::string& wanted) {
-    return Eventually([&] {
-      pollfd p{master, POLLIN, 0};
-      while (::poll(&p, 1, 10) > 0 && (p.revents & POLLIN) != 0) {
-        char buffer[4096];
-        const ssize_t n = ::read(master, buffer, sizeof buffer);
-        if (n <= 0) break;
-        output.append(buffer, static_cast<std::size_t>(n));
-      }
-      return output.find(wanted) != std::string::npos;
-    });
-  };
+  const auto read_until = [&](const std::string& wanted) { return ReadPtyUntil(master, output, wanted); };
   EXPECT_TRUE(read_until("PROBE"));
   const std::string keys = GetParam().keys;
   if (!keys.empty()) {
