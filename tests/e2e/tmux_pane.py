@@ -91,7 +91,13 @@ class Pane:
         self._tmux("send-keys", "-t", "t", "-l", text)
 
     def raw(self, data: bytes):
-        self._tmux("send-keys", "-t", "t", "-H", *[f"{b:02x}" for b in data])
+        """Bytes for the program, written to the terminal in one piece, as a
+        terminal writes a mouse report or a key's sequence (sent as separate
+        keys, the bytes of one sequence could arrive apart on a loaded
+        machine, later than the escape delay allows)."""
+        subprocess.run(["tmux", "-L", self.socket, "load-buffer", "-b", "e2e-raw", "-"], input=data, check=True,
+                       capture_output=True)
+        self._tmux("paste-buffer", "-d", "-r", "-b", "e2e-raw", "-t", "t")
 
     def click(self, column, row):
         """A left click on a 1-based cell, in the encoding the pane's TERM
