@@ -20,8 +20,8 @@ std::string Join(const std::vector<std::string>& parts, std::string_view separat
 }
 
 // The length of the UTF-8 sequence starting at bytes[at], or 0 when none
-// valid starts there.
-std::size_t Utf8Length(std::string_view bytes, std::size_t at) {
+// valid starts there; `*code_point` gets its value.
+std::size_t DecodeUtf8(std::string_view bytes, std::size_t at, char32_t* code_point) {
   const auto lead = static_cast<unsigned char>(bytes[at]);
   std::size_t length = 0;
   char32_t value = 0;
@@ -46,26 +46,37 @@ std::size_t Utf8Length(std::string_view bytes, std::size_t at) {
   const bool overlong = (length == 3 && value < 0x800) || (length == 4 && value < 0x10000);
   const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
   if (overlong || surrogate || value > 0x10FFFF) return 0;
+  *code_point = value;
   return length;
 }
 
-// A JSON string: valid UTF-8 kept, controls escaped, any other byte
-// (a name in another encoding) as U+FFFD.
+bool IsC1(char32_t c) { return c >= 0x80 && c <= 0x9F; }
+
+// A JSON string: valid UTF-8 kept, controls (C1 included) escaped, any
+// other byte (a name in another encoding) as U+FFFD.
 std::string JsonString(std::string_view text) {
   std::string out = "\"";
+  const auto escape = [&out](char32_t c) {
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+    out += escaped;
+  };
   for (std::size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
+    char32_t code_point = 0;
     if (c == '"' || c == '\\') {
       out += '\\';
       out += static_cast<char>(c);
     } else if (c < 0x20 || c == 0x7F) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
+      escape(c);
     } else if (c < 0x80) {
       out += static_cast<char>(c);
-    } else if (const std::size_t n = Utf8Length(text, i); n != 0) {
-      out.append(text.substr(i, n));
+    } else if (const std::size_t n = DecodeUtf8(text, i, &code_point); n != 0) {
+      if (IsC1(code_point)) {
+        escape(code_point);
+      } else {
+        out.append(text.substr(i, n));
+      }
       i += n;
       continue;
     } else {
@@ -153,6 +164,34 @@ std::string DescriptionJson(const DescriptionEntryCheck& entry) {
 
 }  // namespace
 
+std::string TerminalSafeText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    char32_t code_point = 0;
+    if (c < 0x20 || c == 0x7F) {
+      out += '?';
+    } else if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (const std::size_t n = DecodeUtf8(text, i, &code_point); n != 0) {
+      if (IsC1(code_point)) {
+        out += '?';
+      } else {
+        out.append(text.substr(i, n));
+      }
+      i += n;
+      continue;
+    } else {
+      // A byte of another encoding: shown, except where it is a C1 control
+      // to an 8-bit terminal.
+      out += c <= 0x9F ? '?' : static_cast<char>(c);
+    }
+    ++i;
+  }
+  return out;
+}
+
 bool HoldsAnsiEscape(std::string_view bytes) { return bytes.find("\x1b[") != std::string_view::npos; }
 
 ArchiveCheck::Verdict ArchiveCheck::verdict() const {
@@ -190,9 +229,9 @@ std::string ArchiveCheck::DescriptionNames() const {
 
 std::string ArchiveCheck::Line() const {
   const Verdict v = verdict();
-  std::string line = archive + ": " + std::string(VerdictText(v));
-  if (v == Verdict::kUnreadable) return line + ": " + error;
-  if (v == Verdict::kBreaksRules) line += ": " + Join(Breaches(), ", ");
+  std::string line = TerminalSafeText(archive) + ": " + std::string(VerdictText(v));
+  if (v == Verdict::kUnreadable) return line + ": " + TerminalSafeText(error);
+  if (v == Verdict::kBreaksRules) line += ": " + TerminalSafeText(Join(Breaches(), ", "));
   std::vector<std::string> holdings;
   for (const DescriptionEntryCheck& entry : descriptions) holdings.push_back(Holding(entry));
   holdings.push_back(CommentHolding(comment));
