@@ -264,6 +264,18 @@ class KeepExisting(ArchiveQueue):
                              ("ok", ["FILE_ID.DIZ"], {"bytes": 17, "ansi_escapes": False}), name)
         self.assert_zip("none.zip", {"GAME.EXE": DATA, "FILE_ID.DIZ": b"New description\r\n"}, b"New description\r\n")
 
+    def test_with_the_dos_archiver(self):
+        log = os.path.join(self.dir, "runs.log")
+        self.write("command.com", f"#!/bin/sh\nprintf '%s\\n' \"$1\" >> '{log}'\n".encode())
+        os.chmod(self.path("command.com"), 0o755)
+        self.write("new.txt", b"New description\r\n")
+        outcome = self.run_here("add", "--keep-existing", "--diz", "new.txt", "good.zip", "none",
+                                COMSPEC=os.path.join(self.dir, "command.com"))
+        self.assertEqual((outcome.status, outcome.out), (0, ["good.zip: kept: has FILE_ID.DIZ",
+                                                             "none: added FILE_ID.DIZ"]), outcome)
+        with open(log) as f:
+            self.assertEqual(f.read().splitlines(), ["/CPKZIP.EXE -a none FILE_ID.DIZ"])
+
 
 if __name__ == "__main__":
     unittest.main()
