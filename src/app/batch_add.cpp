@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/archive_check.h"
 #include "archive/archiver_run.h"
 #include "archive/builtin_archiver.h"
 #include "description/description_files.h"
@@ -160,6 +161,16 @@ class Batch {
     err_ << reason << '\n';
   }
 
+  // With --keep-existing, an archive whose description keeps the rules is
+  // reported and left as it is.
+  bool Keeps(const std::string& path) {
+    if (!request_.keep_existing) return false;
+    const ArchiveCheck check = CheckArchive(path);
+    if (check.verdict() != ArchiveCheck::Verdict::kOk) return false;
+    out_ << path << (request_.dry_run ? ": would be kept: has " : ": kept: has ") << check.DescriptionNames() << '\n';
+    return true;
+  }
+
   bool ReadInputs(Inputs* inputs) {
     const std::pair<const std::string*, std::string_view> files[] = {{&request_.diz_file, kDizFileName},
                                                                      {&request_.sdi_file, kSdiFileName}};
@@ -204,6 +215,7 @@ class Batch {
     int status = 0;
     for (const std::string& name : request_.archives) {
       const std::string path = ArchivePathWithExtension(name);
+      if (Keeps(path)) continue;
       if (inputs.descriptions.empty() && !platform::PathExists(path)) {
         Error(path, "there is no such archive to comment");
         status = 1;
@@ -252,6 +264,7 @@ class Batch {
     const std::string added = WhatIsAdded(inputs);
     int status = 0;
     for (const std::string& name : request_.archives) {
+      if (Keeps(ArchivePathWithExtension(name))) continue;
       std::vector<ArchiverRun> runs;
       for (const Description& d : inputs.descriptions) {
         runs.push_back({ArchiverOperation::kAddFile, request_.authenticity, name, std::string(d.entry_name)});

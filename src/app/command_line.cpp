@@ -11,7 +11,7 @@ namespace tavro {
 namespace {
 
 // Values of the long options that have no one-letter form.
-enum : int { kDiz = 256, kSdi, kComment, kAuthenticity, kDryRun };
+enum : int { kDiz = 256, kSdi, kComment, kAuthenticity, kDryRun, kKeepExisting, kJson, kAnsi };
 
 const option kTopOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -25,6 +25,19 @@ const option kAddOptions[] = {
     {"comment", required_argument, nullptr, kComment},
     {"av", no_argument, nullptr, kAuthenticity},
     {"dry-run", no_argument, nullptr, kDryRun},
+    {"keep-existing", no_argument, nullptr, kKeepExisting},
+    {"help", no_argument, nullptr, 'h'},
+    {nullptr, 0, nullptr, 0},
+};
+
+const option kCheckOptions[] = {
+    {"json", no_argument, nullptr, kJson},
+    {"help", no_argument, nullptr, 'h'},
+    {nullptr, 0, nullptr, 0},
+};
+
+const option kShowOptions[] = {
+    {"ansi", no_argument, nullptr, kAnsi},
     {"help", no_argument, nullptr, 'h'},
     {nullptr, 0, nullptr, 0},
 };
@@ -78,6 +91,7 @@ tavro::Status ParseAdd(int argc, char* const argv[], CommandLine* line) {
       }
       case kAuthenticity: add.authenticity = true; break;
       case kDryRun: add.dry_run = true; break;
+      case kKeepExisting: add.keep_existing = true; break;
       default: return OptionError(kAddOptions, code, argv[optind - 1]);
     }
   }
@@ -87,6 +101,51 @@ tavro::Status ParseAdd(int argc, char* const argv[], CommandLine* line) {
   }
   if (add.archives.empty()) return UsageError("add: no archive named");
   line->mode = CommandLine::Mode::kAdd;
+  return tavro::Status::Ok();
+}
+
+// `tavro check` and `tavro show`: flags only, then archive names.
+// Returns the names after the options, or the usage error.
+tavro::Result<std::vector<std::string>> ParseFlags(int argc, char* const argv[], const option* options,
+                                                   CommandLine* line, bool* flag) {
+  optind = 0;
+  opterr = 0;
+  std::vector<std::string> names;
+  for (;;) {
+    const int code = getopt_long(argc, argv, ":h", options, nullptr);
+    if (code == -1) break;
+    if (code == 'h') {
+      line->mode = CommandLine::Mode::kHelp;
+      return names;
+    }
+    if (code == kJson || code == kAnsi) {
+      *flag = true;
+      continue;
+    }
+    return OptionError(options, code, argv[optind - 1]);
+  }
+  for (int i = optind; i < argc; ++i) names.emplace_back(argv[i]);
+  return names;
+}
+
+tavro::Status ParseCheck(int argc, char* const argv[], CommandLine* line) {
+  tavro::Result<std::vector<std::string>> names = ParseFlags(argc, argv, kCheckOptions, line, &line->check.json);
+  if (!names) return names.status();
+  if (line->mode == CommandLine::Mode::kHelp) return tavro::Status::Ok();
+  if (names->empty()) return UsageError("check: no archive named");
+  line->check.archives = std::move(*names);
+  line->mode = CommandLine::Mode::kCheck;
+  return tavro::Status::Ok();
+}
+
+tavro::Status ParseShow(int argc, char* const argv[], CommandLine* line) {
+  tavro::Result<std::vector<std::string>> names = ParseFlags(argc, argv, kShowOptions, line, &line->show.ansi);
+  if (!names) return names.status();
+  if (line->mode == CommandLine::Mode::kHelp) return tavro::Status::Ok();
+  if (names->empty()) return UsageError("show: no archive named");
+  if (names->size() > 1) return UsageError("show: one archive at a time ('" + (*names)[1] + "' is a second)");
+  line->show.archive = std::move(names->front());
+  line->mode = CommandLine::Mode::kShow;
   return tavro::Status::Ok();
 }
 
@@ -109,10 +168,14 @@ tavro::Result<CommandLine> ParseCommandLine(int argc, char* const argv[]) {
   }
   if (optind >= argc) return line;
   const std::string_view command = argv[optind];
-  if (command != "add") return UsageError("unexpected argument '" + std::string(command) + "'");
-  // argv from "add" on, "add" standing in for the program's name.
+  // argv from the command on, the command standing in for the program's name.
   const int first = optind;
-  if (tavro::Status status = ParseAdd(argc - first, argv + first, &line); !status) return status;
+  tavro::Status (*parse)(int, char* const[], CommandLine*) = nullptr;
+  if (command == "add") parse = ParseAdd;
+  if (command == "check") parse = ParseCheck;
+  if (command == "show") parse = ParseShow;
+  if (parse == nullptr) return UsageError("unexpected argument '" + std::string(command) + "'");
+  if (tavro::Status status = parse(argc - first, argv + first, &line); !status) return status;
   return line;
 }
 
@@ -123,12 +186,15 @@ std::string VersionText() {
 std::string HelpText() {
   return R"(Usage: tavro
        tavro add [--diz FILE] [--sdi FILE] [--comment FILE] [--av] [--dry-run]
-                 [--] ARCHIVE...
+                 [--keep-existing] [--] ARCHIVE...
+       tavro check [--json] [--] ARCHIVE...
+       tavro show [--ansi] [--] ARCHIVE
        tavro --help | --version
 
 Compose a FILE_ID.DIZ / DESC.SDI description for a BBS upload, add it to a
 ZIP archive and set the archive's comment: full screen with no arguments,
-from scripts with `tavro add`.
+from scripts with `tavro add`. `tavro check` says which archives lack a
+description that keeps the rules, and why; `tavro show` prints one.
 
 Options:
   -h, --help        show this help and exit
@@ -140,9 +206,21 @@ Options of `tavro add` (at least one of --diz, --sdi, --comment):
   --comment FILE    set every ARCHIVE's comment to FILE's bytes
   --av              pass the DOS archiver's authenticity switch (-!)
   --dry-run         say what would be done and change nothing
+  --keep-existing   leave every ARCHIVE that already holds a description
+                    keeping the rules exactly as it is ("kept: has FILE_ID.DIZ")
   --                end of options: the names after it are archives
 A description FILE is read as the full-screen mode reads one: ten lines of
 at most 45 characters; what breaks that is cut, with a warning.
+
+`tavro check` reads every ARCHIVE, changes nothing, and prints one line for
+each: what it holds and which rules its FILE_ID.DIZ / DESC.SDI breaks (more
+than ten lines, a line over 45 characters, text after 0x1A, LF-only or
+mixed line ends, two names in different letter cases, encrypted).
+  --json            one JSON object per line instead
+
+`tavro show` prints ARCHIVE's description and, after a rule, its comment,
+with control bytes shown as code page 437 characters.
+  --ansi            pass the comment's colour sequences (ESC [ ... m) through
 
 Environment:
   DIZCMT    the comment file of the full-screen mode
@@ -157,8 +235,11 @@ Files:
   ARCHIVE                 replaced whole by its updated copy, never in place
 
 Exit status:
-  0      done (full screen: Exit chosen; add: every archive updated)
-  1      add: an archive was not updated; or there is no usable terminal
+  0      done (full screen: Exit chosen; add: every archive updated or kept;
+         check: every archive has a description that keeps the rules)
+  1      add: an archive was not updated; check: one has no description, or
+         one that breaks the rules, or cannot be read; show: no description;
+         or there is no usable terminal
   2      a usage error
   NNN    "Runtime error NNN at PLACE.": a description file could not be
          read or written (NNN the DOS error number: 5 access denied ...)

@@ -1,6 +1,7 @@
 #pragma once
 // The program's command line: the full-screen mode with no arguments,
-// --help and --version, and the batch mode `tavro add`.
+// --help and --version, and the batch commands `tavro add`, `tavro check`
+// and `tavro show`.
 
 #include <string>
 #include <vector>
@@ -16,13 +17,28 @@ struct BatchAddRequest {
   std::string comment_file;           // --comment FILE: its bytes become the archive comment
   bool authenticity = false;          // --av
   bool dry_run = false;               // --dry-run
+  bool keep_existing = false;         // --keep-existing: leave archives whose description keeps the rules
   std::vector<std::string> archives;  // in the order given
 };
 
+// What `tavro check` was asked to do.
+struct CheckRequest {
+  bool json = false;                  // --json: one JSON object per line
+  std::vector<std::string> archives;  // in the order given
+};
+
+// What `tavro show` was asked to do.
+struct ShowRequest {
+  bool ansi = false;  // --ansi: the comment's colour sequences reach the terminal
+  std::string archive;
+};
+
 struct CommandLine {
-  enum class Mode { kFullScreen, kHelp, kVersion, kAdd };
+  enum class Mode { kFullScreen, kHelp, kVersion, kAdd, kCheck, kShow };
   Mode mode = Mode::kFullScreen;
   BatchAddRequest add;
+  CheckRequest check;
+  ShowRequest show;
 };
 
 // Reads argv (argv[0] is the program's name). A usage error comes back as

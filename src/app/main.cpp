@@ -1,15 +1,18 @@
 // TAVRO: compose FILE_ID.DIZ / DESC.SDI descriptions and add them to ZIP archives.
 //
 // With no arguments the program runs full screen; `tavro add` is the same
-// archive update for scripts, with no screen; --help and --version answer
+// archive update for scripts, with no screen; `tavro check` and `tavro show`
+// read archives and change nothing; --help and --version answer
 // without touching the terminal.
 
+#include <clocale>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <utility>
 
+#include "app/archive_commands.h"
 #include "app/batch_add.h"
 #include "app/command_line.h"
 #include "app/program.h"
@@ -69,6 +72,17 @@ int main(int argc, char* argv[]) {
     case tavro::CommandLine::Mode::kAdd: {
       tavro::ZipEngineUpdaterFactory engine;
       const int status = tavro::RunBatchAdd(line->add, engine, std::cout, std::cerr);
+      std::cout.flush();
+      return std::cout ? status : kExitFailure;
+    }
+    case tavro::CommandLine::Mode::kCheck: {
+      const int status = tavro::RunCheck(line->check, std::cout);
+      std::cout.flush();
+      return std::cout ? status : kExitFailure;
+    }
+    case tavro::CommandLine::Mode::kShow: {
+      std::setlocale(LC_CTYPE, "");
+      const int status = tavro::RunShow(line->show, tavro::GlyphsForLocale(), std::cout, std::cerr);
       std::cout.flush();
       return std::cout ? status : kExitFailure;
     }

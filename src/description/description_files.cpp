@@ -12,6 +12,7 @@ namespace {
 constexpr char kCr = 0x0D;
 constexpr char kLf = 0x0A;
 constexpr char kEndOfText = 0x1A;
+constexpr char kEscape = 0x1B;
 
 }  // namespace
 
@@ -31,12 +32,32 @@ void DescriptionTextReader::EndLine() {
   if (++line_index_ == kDescriptionLineCount) end_ = End::kTenLines;
 }
 
+void DescriptionTextReader::NoteCharacter(char c) {
+  const int line = line_index_ + 1;
+  if (c == kEscape) {
+    after_escape_ = true;
+    escape_line_ = line;
+    return;
+  }
+  const auto byte = static_cast<unsigned char>(c);
+  if ((byte < 0x20 || byte == 0x7F) && traits_.control_line == 0) traits_.control_line = line;
+}
+
 bool DescriptionTextReader::Feed(std::string_view bytes) {
   for (const char c : bytes) {
     if (end_ == End::kDone) return false;
+    if (after_escape_) {
+      after_escape_ = false;
+      int& first = c == '[' ? traits_.escape_line : traits_.control_line;
+      if (first == 0) first = escape_line_;
+    }
     if (after_cr_) {
       after_cr_ = false;
-      if (c == kLf) continue;  // the LF of a CR LF
+      if (c == kLf) {
+        ++traits_.crlf_ends;
+        continue;  // the LF of a CR LF
+      }
+      ++traits_.cr_ends;
     }
     if (end_ == End::kTenLines) {
       // A closing 0x1A after the tenth line is the usual end of a DOS file.
@@ -58,8 +79,9 @@ bool DescriptionTextReader::Feed(std::string_view bytes) {
       end_ = End::kMark;
     } else if (c == kCr || c == kLf) {
       after_cr_ = c == kCr;
+      if (c == kLf) ++traits_.lf_ends;
       EndLine();
-    } else if (current_.size() < kDescriptionLineLength) {
+    } else if (NoteCharacter(c); current_.size() < kDescriptionLineLength) {
       current_.push_back(c);
     } else if (!cut_noted_) {
       problems_.push_back({DescriptionProblem::Kind::kLineTooLong, line_index_ + 1});
@@ -70,10 +92,20 @@ bool DescriptionTextReader::Feed(std::string_view bytes) {
 }
 
 DescriptionLineArray DescriptionTextReader::Finish() {
+  traits_.text_lines = line_index_;
   // The text line in progress when the text ends is the last one read.
   if (line_index_ < kDescriptionLineCount) {
+    if (!current_.empty()) ++traits_.text_lines;
     lines_[static_cast<std::size_t>(line_index_)].Assign(current_);
     current_.clear();
+  }
+  if (after_cr_) {
+    after_cr_ = false;
+    ++traits_.cr_ends;
+  }
+  if (after_escape_) {
+    after_escape_ = false;
+    if (traits_.control_line == 0) traits_.control_line = escape_line_;
   }
   return lines_;
 }

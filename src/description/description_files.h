@@ -39,6 +39,21 @@ struct DescriptionProblem {
 // "line longer than 45 characters, cut", and so on.
 std::string DescribeProblem(DescriptionProblem::Kind kind);
 
+// What the reader saw of the text besides its lines, for telling whether it
+// is written as description files are (CR LF line ends, printable text).
+// Only the text counts: nothing after an end mark or the tenth line.
+struct DescriptionTextTraits {
+  int text_lines = 0;  // text lines read, at most ten (an unended last one included)
+  int crlf_ends = 0;   // line ends of each kind
+  int lf_ends = 0;
+  int cr_ends = 0;
+  // The first text line (1-based) holding a control byte other than CR and
+  // LF (0x00-0x1F, 0x7F), an ANSI escape aside; 0 when none does.
+  int control_line = 0;
+  // The first text line holding an ANSI escape (ESC [); 0 when none does.
+  int escape_line = 0;
+};
+
 // Turns the bytes of a description file, fed in pieces of any size, into
 // the ten description lines, noting where the file breaks the rules.
 class DescriptionTextReader {
@@ -50,18 +65,24 @@ class DescriptionTextReader {
   DescriptionLineArray Finish();
   // In the order found; each kind at most once per line.
   const std::vector<DescriptionProblem>& problems() const { return problems_; }
+  // Complete after Finish.
+  const DescriptionTextTraits& traits() const { return traits_; }
 
  private:
   enum class End { kNotYet, kTenLines, kMark, kDone };
   void EndLine();
+  void NoteCharacter(char c);
 
   DescriptionLineArray lines_{};
   std::string current_;
   int line_index_ = 0;
   bool after_cr_ = false;
   bool cut_noted_ = false;
+  bool after_escape_ = false;  // an ESC whose next byte tells whether it starts an ANSI escape
+  int escape_line_ = 0;        // the line of that ESC
   End end_ = End::kNotYet;
   std::vector<DescriptionProblem> problems_;
+  DescriptionTextTraits traits_;
 };
 
 DescriptionLineArray ReadDescriptionText(std::string_view bytes, std::vector<DescriptionProblem>* problems = nullptr);

@@ -80,6 +80,11 @@ class BatchAdd(ScratchTest):
              [re.compile(r"tavro: (bad\.zip: )?.*\bbad\.zip\b.*not a ZIP archive.*")],
              {"GAME.ZIP": (game_with_diz, b"old comment"),
               "b.zip": ({"README": b"read me", "FILE_ID.DIZ": DESC_WRITTEN}, b"")}),
+            # an archive whose description keeps the rules is left as it is
+            (["add", "--keep-existing", "--diz", "desc.txt", "--comment", "comment.ans", "GAME.ZIP", "b.zip"], 0,
+             ["GAME.ZIP: kept: has file_id.diz", "b.zip: added FILE_ID.DIZ, comment"], [],
+             {"GAME.ZIP": (GAME, b"old comment"),
+              "b.zip": ({"README": b"read me", "FILE_ID.DIZ": DESC_WRITTEN}, COMMENT)}),
             # a comment alone never creates an archive
             (["add", "--comment", "comment.ans", "none.zip", "b.zip"], 1,
              ["b.zip: added comment"], ["tavro: none.zip: there is no such archive to comment"],
@@ -118,6 +123,13 @@ class BatchAdd(ScratchTest):
             (["add", "--diz", "", "GAME.ZIP"], "tavro: option '--diz' needs a file name"),
             (["add", "--d", "desc.txt", "GAME.ZIP"], "tavro: ambiguous option '--d'"),
             (["add", "--diz", "desc.txt", "--zap", "GAME.ZIP"], "tavro: unknown option '--zap'"),
+            (["add", "--keep-existing=no", "--diz", "desc.txt", "GAME.ZIP"],
+             "tavro: option '--keep-existing' takes no value"),
+            (["check"], "tavro: check: no archive named"),
+            (["check", "--ansi", "GAME.ZIP"], "tavro: unknown option '--ansi'"),
+            (["show", "--json"], "tavro: unknown option '--json'"),
+            (["show"], "tavro: show: no archive named"),
+            (["show", "GAME.ZIP", "b.zip"], "tavro: show: one archive at a time ('b.zip' is a second)"),
         ]
         for args, message in cases:
             with self.subTest(args=args):

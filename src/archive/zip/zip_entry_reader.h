@@ -37,8 +37,10 @@ struct ReadableArchive {
 
 // Opens `path` read-only (a regular file only, never a FIFO or device) and
 // reads its directory. A missing file, a directory, a non-ZIP or damaged
-// archive fail with the reason in words; an empty file is an archive with no
-// entries.
+// archive fail with the reason in words (without the path, which the caller
+// shows: "No such file or directory", "truncated ZIP archive (...)"); an
+// empty file is an archive with no entries. Local headers are read only for
+// the entries whose data is asked for.
 Result<ReadableArchive> OpenArchiveForReading(const std::string& path);
 
 // The entries whose name equals `name` without regard to ASCII letter case,
@@ -51,7 +53,8 @@ bool IsEncrypted(const CentralEntry& entry);
 // The uncompressed bytes of `entry`, checked against its CRC. Fails with a
 // reason in words for an encrypted entry, a compression method other than
 // stored (0) or deflated (8), data that does not inflate or fails its CRC,
-// and an entry larger than `max_bytes` (nothing past the bound is inflated).
+// and an entry larger than `max_bytes`, whatever its directory record says
+// (inflating stops one byte past the bound).
 Result<std::string> ReadEntryData(ReadableArchive& archive, const CentralEntry& entry, std::size_t max_bytes);
 
 }  // namespace tavro::zip
