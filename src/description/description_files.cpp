@@ -87,10 +87,12 @@ DescriptionLineArray ReadDescriptionText(std::string_view bytes, std::vector<Des
 }
 
 std::string FormatDescriptionText(const DescriptionLineArray& lines) {
+  // Up to the last line that holds text: an empty line before or between
+  // text lines is a bare CR LF, so reading the file gives the same ten lines.
+  const auto last = std::find_if(lines.rbegin(), lines.rend(), [](const DescriptionLine& l) { return !l.empty(); });
   std::string text;
-  for (const DescriptionLine& line : lines) {
-    if (line.empty()) continue;
-    text += line.view();
+  for (auto line = lines.begin(); line != last.base(); ++line) {
+    text += line->view();
     text += "\r\n";
   }
   return text;

@@ -3,8 +3,10 @@
 // directory: loading the one that exists into DescriptionLines, and writing
 // the ones that ProcessOptions asks for.
 //
-// Written form: each non-empty line, in order 1 to 10, as its bytes and CR
-// LF; empty lines give nothing; no 0x1A at the end.
+// Written form: lines 1 to 10 in order up to the last one that holds text,
+// each as its bytes and CR LF, so an empty line before or between text lines
+// is a bare CR LF; the empty lines after the last text line give nothing;
+// no 0x1A at the end. Reading the written file gives the same ten lines.
 // Read form: a CR, an LF or a CR LF ends a text line (text written on DOS
 // and on Unix keeps its lines); 0x1A or the end of the data ends the text;
 // the first 10 text lines give lines 1 to 10, each cut to 45 characters;

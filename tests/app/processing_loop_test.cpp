@@ -74,12 +74,13 @@ TEST_F(ProcessingLoopTest, ACompletedPassLeadsStraightIntoTheNextWithTheDescript
   EXPECT_EQ(Passes(), 2);
   // The cancel of the second pass wrote its (empty) name too.
   EXPECT_TRUE(state.ZipFileName.empty());
-  // With neither format chosen FILE_ID.DIZ is written; empty lines drop out
-  // and the next pass loaded what was written.
+  // With neither format chosen FILE_ID.DIZ is written; the empty line 3
+  // stays where it stood, and the next pass loaded what was written.
   EXPECT_EQ(ScratchDirectory::Get("FILE_ID.DIZ"),
-            "Compose your FILE_ID.DIZ/DESC.SDI text here.\r\nkept from before\r\nline four\r\n");
-  EXPECT_EQ(state.DescriptionLines[2], "line four");
-  EXPECT_TRUE(state.DescriptionLines[3].empty());
+            "Compose your FILE_ID.DIZ/DESC.SDI text here.\r\nkept from before\r\n\r\nline four\r\n");
+  EXPECT_TRUE(state.DescriptionLines[2].empty());
+  EXPECT_EQ(state.DescriptionLines[3], "line four");
+  EXPECT_TRUE(state.DescriptionLines[4].empty());
   // No description run without a format flag, so no archive was made.
   EXPECT_EQ(scratch.Names(), (std::set<std::string>{"FILE_ID.DIZ"}));
 }
