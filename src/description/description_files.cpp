@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "archive/archive_description.h"
 #include "platform/text_file.h"
 
 namespace tavro {
@@ -100,10 +101,10 @@ std::string FormatDescriptionText(const DescriptionLineArray& lines) {
 
 void SetDefaultFirstLine(ProgramState& state) { state.DescriptionLines[0].Assign(kDefaultFirstLine); }
 
-void LoadDescriptionFile(ProgramState& state) {
+bool LoadDescriptionFile(ProgramState& state) {
   std::optional<std::string> name = platform::FindDirectoryEntry(kDizFileName);
   if (!name) name = platform::FindDirectoryEntry(kSdiFileName);
-  if (!name) return;
+  if (!name) return false;
 
   platform::ReadOnlyFile file(*name);
   DescriptionTextReader reader;
@@ -116,6 +117,20 @@ void LoadDescriptionFile(ProgramState& state) {
   }
   file.Close();
   state.DescriptionLines = reader.Finish();
+  return true;
+}
+
+std::optional<DescriptionLineArray> ArchiveDescriptionLines(std::string_view zip_file_name) {
+  const std::optional<std::string> bytes = ReadArchiveDescription(zip_file_name);
+  if (!bytes) return std::nullopt;
+  return ReadDescriptionText(*bytes);
+}
+
+bool LoadArchiveDescription(ProgramState& state) {
+  std::optional<DescriptionLineArray> lines = ArchiveDescriptionLines(state.ZipFileName.view());
+  if (!lines) return false;
+  state.DescriptionLines = *lines;
+  return true;
 }
 
 void WriteDescriptionFiles(ProgramState& state) {

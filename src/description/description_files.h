@@ -14,6 +14,7 @@
 //
 // A failed file operation throws platform::RuntimeError.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,7 +75,16 @@ void SetDefaultFirstLine(ProgramState& state);
 // Replaces all ten lines with FILE_ID.DIZ, or with DESC.SDI when there is
 // no FILE_ID.DIZ; does nothing when neither exists. A name that matches
 // without regard to case counts (file_id.diz is found as FILE_ID.DIZ).
-void LoadDescriptionFile(ProgramState& state);
+// Returns whether a description file was found (and so loaded).
+bool LoadDescriptionFile(ProgramState& state);
+// The description that the archive `zip_file_name` holds (see
+// ReadArchiveDescription), read by the same rules as a description file;
+// none when it holds none that can be read.
+std::optional<DescriptionLineArray> ArchiveDescriptionLines(std::string_view zip_file_name);
+// Replaces all ten lines with the description that the chosen archive,
+// ZipFileName, holds; does nothing when it holds none. Returns whether it
+// replaced them.
+bool LoadArchiveDescription(ProgramState& state);
 // Unless ProcessAborted is 1: FILE_ID.DIZ when UseDizFormat is set, then
 // DESC.SDI when UseSdiFormat is set; FILE_ID.DIZ when neither is.
 void WriteDescriptionFiles(ProgramState& state);

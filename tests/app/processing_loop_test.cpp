@@ -107,5 +107,34 @@ TEST_F(ProcessingLoopTest, EveryStartBeginsWithProcessAbortedClear) {
   EXPECT_EQ(Passes(), 2);
 }
 
+TEST_F(ProcessingLoopTest, WithoutADescriptionFileHereTheArchivesOwnDescriptionIsTheStartText) {
+  const std::string own = "SUPER GAME v2.1\r\n\r\nRequires FOSSIL.\r\n";
+  ScratchDirectory::Put("file_id.diz", own);
+  ASSERT_EQ(std::system("zip -q -X GAME.ZIP file_id.diz && rm file_id.diz"), 0);
+  state.DescriptionLines[5] = "left from an earlier pass";
+  console.QueueText("GAME.ZIP");
+  console.QueueKey(key::kEnter);
+  console.QueueKey(key::kF10);  // the editor: on with the start text as shown
+  console.QueueKey(key::kF10);  // the options as they open: the DIZ format only
+  // The second pass finds the FILE_ID.DIZ the first one wrote: that is its start text.
+  console.QueueKey(key::kEscape);
+  RunProcessingLoop(toolkit, state);
+  EXPECT_EQ(Passes(), 2);
+  EXPECT_EQ(ScratchDirectory::Get("FILE_ID.DIZ"), own);
+  ASSERT_EQ(std::system("unzip -p GAME.ZIP FILE_ID.DIZ > entry.txt"), 0);
+  EXPECT_EQ(ScratchDirectory::Get("entry.txt"), own);
+}
+
+TEST_F(ProcessingLoopTest, ADescriptionFileHereIsTheStartTextBeforeTheArchives) {
+  ScratchDirectory::Put("FILE_ID.DIZ", "from the directory\r\n");
+  ASSERT_EQ(std::system("mkdir made && printf 'from the archive\\r\\n' > made/FILE_ID.DIZ && "
+                        "(cd made && zip -q -X ../GAME.ZIP FILE_ID.DIZ) && rm -r made"),
+            0);
+  console.QueueText("GAME.ZIP");
+  console.QueueKeys({key::kEnter, key::kF10, key::kF10, key::kEscape});
+  RunProcessingLoop(toolkit, state);
+  EXPECT_EQ(ScratchDirectory::Get("FILE_ID.DIZ"), "from the directory\r\n");
+}
+
 }  // namespace
 }  // namespace tavro
