@@ -25,7 +25,6 @@ namespace tavro {
 
 inline constexpr std::string_view kDizFileName = "FILE_ID.DIZ";
 inline constexpr std::string_view kSdiFileName = "DESC.SDI";
-inline constexpr std::string_view kDefaultFirstLine = "Compose your FILE_ID.DIZ/DESC.SDI text here.";
 
 // Where a file breaks the reading rules; the lines are still read as the
 // rules give them. `line` is the 1-based text line concerned.

@@ -88,6 +88,7 @@ TEST_F(ProcessingLoopTest, ACompletedPassLeadsStraightIntoTheNextWithTheDescript
 TEST_F(ProcessingLoopTest, APassWithTheDizFormatAddsTheFileToTheChosenArchive) {
   console.QueueText("upload");
   console.QueueKey(key::kEnter);
+  console.QueueText("Upload");  // over the prompt, which is never added
   console.QueueKey(key::kF10);
   console.QueueKey(key::kF10);  // the options as they open: the DIZ format only
   console.QueueKey(key::kEscape);

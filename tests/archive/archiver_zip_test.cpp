@@ -77,6 +77,7 @@ class ArchiverZip : public testing::ArchiverFixture {
     ASSERT_EQ(Tool(argv).exit_code, 0);
   }
   void UseDescription(std::initializer_list<const char*> lines) {
+    state.DescriptionLines = {};
     std::size_t i = 0;
     for (const char* line : lines) state.DescriptionLines[i++] = line;
   }
