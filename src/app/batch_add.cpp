@@ -80,6 +80,11 @@ tavro::Result<Description> ReadDescription(const std::string& path, std::string_
   for (const DescriptionProblem& problem : reader.problems()) {
     err << path << ':' << problem.line << ": " << DescribeProblem(problem.kind) << '\n';
   }
+  // No archive gets an empty description.
+  if (description.bytes.empty()) {
+    return tavro::Status::Fail("the description file " + path + " holds no description (its lines are all empty)",
+                               EINVAL);
+  }
   return description;
 }
 

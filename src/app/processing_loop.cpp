@@ -14,8 +14,11 @@ void RunProcessingLoop(ui::Toolkit& toolkit, ProgramState& state) {
   while (state.ProcessAborted != 1) {
     toolkit.CursorOff();
     SetDefaultFirstLine(state);
-    LoadDescriptionFile(state);
+    const bool loaded = LoadDescriptionFile(state);
     ChooseZipFile(toolkit, state);
+    // Without a description file here, the archive's own description (if
+    // it holds one) is the start text rather than the prompt.
+    if (!loaded && state.ProcessAborted != 1) LoadArchiveDescription(state);
     EditDescription(toolkit, state);
     WriteDescriptionFiles(state);
     RunArchiver(toolkit, state);

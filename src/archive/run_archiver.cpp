@@ -1,9 +1,12 @@
 #include "archive/run_archiver.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "archive/builtin_archiver.h"
 #include "platform/process.h"
+#include "platform/text_file.h"
 #include "ui/modal.h"
 
 namespace tavro {
@@ -18,6 +21,10 @@ void WaitForKeyAfterFailure(ui::Toolkit& toolkit) {
   ui::RunModal(toolkit, [](const ui::Event& event) { return event.IsKey() || event.IsPress(); });
 }
 
+bool AllLinesEmpty(const DescriptionLineArray& lines) {
+  return std::all_of(lines.begin(), lines.end(), [](const DescriptionLine& line) { return line.empty(); });
+}
+
 std::string FailurePrompt(const Result<platform::ChildOutcome>& outcome, const std::string& interpreter) {
   std::string prompt;
   if (!outcome) {
@@ -27,6 +34,21 @@ std::string FailurePrompt(const Result<platform::ChildOutcome>& outcome, const s
   }
   prompt += kPressAnyKey;
   return prompt;
+}
+
+// The add runs refused: the lines that say why, then the failure pause.
+void RefuseToAdd(ui::Toolkit& toolkit, const ProgramState& state) {
+  const ProcessOptionFlags& options = state.ProcessOptions;
+  const std::string archive = ArchivePathWithExtension(state.ZipFileName.view());
+  const std::string why =
+      AllLinesEmpty(state.DescriptionLines) ? "the description is empty." : "the description is still the prompt line.";
+  for (const auto& [ticked, name] :
+       {std::pair{options.UseDizFormat, kDizOperand}, {options.UseSdiFormat, kSdiOperand}}) {
+    if (ticked != 0) toolkit.WriteTextLine(std::string(name) + " is not added to " + archive + ": " + why);
+  }
+  toolkit.WriteTextLine("  Type the description in the editor first; " + archive +
+                        (platform::PathExists(archive) ? " was left as it was." : " was not created."));
+  WaitForKeyAfterFailure(toolkit);
 }
 
 }  // namespace
@@ -60,14 +82,20 @@ void RunArchiver(ui::Toolkit& toolkit, ProgramState& state, ArchiveUpdaterFactor
   toolkit.ClearScreen();
   toolkit.Present();
   RunScreen screen{true, {}};
-  // Runs 1 and 2 share the cleared screen: the second's output follows the first's.
-  if (options.UseDizFormat != 0) {
-    RunArchiverCommand(toolkit, ArchiverRun::AddFile(state, kDizOperand), updaters, screen);
-    screen.cleared = false;
-  }
-  if (options.UseSdiFormat != 0) {
-    RunArchiverCommand(toolkit, ArchiverRun::AddFile(state, kSdiOperand), updaters, screen);
-    screen.cleared = false;
+  // No archive gets an empty description, or the prompt as its description;
+  // the comment is still set.
+  if ((options.UseDizFormat != 0 || options.UseSdiFormat != 0) && DescriptionIsEmptyOrPrompt(state.DescriptionLines)) {
+    RefuseToAdd(toolkit, state);
+  } else {
+    // Runs 1 and 2 share the cleared screen: the second's output follows the first's.
+    if (options.UseDizFormat != 0) {
+      RunArchiverCommand(toolkit, ArchiverRun::AddFile(state, kDizOperand), updaters, screen);
+      screen.cleared = false;
+    }
+    if (options.UseSdiFormat != 0) {
+      RunArchiverCommand(toolkit, ArchiverRun::AddFile(state, kSdiOperand), updaters, screen);
+      screen.cleared = false;
+    }
   }
   if (options.UseZipComment != 0) {
     const ArchiverRun run = ArchiverRun::SetComment(state);

@@ -39,7 +39,9 @@ void RunArchiverCommand(ui::Toolkit& toolkit, const ArchiverRun& run, ArchiveUpd
 // pointer, clears the screen, adds FILE_ID.DIZ (UseDizFormat) and DESC.SDI
 // (UseSdiFormat) to ZipFileName, and for UseZipComment clears the screen
 // again, writes the comment run's tail on the top line, sets the comment and
-// beeps.
+// beeps. A description that is empty or the untouched prompt alone is not
+// added: lines say why, a key press is waited for, and no add run is made,
+// by either archiver; the comment run follows all the same.
 void RunArchiver(ui::Toolkit& toolkit, ProgramState& state, ArchiveUpdaterFactory& updaters);
 // The same with the program's ZIP update engine behind the built-in archiver.
 void RunArchiver(ui::Toolkit& toolkit, ProgramState& state);

@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "archive/archive_description.h"
 #include "platform/text_file.h"
 
 namespace tavro {
@@ -119,10 +120,12 @@ DescriptionLineArray ReadDescriptionText(std::string_view bytes, std::vector<Des
 }
 
 std::string FormatDescriptionText(const DescriptionLineArray& lines) {
+  // Up to the last line that holds text: an empty line before or between
+  // text lines is a bare CR LF, so reading the file gives the same ten lines.
+  const auto last = std::find_if(lines.rbegin(), lines.rend(), [](const DescriptionLine& l) { return !l.empty(); });
   std::string text;
-  for (const DescriptionLine& line : lines) {
-    if (line.empty()) continue;
-    text += line.view();
+  for (auto line = lines.begin(); line != last.base(); ++line) {
+    text += line->view();
     text += "\r\n";
   }
   return text;
@@ -130,10 +133,10 @@ std::string FormatDescriptionText(const DescriptionLineArray& lines) {
 
 void SetDefaultFirstLine(ProgramState& state) { state.DescriptionLines[0].Assign(kDefaultFirstLine); }
 
-void LoadDescriptionFile(ProgramState& state) {
+bool LoadDescriptionFile(ProgramState& state) {
   std::optional<std::string> name = platform::FindDirectoryEntry(kDizFileName);
   if (!name) name = platform::FindDirectoryEntry(kSdiFileName);
-  if (!name) return;
+  if (!name) return false;
 
   platform::ReadOnlyFile file(*name);
   DescriptionTextReader reader;
@@ -146,6 +149,20 @@ void LoadDescriptionFile(ProgramState& state) {
   }
   file.Close();
   state.DescriptionLines = reader.Finish();
+  return true;
+}
+
+std::optional<DescriptionLineArray> ArchiveDescriptionLines(std::string_view zip_file_name) {
+  const std::optional<std::string> bytes = ReadArchiveDescription(zip_file_name);
+  if (!bytes) return std::nullopt;
+  return ReadDescriptionText(*bytes);
+}
+
+bool LoadArchiveDescription(ProgramState& state) {
+  std::optional<DescriptionLineArray> lines = ArchiveDescriptionLines(state.ZipFileName.view());
+  if (!lines) return false;
+  state.DescriptionLines = *lines;
+  return true;
 }
 
 void WriteDescriptionFiles(ProgramState& state) {

@@ -3,8 +3,10 @@
 // directory: loading the one that exists into DescriptionLines, and writing
 // the ones that ProcessOptions asks for.
 //
-// Written form: each non-empty line, in order 1 to 10, as its bytes and CR
-// LF; empty lines give nothing; no 0x1A at the end.
+// Written form: lines 1 to 10 in order up to the last one that holds text,
+// each as its bytes and CR LF, so an empty line before or between text lines
+// is a bare CR LF; the empty lines after the last text line give nothing;
+// no 0x1A at the end. Reading the written file gives the same ten lines.
 // Read form: a CR, an LF or a CR LF ends a text line (text written on DOS
 // and on Unix keeps its lines); 0x1A or the end of the data ends the text;
 // the first 10 text lines give lines 1 to 10, each cut to 45 characters;
@@ -12,6 +14,7 @@
 //
 // A failed file operation throws platform::RuntimeError.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +25,6 @@ namespace tavro {
 
 inline constexpr std::string_view kDizFileName = "FILE_ID.DIZ";
 inline constexpr std::string_view kSdiFileName = "DESC.SDI";
-inline constexpr std::string_view kDefaultFirstLine = "Compose your FILE_ID.DIZ/DESC.SDI text here.";
 
 // Where a file breaks the reading rules; the lines are still read as the
 // rules give them. `line` is the 1-based text line concerned.
@@ -93,7 +95,16 @@ void SetDefaultFirstLine(ProgramState& state);
 // Replaces all ten lines with FILE_ID.DIZ, or with DESC.SDI when there is
 // no FILE_ID.DIZ; does nothing when neither exists. A name that matches
 // without regard to case counts (file_id.diz is found as FILE_ID.DIZ).
-void LoadDescriptionFile(ProgramState& state);
+// Returns whether a description file was found (and so loaded).
+bool LoadDescriptionFile(ProgramState& state);
+// The description that the archive `zip_file_name` holds (see
+// ReadArchiveDescription), read by the same rules as a description file;
+// none when it holds none that can be read.
+std::optional<DescriptionLineArray> ArchiveDescriptionLines(std::string_view zip_file_name);
+// Replaces all ten lines with the description that the chosen archive,
+// ZipFileName, holds; does nothing when it holds none. Returns whether it
+// replaced them.
+bool LoadArchiveDescription(ProgramState& state);
 // Unless ProcessAborted is 1: FILE_ID.DIZ when UseDizFormat is set, then
 // DESC.SDI when UseSdiFormat is set; FILE_ID.DIZ when neither is.
 void WriteDescriptionFiles(ProgramState& state);

@@ -1,7 +1,10 @@
 #include "description/edit_description.h"
 
+#include <optional>
+
 #include "archive/archive_display_name.h"
 #include "archive/choose_process_options.h"
+#include "description/description_files.h"
 #include "description/text_control.h"
 #include "platform/key_codes.h"
 #include "ui/button.h"
@@ -49,6 +52,20 @@ int ShowEditor(ui::Toolkit& toolkit, ProgramState& state) {
   process.SetHotKey(key::kF10);
 
   ui::FormKeys keys;
+  // F3: the archive's own description in place of the text; the bell when
+  // the archive holds none. The archive is read at the key, so what it
+  // holds now is what comes.
+  keys.Bind({key::kF3, ui::FormKeys::Action::kCustom,
+             [&](ui::Form& f) {
+               const std::optional<DescriptionLineArray> lines = ArchiveDescriptionLines(state.ZipFileName.view());
+               if (!lines) {
+                 toolkit.Beep();
+                 return;
+               }
+               text.model().ReplaceText(*lines);
+               text.Draw(f.HasFocus(text));
+             },
+             ui::HotKeyClaim::kLeaveFocusFirst});
 
   ui::Form form(toolkit);
   form.Add(text);

@@ -400,4 +400,13 @@ bool TextModel::HandleKey(int code) {
   }
 }
 
+EditCursor TextModel::ReplaceText(const DescriptionLineArray& lines) {
+  lines_ = lines;
+  cursor_line_ = 0;
+  cursor_column_ = 0;
+  view_top_ = 0;
+  working_ = lines_[0].str();
+  return Finish();
+}
+
 }  // namespace tavro

@@ -129,6 +129,12 @@ class TextModel {
   int view_top_ = 0;
   TypingMode mode_ = TypingMode::kOvertype;
   Scratch scratch_;
+
+ public:
+  // Replaces the whole text by `lines` (the archive's own description, F3):
+  // the cursor goes to line 1, column 1, with the view at line 1; the typing
+  // mode stays.
+  EditCursor ReplaceText(const DescriptionLineArray& lines);
 };
 
 // The paragraph rules on plain lines, for the model and its tests. `lines`

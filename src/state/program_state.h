@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "state/bounded_text.h"
 
@@ -19,6 +20,18 @@ inline constexpr std::size_t kDescriptionLineLength = 45;
 using DescriptionLine = BoundedText<kDescriptionLineLength>;
 // Index 0 holds line 1, the top line of the description.
 using DescriptionLineArray = std::array<DescriptionLine, kDescriptionLineCount>;
+
+// The prompt that line 1 gets at the start of every pass (44 characters).
+inline constexpr std::string_view kDefaultFirstLine = "Compose your FILE_ID.DIZ/DESC.SDI text here.";
+
+// True when no description is there to be added: all ten lines are empty,
+// or line 1 holds the untouched prompt and the other nine are empty.
+inline bool DescriptionIsEmptyOrPrompt(const DescriptionLineArray& lines) {
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    if (!lines[i].empty()) return false;
+  }
+  return lines[0].empty() || lines[0].view() == kDefaultFirstLine;
+}
 
 // Paths, titles and command tails are at most 255 characters.
 using PathText = BoundedText<255>;

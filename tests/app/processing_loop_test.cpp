@@ -74,12 +74,13 @@ TEST_F(ProcessingLoopTest, ACompletedPassLeadsStraightIntoTheNextWithTheDescript
   EXPECT_EQ(Passes(), 2);
   // The cancel of the second pass wrote its (empty) name too.
   EXPECT_TRUE(state.ZipFileName.empty());
-  // With neither format chosen FILE_ID.DIZ is written; empty lines drop out
-  // and the next pass loaded what was written.
+  // With neither format chosen FILE_ID.DIZ is written; the empty line 3
+  // stays where it stood, and the next pass loaded what was written.
   EXPECT_EQ(ScratchDirectory::Get("FILE_ID.DIZ"),
-            "Compose your FILE_ID.DIZ/DESC.SDI text here.\r\nkept from before\r\nline four\r\n");
-  EXPECT_EQ(state.DescriptionLines[2], "line four");
-  EXPECT_TRUE(state.DescriptionLines[3].empty());
+            "Compose your FILE_ID.DIZ/DESC.SDI text here.\r\nkept from before\r\n\r\nline four\r\n");
+  EXPECT_TRUE(state.DescriptionLines[2].empty());
+  EXPECT_EQ(state.DescriptionLines[3], "line four");
+  EXPECT_TRUE(state.DescriptionLines[4].empty());
   // No description run without a format flag, so no archive was made.
   EXPECT_EQ(scratch.Names(), (std::set<std::string>{"FILE_ID.DIZ"}));
 }
@@ -87,6 +88,7 @@ TEST_F(ProcessingLoopTest, ACompletedPassLeadsStraightIntoTheNextWithTheDescript
 TEST_F(ProcessingLoopTest, APassWithTheDizFormatAddsTheFileToTheChosenArchive) {
   console.QueueText("upload");
   console.QueueKey(key::kEnter);
+  console.QueueText("Upload");  // over the prompt, which is never added
   console.QueueKey(key::kF10);
   console.QueueKey(key::kF10);  // the options as they open: the DIZ format only
   console.QueueKey(key::kEscape);
@@ -104,6 +106,35 @@ TEST_F(ProcessingLoopTest, EveryStartBeginsWithProcessAbortedClear) {
   console.QueueKeys({'s', key::kEscape, 's', key::kEscape, 'e'});
   EXPECT_EQ(RunProgram(toolkit, state), 0);
   EXPECT_EQ(Passes(), 2);
+}
+
+TEST_F(ProcessingLoopTest, WithoutADescriptionFileHereTheArchivesOwnDescriptionIsTheStartText) {
+  const std::string own = "SUPER GAME v2.1\r\n\r\nRequires FOSSIL.\r\n";
+  ScratchDirectory::Put("file_id.diz", own);
+  ASSERT_EQ(std::system("zip -q -X GAME.ZIP file_id.diz && rm file_id.diz"), 0);
+  state.DescriptionLines[5] = "left from an earlier pass";
+  console.QueueText("GAME.ZIP");
+  console.QueueKey(key::kEnter);
+  console.QueueKey(key::kF10);  // the editor: on with the start text as shown
+  console.QueueKey(key::kF10);  // the options as they open: the DIZ format only
+  // The second pass finds the FILE_ID.DIZ the first one wrote: that is its start text.
+  console.QueueKey(key::kEscape);
+  RunProcessingLoop(toolkit, state);
+  EXPECT_EQ(Passes(), 2);
+  EXPECT_EQ(ScratchDirectory::Get("FILE_ID.DIZ"), own);
+  ASSERT_EQ(std::system("unzip -p GAME.ZIP FILE_ID.DIZ > entry.txt"), 0);
+  EXPECT_EQ(ScratchDirectory::Get("entry.txt"), own);
+}
+
+TEST_F(ProcessingLoopTest, ADescriptionFileHereIsTheStartTextBeforeTheArchives) {
+  ScratchDirectory::Put("FILE_ID.DIZ", "from the directory\r\n");
+  ASSERT_EQ(std::system("mkdir made && printf 'from the archive\\r\\n' > made/FILE_ID.DIZ && "
+                        "(cd made && zip -q -X ../GAME.ZIP FILE_ID.DIZ) && rm -r made"),
+            0);
+  console.QueueText("GAME.ZIP");
+  console.QueueKeys({key::kEnter, key::kF10, key::kF10, key::kEscape});
+  RunProcessingLoop(toolkit, state);
+  EXPECT_EQ(ScratchDirectory::Get("FILE_ID.DIZ"), "from the directory\r\n");
 }
 
 }  // namespace

@@ -166,5 +166,16 @@ TEST_F(ArchiverComspec, AnInterpreterThatCannotStartIsReportedAndTheRunsGoOn) {
   EXPECT_EQ(console.Log().back().kind, ConsoleOp::Kind::kBeep);
 }
 
+TEST_F(ArchiverComspec, AnEmptyDescriptionStartsNoAddRunOnlyTheCommentRun) {
+  state.DescriptionLines = {};
+  SetFlags(1, 1, 0, 1);
+  console.QueueKey('x');
+  CapturedOutput output;
+  RunArchiver(toolkit, state, engine);
+  output.Stop();
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"1|" + interpreter + "|/CPKZIP.EXE DEMO.ZIP -z < %DIZCMT%|passed on"}));
+  EXPECT_EQ(console.PendingEvents(), 0u) << "the pause on the program's screen read the key";
+}
+
 }  // namespace
 }  // namespace tavro

@@ -53,6 +53,9 @@ class ArchiverFixture : public ::testing::Test {
     ScratchDirectory::Put("DESC.SDI", kSdi);
     ScratchDirectory::Put("comment.txt", kComment);
     state.ZipFileName = "DEMO.ZIP";
+    // The description the files hold: one there is to add.
+    state.DescriptionLines[0] = "Demo 1.0";
+    state.DescriptionLines[1] = "A test archive";
   }
 
   void SetFlags(int diz, int sdi, int authenticity, int comment) {

@@ -153,5 +153,57 @@ TEST_F(ArchiverScreen, AMousePressEndsThePauseAndTheBeepFollowsIt) {
   EXPECT_TRUE(engine.log.empty());
 }
 
+// An empty description, or the prompt left as it was, is never added: the
+// lines say why, the pause follows, and the comment is still set.
+TEST_F(ArchiverScreen, AnEmptyOrPromptDescriptionIsNotAddedButTheCommentIsSet) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> lines;
+    const char* why;
+  };
+  const std::vector<Case> cases = {
+      {"empty", {}, "the description is empty."},
+      {"the prompt alone",
+       {"Compose your FILE_ID.DIZ/DESC.SDI text here."},
+       "the description is still the prompt line."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine.log.clear();
+    console.ClearLog();
+    state.DescriptionLines = {};
+    for (std::size_t i = 0; i < c.lines.size(); ++i) state.DescriptionLines[i] = c.lines[i];
+    testing::ScratchDirectory::Put("DEMO.ZIP", "an archive");
+    engine.archives["DEMO.ZIP"] = {};
+    SetFlags(1, 1, 0, 1);
+    std::vector<std::string> rows_at_key;
+    console.on_read = [&](const platform::ScriptedConsole&) { rows_at_key = Rows(); };
+    console.QueueKey('x');
+    RunArchiver(toolkit, state, engine);
+    EXPECT_EQ(console.PendingEvents(), 0u) << "the pause read the key";
+    EXPECT_EQ(rows_at_key,
+              (std::vector<std::string>{std::string("FILE_ID.DIZ is not added to DEMO.ZIP: ") + c.why,
+                                        std::string("DESC.SDI is not added to DEMO.ZIP: ") + c.why,
+                                        "  Type the description in the editor first; DEMO.ZIP was left as it was.",
+                                        "Press any key to continue . . ."}));
+    EXPECT_EQ(engine.log, (std::vector<std::string>{"create DEMO.ZIP", "comment 27", "commit DEMO.ZIP"}));
+    EXPECT_EQ(Beeps(), 1u);
+  }
+  // What is not the prompt alone is added: the prompt with more lines, or
+  // the prompt with one letter typed over.
+  for (const char* first :
+       {"Compose your FILE_ID.DIZ/DESC.SDI text here.", "Xompose your FILE_ID.DIZ/DESC.SDI text here."}) {
+    SCOPED_TRACE(first);
+    engine.log.clear();
+    state.DescriptionLines = {};
+    state.DescriptionLines[0] = first;
+    if (first[0] == 'C') state.DescriptionLines[9] = "Uploaded by SysOp";
+    SetFlags(1, 0, 0, 0);
+    RunArchiver(toolkit, state, engine);
+    EXPECT_EQ(engine.log,
+              (std::vector<std::string>{"create DEMO.ZIP", "put FILE_ID.DIZ FILE_ID.DIZ", "commit DEMO.ZIP"}));
+  }
+}
+
 }  // namespace
 }  // namespace tavro

@@ -77,6 +77,7 @@ class ArchiverZip : public testing::ArchiverFixture {
     ASSERT_EQ(Tool(argv).exit_code, 0);
   }
   void UseDescription(std::initializer_list<const char*> lines) {
+    state.DescriptionLines = {};
     std::size_t i = 0;
     for (const char* line : lines) state.DescriptionLines[i++] = line;
   }
@@ -85,7 +86,7 @@ class ArchiverZip : public testing::ArchiverFixture {
 TEST_F(ArchiverZip, APassAddsBothDescriptionFilesAndTheComment) {
   UseDescription({"Demo 2.0", "", "A \xb2 demo"});
   Pass(1, 1, 1, 1);
-  const std::string text = "Demo 2.0\r\nA \xb2 demo\r\n";
+  const std::string text = "Demo 2.0\r\n\r\nA \xb2 demo\r\n";
   EXPECT_EQ(ScratchDirectory::Get("FILE_ID.DIZ"), text);
   EXPECT_TRUE(ArchiveTestsClean("DEMO.ZIP"));
   EXPECT_EQ(EntryNames("DEMO.ZIP"), "FILE_ID.DIZ\nDESC.SDI\n");

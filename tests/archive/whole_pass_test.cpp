@@ -26,10 +26,10 @@ using platform::ConsoleOp;
 using testing::ScratchDirectory;
 using testing::ShellOutput;
 
-// The description of every pass: blank lines drop out of the files, code
-// page 437 bytes go in as they are.
+// The description of every pass: blank lines between text lines stay as
+// bare line ends, code page 437 bytes go in as they are.
 constexpr const char* kLines[] = {"TAVRO Demo 2.0 \xb0\xb1\xb2", "", "Ten lines of 45 columns.", "", "", "-- end"};
-constexpr char kWritten[] = "TAVRO Demo 2.0 \xb0\xb1\xb2\r\nTen lines of 45 columns.\r\n-- end\r\n";
+constexpr char kWritten[] = "TAVRO Demo 2.0 \xb0\xb1\xb2\r\n\r\nTen lines of 45 columns.\r\n\r\n\r\n-- end\r\n";
 
 struct Combination {
   int diz, sdi, authenticity, comment;

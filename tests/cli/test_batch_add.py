@@ -144,7 +144,11 @@ class BatchAdd(ScratchTest):
         self.write("max.txt", b"y" * 65535)
         # a first line of a mebibyte and more: the other nine are never reached
         self.write("endless.txt", b"z" * (1 << 20) + b"\nsecond\n")
+        self.write("empty.txt", b"")
+        self.write("blank.txt", b"\r\n\n\r\n\x1a")
         cases = [
+            (["--diz", "empty.txt"], "tavro: the description file empty.txt holds no description (its lines are all empty)"),
+            (["--sdi", "blank.txt"], "tavro: the description file blank.txt holds no description (its lines are all empty)"),
             (["--diz", "missing.txt"], "tavro: cannot read the description file missing.txt: No such file or directory"),
             (["--sdi", "adir"], "tavro: the description file adir is a directory"),
             (["--comment", "missing.txt"], "tavro: cannot read the comment file missing.txt: No such file or directory"),
@@ -214,6 +218,12 @@ class BatchAdd(ScratchTest):
         outcome = self.run_here("add", "--diz", "marked.txt", "b.zip")
         self.assertEqual(outcome.err, ["marked.txt:2: end-of-text mark (0x1A) before the end, the rest skipped"])
         self.assert_zip("b.zip", {"README": b"read me", "FILE_ID.DIZ": b"first\r\nsecond\r\n"})
+
+    def test_empty_lines_between_text_lines_are_kept(self):
+        self.write("gaps.txt", b"\nTitle\n\n\nBody text\n\n\n")
+        outcome = self.run_here("add", "--diz", "gaps.txt", "b.zip")
+        self.assertEqual((outcome.status, outcome.err), (0, []))
+        self.assert_zip("b.zip", {"README": b"read me", "FILE_ID.DIZ": b"\r\nTitle\r\n\r\n\r\nBody text\r\n"})
 
     def test_entries_are_stored_as_the_user_would_create_them(self):
         self.run_here("add", "--diz", "desc.txt", "b.zip")

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -122,27 +123,58 @@ TEST_P(WritingRules, WriteGivesTheseBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WritingRules,
-                         ::testing::Values(WriteCase{"lines 1, 2 and 5 give three text lines",
-                                                     Ten({"one", "two", "", "", "five"}), "one\r\ntwo\r\nfive\r\n"},
+                         ::testing::Values(WriteCase{"empty lines 3 and 4 between text lines are bare line ends",
+                                                     Ten({"one", "two", "", "", "five"}),
+                                                     "one\r\ntwo\r\n\r\n\r\nfive\r\n"},
+                                           WriteCase{"empty lines before the first text line are kept",
+                                                     Ten({"", "", "three"}), "\r\n\r\nthree\r\n"},
+                                           WriteCase{"empty lines after the last text line give nothing",
+                                                     Ten({"Hello", "", "World"}), "Hello\r\n\r\nWorld\r\n"},
                                            WriteCase{"ten empty lines give 0 bytes", Ten({}), ""},
                                            WriteCase{"a line of blanks is written blanks and all", {"   "}, "   \r\n"},
                                            WriteCase{"bytes are written as held, NUL included, no 0x1A appended",
                                                      {"a\0b"s, k45, "\xb0\xb1\xb2\x1b[0m"},
                                                      "a\0b\r\n"s + k45 + "\r\n\xb0\xb1\xb2\x1b[0m\r\n"},
                                            WriteCase{"line 10 alone", Ten({"", "", "", "", "", "", "", "", "", "last"}),
-                                                     "last\r\n"}));
+                                                     "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nlast\r\n"}));
 
-TEST(DescriptionFiles, WrittenLinesMoveUpWhenReadBack) {
-  ScratchDirectory dir;
-  ProgramState state;
-  state.DescriptionLines[0] = "one";
-  state.DescriptionLines[1] = "two";
-  state.DescriptionLines[4] = "five";
-  WriteDescriptionFile(state, "DESC.SDI");
-  ProgramState loaded;
-  FillWith(loaded, "old");
-  LoadDescriptionFile(loaded);
-  EXPECT_EQ(Lines(loaded), Ten({"one", "two", "five"}));
+// Every line stays where it stood: writing and loading give back the ten
+// lines the editor showed, whichever lines are empty.
+TEST(DescriptionFiles, WrittenLinesComeBackWhereTheyStoodWhenLoaded) {
+  const std::vector<std::vector<std::string>> texts = {
+      Ten({"one", "two", "", "", "five"}),
+      Ten({"Hello", "", "World"}),
+      Ten({"", "", "", "Title", "", "First paragraph ends", "here.", "", "", "Uploaded by SysOp"}),
+      Ten({"  indented", "-----", "", "trailing blanks   ", " "}),
+      Ten({}),
+  };
+  for (const auto& text : texts) {
+    ScratchDirectory dir;
+    ProgramState state;
+    for (std::size_t i = 0; i < text.size(); ++i) state.DescriptionLines[i].Assign(text[i]);
+    WriteDescriptionFile(state, "DESC.SDI");
+    ProgramState loaded;
+    FillWith(loaded, "old");
+    LoadDescriptionFile(loaded);
+    EXPECT_EQ(Lines(loaded), text);
+  }
+  // Random texts: any bytes but the three that end a line or the text, and
+  // about half of the lines empty.
+  std::mt19937 random(16);
+  for (int round = 0; round < 500; ++round) {
+    DescriptionLineArray lines{};
+    for (DescriptionLine& line : lines) {
+      if (random() % 2 == 0) continue;
+      std::string text(random() % (kDescriptionLineLength + 1), ' ');
+      for (char& c : text) {
+        do {
+          c = static_cast<char>(random() % 256);
+        } while (c == '\r' || c == '\n' || c == '\x1a');
+      }
+      line.Assign(text);
+    }
+    EXPECT_EQ(ReadDescriptionText(FormatDescriptionText(lines)), lines) << "round " << round;
+  }
 }
 
 TEST(DescriptionFiles, DefaultFirstLineReplacesLineOneOnly) {

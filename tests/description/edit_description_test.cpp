@@ -14,6 +14,8 @@
 #include "description/text_model.h"
 #include "platform/key_codes.h"
 #include "platform/scripted_console.h"
+#include "support/scratch_directory.h"
+#include "support/shell_command.h"
 
 namespace tavro {
 namespace {
@@ -370,6 +372,57 @@ TEST_F(EditorTest, TheLoadedDescriptionIsReWrappedBeforeItShows) {
   EXPECT_EQ(Text(Before(0), 18, 10, 3), "   ");
   EXPECT_EQ(state.DescriptionLines[0], "abcdef ghi");
   EXPECT_TRUE(state.DescriptionLines[1].empty());
+}
+
+// GAME.ZIP in the current directory, holding `description` as FILE_ID.DIZ.
+void MakeArchiveHolding(const std::string& description) {
+  testing::ScratchDirectory::Put("FILE_ID.DIZ", description);
+  ASSERT_EQ(testing::RunShellCommand("zip -q -X GAME.ZIP FILE_ID.DIZ && rm FILE_ID.DIZ").exit_code, 0);
+}
+
+TEST_F(EditorTest, F3PutsTheArchivesDescriptionInPlaceOfTheText) {
+  testing::ScratchDirectory dir;
+  MakeArchiveHolding("SUPER GAME v2.1\r\n\r\nRequires FOSSIL.\r\n");
+  state.ZipFileName = "GAME.ZIP";
+  state.DescriptionLines[3] = "typed before";
+  // Typed on line 3, then F3 there; then F3 again with the button focused,
+  // after more typing; then a letter, which lands on line 1, column 1.
+  console.QueueKeys(
+      {key::kDown, key::kDown, 'x', key::kF3, key::kDown, 'y', key::kTab, key::kF3, key::kTab, 'Z', key::kF10});
+  Run();
+  EXPECT_TRUE(console.OpsOf(platform::ConsoleOp::Kind::kBeep).empty());
+  EXPECT_EQ(Text(Before(4), 18, 9, 16), "SUPER GAME v2.1 ");
+  EXPECT_EQ(Text(Before(4), 18, 10, 1), " ");
+  EXPECT_EQ(Text(Before(4), 18, 11, 16), "Requires FOSSIL.");
+  EXPECT_EQ(Text(Before(4), 18, 12, 12), std::string(12, ' '));
+  EXPECT_EQ(seen[4].column, 18);
+  EXPECT_EQ(seen[4].row, 9);
+  // With the button focused: the text is replaced and drawn unfocused.
+  EXPECT_EQ(Text(Before(8), 18, 10, 1), " ");
+  EXPECT_EQ(AttributeOf(Before(8), 18, 9, 45), 0x17);
+  ExpectFrame(Before(8), 28, 21, 54, 23, 5, 0x0C);
+  const std::vector<std::string> expected = {"ZUPER GAME v2.1", "", "Requires FOSSIL.", "", "", "", "", "", "", ""};
+  std::vector<std::string> lines;
+  for (const DescriptionLine& line : state.DescriptionLines) lines.push_back(line.str());
+  EXPECT_EQ(lines, expected);
+}
+
+TEST_F(EditorTest, F3WithoutADescriptionInTheArchiveRingsTheBellAndChangesNothing) {
+  testing::ScratchDirectory dir;
+  testing::ScratchDirectory::Put("OTHER.TXT", "no description\r\n");
+  ASSERT_EQ(testing::RunShellCommand("zip -q -X GAME.ZIP OTHER.TXT").exit_code, 0);
+  for (const char* archive : {"GAME.ZIP", "MISSING.ZIP"}) {
+    SCOPED_TRACE(archive);
+    console.ClearLog();
+    seen.clear();
+    state.ZipFileName = archive;
+    state.DescriptionLines = {};
+    state.DescriptionLines[0] = kDefaultFirstLine;
+    console.QueueKeys({'M', key::kF3, 'y', key::kF10});
+    Run();
+    EXPECT_EQ(console.OpsOf(platform::ConsoleOp::Kind::kBeep).size(), 1U);
+    EXPECT_EQ(state.DescriptionLines[0], "Mympose your FILE_ID.DIZ/DESC.SDI text here.");
+  }
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ class DescriptionFilesEndToEnd(unittest.TestCase):
         pane.keys("Escape")
         pane.wait_for(lambda: main_screen_shown(pane), what="the main menu")
         with open(diz, "rb") as f:
-            self.assertEqual(f.read(), b"Kept elsewhere\r\nwith LF line ends\r\n")
+            self.assertEqual(f.read(), b"Kept elsewhere\r\n\r\nwith LF line ends\r\n")
         with open(target, "rb") as f:
             self.assertEqual(f.read(), b"Kept elsewhere\n\nwith LF line ends\n")
 

@@ -2,11 +2,12 @@
 and screen: the screen after choosing an archive, overtype at the start,
 typing and wrapping a paragraph, the cursor shape of insert mode as the
 terminal is told it, Tab to the button and back, a click on the button,
-Escape, a multi-line paste, and F10 writing the FILE_ID.DIZ the screen
-showed."""
+Escape, a multi-line paste, F10 writing the FILE_ID.DIZ the screen
+showed, and F3 bringing in the archive's own description."""
 
 import os
 import shutil
+import subprocess
 import tempfile
 import unittest
 
@@ -153,6 +154,27 @@ class EditorEndToEnd:
                          + b"and keeps running far away\x82!\r\n")
         lines = data.decode("cp437").split("\r\n")[:-1]
         self.assertEqual([line.rstrip() for line in lines], [row.rstrip() for row in shown if row.strip()])
+
+    def test_f3_puts_the_archives_own_description_in_place_of_the_text(self):
+        # The chosen archive does not exist yet: F3 rings the bell and changes nothing.
+        self.pane.literal("X")
+        self.wait_for_row(1, "Xompose your FILE_ID.DIZ/DESC.SDI text here.")
+        self.pane.keys("F3")
+        self.pane.wait_for(lambda: self.pane.bells() == 1, timeout=3, what="the bell")
+        self.assertEqual(text_row(self.pane, 1), "Xompose your FILE_ID.DIZ/DESC.SDI text here.".ljust(45))
+        self.assertEqual(self.cursor(), (19, 9))
+        # Made meanwhile by another program: the archive is read at the key.
+        made = os.path.join(self.dir, "made")
+        os.mkdir(made)
+        with open(os.path.join(made, "file_id.diz"), "wb") as f:
+            f.write(b"SUPER GAME v2.1\r\n\r\n  Requires FOSSIL.\r\n" + b"-" * 3000 + b"\r\n")
+        subprocess.run(["zip", "-q", "-9", os.path.join(self.dir, "ARCHIVE.ZIP"), "file_id.diz"], cwd=made, check=True)
+        self.pane.keys("Down", "F3")
+        self.wait_for_row(1, "SUPER GAME v2.1")
+        self.assertEqual([text_row(self.pane, line).rstrip() for line in range(2, 10)],
+                         ["", "  Requires FOSSIL.", "-" * 45, "", "", "", "", ""])
+        self.assertEqual(self.cursor(), (18, 9))
+        self.assertEqual(self.pane.bells(), 1)
 
 
 class EditorUnderXterm(EditorEndToEnd, unittest.TestCase):

@@ -92,6 +92,7 @@ class TerminationEndToEnd(unittest.TestCase):
         pane.keys("Tab")
         pane.keys("Enter")
         pane.wait_for(lambda: editor_shown(pane), what="the editor")
+        pane.literal("A description")  # over the prompt, which is never added
         pane.keys("F10")
         pane.wait_for(lambda: options_shown(pane), what="the options dialog")
 

@@ -55,8 +55,9 @@ class ZipSelectionEndToEnd(unittest.TestCase):
         self.start_pass()
         self.pane.literal("new.zip")
         self.pane.keys("Enter")
-        # On through the editor with the text as it stands.
+        # On through the editor with a description typed over the prompt.
         self.pane.wait_for_text("Enter the FILE_ID.DIZ Text for File", row=3)
+        self.pane.literal("A description")
         self.pane.keys("F10")
         # And through the processing options as they open.
         self.pane.wait_for_text("Choose Processing Options for File", row=4)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <utility>
 
 #include "archive/zip/zip_file_ops.h"
@@ -155,6 +156,8 @@ Status Inflate(ByteSource& source, std::uint64_t at, const CentralEntry& e, std:
 }  // namespace
 
 Result<std::string> ReadEntryData(ReadableArchive& archive, const CentralEntry& entry, std::size_t max_bytes) {
+  // Room for the one byte past the bound that tells it was passed.
+  max_bytes = std::min(max_bytes, std::numeric_limits<std::size_t>::max() - 1);
   const std::string_view name = archive.directory.Name(entry);
   if (IsEncrypted(entry)) return EntryFailure(name, "is encrypted and cannot be read");
   if (entry.method != kMethodStored && entry.method != kMethodDeflated) {

@@ -1,14 +1,17 @@
-// libFuzzer target: the directory reader on arbitrary bytes, and every
-// directory it accepts written again the way an update writes it.
+// libFuzzer target: the directory reader on arbitrary bytes, every
+// directory it accepts written again the way an update writes it, and every
+// entry of it read with a small bound.
 //
 //   zip_directory_fuzz -max_total_time=300 CORPUS_DIR
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "archive/zip/zip_directory.h"
+#include "archive/zip/zip_entry_reader.h"
 #include "archive/zip/zip_format.h"
 #include "archive/zip/zip_records.h"
 
@@ -50,6 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         again.entries[i].local_offset != dir.entries[i].local_offset) {
       __builtin_trap();
     }
+  }
+
+  // Reading an entry never gives more than the bound, whatever the records say.
+  ReadableArchive archive;
+  archive.source = std::make_unique<MemorySource>(bytes);
+  archive.directory = dir;
+  for (const CentralEntry& e : archive.directory.entries) {
+    const tavro::Result<std::string> data = ReadEntryData(archive, e, 4096);
+    if (data && (data->size() > 4096 || data->size() != e.uncompressed_size)) __builtin_trap();
   }
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,33 @@ TEST(ZipEntryReaderTest, OpeningRefusesWhatIsNoArchiveAndAcceptsAnEmptyFile) {
   ASSERT_TRUE(empty) << empty.status().message();
   EXPECT_TRUE(empty->directory.entries.empty());
   EXPECT_TRUE(FindEntries(empty->directory, "FILE_ID.DIZ").empty());
+}
+
+// Archives damaged at random: the reader refuses or reads, never more than
+// the bound, and what it reads has the size and CRC its record gives.
+TEST(ZipEntryReaderTest, RandomDamageNeverPassesTheBound) {
+  ScratchDir dir;
+  WriteFile(dir / "b.txt", std::string(3000, 'b') + kText);
+  const std::string path = MakeArchive(dir, "FILE_ID.DIZ", std::string(5000, 'a') + kText, "-9");
+  ASSERT_EQ(test::Run("zip -q -X -0 a.zip b.txt", dir.path()).exit_code, 0);
+  const std::string original = ReadFile(path);
+  std::uint32_t seed = 7;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  for (int round = 0; round < 3000; ++round) {
+    std::string bytes = original;
+    for (int k = 1 + static_cast<int>(next() % 4); k > 0; --k) {
+      bytes[next() % bytes.size()] = static_cast<char>(next() >> 8);
+    }
+    ReadableArchive archive;
+    archive.source = std::make_unique<MemorySource>(bytes);
+    if (!ReadDirectory(*archive.source, LocalHeaders::kSkip, &archive.directory)) continue;
+    for (const CentralEntry& e : archive.directory.entries) {
+      const Result<std::string> data = ReadEntryData(archive, e, 4096);
+      if (!data) continue;
+      ASSERT_LE(data->size(), 4096u) << "round " << round;
+      ASSERT_EQ(data->size(), e.uncompressed_size) << "round " << round;
+    }
+  }
 }
 
 }  // namespace
