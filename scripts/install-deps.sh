@@ -9,7 +9,7 @@ packages=(
   libncurses-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   tmux zip unzip p7zip-full python3 clang-format
-  groff-base man-db dpkg-dev file gzip
+  groff-base man-db mandoc lintian dpkg-dev file gzip binutils
 )
 
 missing=()

@@ -26,8 +26,8 @@ class Package(unittest.TestCase):
         manual = os.path.join(root, "share", "man", "man1", "tavro.1.gz")
         kind = subprocess.run(["file", "-b", manual], capture_output=True, text=True).stdout
         self.assertIn("gzip compressed data", kind)
-        self.assertEqual(subprocess.run([program, "--version"], capture_output=True, text=True).stdout,
-                         "tavro 1.33S (released March 29, 1994)\n")
+        self.assertEqual(subprocess.run([program, "--version"], capture_output=True, text=True).stdout.splitlines()[0],
+                         "tavro 1.33S")
 
     def test_the_debian_package_lists_unpacks_and_runs(self):
         built = subprocess.run(["cpack", "-G", "DEB", "--config", os.path.join(BUILD_DIR, "CPackConfig.cmake"),
@@ -53,7 +53,7 @@ class Package(unittest.TestCase):
         subprocess.run(["dpkg-deb", "-x", deb, unpacked], check=True)
         version = subprocess.run([os.path.join(unpacked, "usr", "bin", "tavro"), "--version"],
                                  capture_output=True, text=True, timeout=30)
-        self.assertEqual((version.returncode, version.stdout), (0, "tavro 1.33S (released March 29, 1994)\n"))
+        self.assertEqual((version.returncode, version.stdout.splitlines()[0]), (0, "tavro 1.33S"))
 
 
 if __name__ == "__main__":

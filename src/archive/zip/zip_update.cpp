@@ -24,6 +24,7 @@ struct ZipUpdate::State {
   struct Queued {
     std::string name;
     std::string source;
+    EntryContent content = EntryContent::kBinary;
   };
 
   bool opened = false;
@@ -475,6 +476,7 @@ Status CommitJob::WriteNewEntries() {
   added_.resize(s_.queue.size());
   for (std::size_t k = 0; k < s_.queue.size(); ++k) {
     std::uint64_t end = 0;
+    added_[k].text = s_.queue[k].content == EntryContent::kText;
     auto failure =
         WriteNewEntry(temp_.Fd(), pos_, sources_[k].Get(), source_st_[k], s_.queue[k].name, &added_[k], &end);
     if (failure) {
@@ -673,7 +675,7 @@ Status ZipUpdate::Open() {
   return Status::Ok();
 }
 
-Status ZipUpdate::PutFile(std::string entry_name, std::string source_path) {
+Status ZipUpdate::PutFile(std::string entry_name, std::string source_path, EntryContent content) {
   if (!state_ || !state_->opened) {
     return Status::Fail("cannot add " + source_path + " to " + archive_path_ + ": the archive is not open");
   }
@@ -689,11 +691,11 @@ Status ZipUpdate::PutFile(std::string entry_name, std::string source_path) {
   if (!S_ISREG(st.st_mode)) return Status::Fail("cannot add " + source_path + ": not a regular file");
   for (State::Queued& q : state_->queue) {
     if (SameNameIgnoringCase(q.name, entry_name)) {
-      q = {std::move(entry_name), std::move(source_path)};
+      q = {std::move(entry_name), std::move(source_path), content};
       return Status::Ok();
     }
   }
-  state_->queue.push_back({std::move(entry_name), std::move(source_path)});
+  state_->queue.push_back({std::move(entry_name), std::move(source_path), content});
   return Status::Ok();
 }
 
