@@ -158,7 +158,7 @@ tavro::Result<CommandLine> ParseCommandLine(int argc, char* const argv[]) {
 std::string VersionText() {
   return "tavro " + std::string(kVersionText) +
          "\n"
-         "Copyright (C) the TAVRO developers.\n"
+         "Copyright (C) 2026 the TAVRO developers.\n"
          "License MIT: <https://opensource.org/licenses/MIT>.\n"
          "This is free software: you are free to change and redistribute it.\n"
          "There is NO WARRANTY, to the extent permitted by law.\n";

@@ -538,7 +538,10 @@ Status CommitJob::FinishNewFile() {
   const int out = temp_.Fd();
   if (s_.exists) {
     if (s_.st.st_uid != ::geteuid() || s_.st.st_gid != ::getegid()) {
-      if (::fchown(out, s_.st.st_uid, s_.st.st_gid) != 0) ::fchown(out, static_cast<uid_t>(-1), s_.st.st_gid);
+      // The owner where permitted, else at least the group; neither is required.
+      if (::fchown(out, s_.st.st_uid, s_.st.st_gid) != 0 && ::fchown(out, static_cast<uid_t>(-1), s_.st.st_gid) != 0) {
+        errno = 0;
+      }
     }
     if (::fchmod(out, s_.st.st_mode & 07777) != 0) return WriteFailed(SystemFailure(errno));
   } else {
