@@ -222,11 +222,13 @@ class Batch {
     for (const auto& [path, entry] : files) {
       if (path->empty()) continue;
       // One file given for both is read once, and warned about once.
-      if (entry == kSdiFileName && *path == request_.diz_file && !inputs->descriptions.empty()) {
-        Description copy = inputs->descriptions.front();
-        copy.entry_name = entry;
-        inputs->descriptions.push_back(std::move(copy));
-        continue;
+      if (entry == kSdiFileName && *path == request_.diz_file) {
+        if (!inputs->descriptions.empty()) {
+          Description copy = inputs->descriptions.front();
+          copy.entry_name = entry;
+          inputs->descriptions.push_back(std::move(copy));
+        }
+        continue;  // and a failure to read it was reported once
       }
       tavro::Result<Description> description = ReadDescription(*path, entry, request_.quiet ? nullptr : &err_);
       if (!description) {

@@ -4,6 +4,7 @@ afterwards as zipfile and unzip -t read them)."""
 
 import os
 import re
+import shutil
 import stat
 import subprocess
 import unittest
@@ -237,7 +238,12 @@ class ScriptSafety(ScratchTest):
 
     def reset(self):
         for name in os.listdir(self.dir):
-            os.unlink(self.path(name))
+            if os.path.isdir(self.path(name)):
+                shutil.rmtree(self.path(name))
+            else:
+                os.unlink(self.path(name))
+        os.mkdir(self.path("sub"))
+        self.make_zip("sub/Demo.Zip", {"D": b"d"})
         self.write("desc.txt", DESC)
         self.write("broken.txt", BROKEN)
         self.make_zip("GAME.ZIP", {"GAME.EXE": b"x"})
@@ -265,6 +271,9 @@ class ScriptSafety(ScratchTest):
             (["--diz", "desc.txt", "game", "game.zip"], None, 0,
              ["GAME.ZIP (given as game): added FILE_ID.DIZ", "GAME.ZIP (given as game.zip): added FILE_ID.DIZ"], [],
              {"GAME.ZIP": with_diz, "game.zip": None}),
+            # in another directory too
+            (["--diz", "desc.txt", "sub/demo"], None, 0, ["sub/Demo.Zip (given as sub/demo): added FILE_ID.DIZ"], [],
+             {"sub/Demo.Zip": {"D": b"d", "FILE_ID.DIZ": DESC_WRITTEN}, "sub/demo.zip": None}),
             # two are an error, and neither is touched
             (["--diz", "desc.txt", "--create", "two", "GAME.ZIP"], None, 1, ["GAME.ZIP: added FILE_ID.DIZ"],
              ["tavro: two.zip: no archive of that exact name, and 2 match it in another letter case "
@@ -287,6 +296,9 @@ class ScriptSafety(ScratchTest):
              ["broken.txt:3: line longer than 45 characters, cut",
               "broken.txt:11: more than ten lines, the rest skipped"],
              {"GAME.ZIP": {**game, "FILE_ID.DIZ": BROKEN_WRITTEN, "DESC.SDI": BROKEN_WRITTEN}}),
+            (["--diz", "missing.txt", "--sdi", "missing.txt", "GAME.ZIP"], None, 1, [],
+             ["tavro: cannot read the description file missing.txt: No such file or directory",
+              "tavro: no archive was changed"], {"GAME.ZIP": game}),
             # --quiet: the warnings and the lines of the archives done are left out, the errors kept
             (["--quiet", "--av", "--diz", "broken.txt", "GAME.ZIP", "gone.zip"], None, 1, [],
              ["tavro: gone.zip: " + no_such], {"GAME.ZIP": {**game, "FILE_ID.DIZ": BROKEN_WRITTEN}}),
