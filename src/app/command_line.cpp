@@ -207,7 +207,8 @@ Files:
 
 Exit status:
   0      done (full screen: Exit chosen; add: every archive updated)
-  1      add: an archive was not updated; or there is no usable terminal
+  1      add: an archive was not updated; a write error on standard output;
+         or there is no usable terminal
   2      a usage error
   NNN    "Runtime error NNN at PLACE.": a description file could not be
          read or written (NNN the DOS error number: 5 access denied ...)
