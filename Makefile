@@ -4,25 +4,32 @@
 # Also: make build, make bench, make clean, make format (the sources by the
 # checked-in .clang-format, which make test checks), and make test-sanitize (the
 # same tests built with AddressSanitizer and UndefinedBehaviorSanitizer, in build-sanitize).
-# Installing:
-#   make install [PREFIX=/usr/local] [DESTDIR=...]   the program and its manual page
-#   make uninstall                                     removes what the last install put
-#   make deb                                           the Debian package, in build/
+# Installing (in a build tree of its own, build-release/; nothing is
+# installed from the package archive and no test library is needed):
+#   make install [PREFIX=/usr/local] [DESTDIR=...]   the program, its manual page, its bash
+#                                                      completion and its documentation, stripped
+#   make uninstall                                     removes what the last install put there,
+#                                                      and the directories it made, when empty
+#   make deb                                           the Debian package, in build-release/
+#                                                      (packagers: TAVRO_MAINTAINER="Name <address>")
 
 BUILD_DIR ?= build
+RELEASE_DIR ?= build-release
 SANITIZE ?= OFF
 BENCHMARKS ?= ON
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 DESTDIR ?=
+TAVRO_MAINTAINER ?=
+GENERATOR := $(if $(shell command -v ninja 2>/dev/null),-G Ninja,)
 
-.PHONY: run test test-sanitize build deps bench clean configure program install uninstall deb format
+.PHONY: run test test-sanitize build deps bench clean configure release install uninstall deb format
 
 deps:
 	@bash scripts/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DTAVRO_WERROR=$(if $(WERROR),$(WERROR),ON) \
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DBUILD_TESTING=ON -DTAVRO_WERROR=$(if $(WERROR),$(WERROR),ON) \
 	  -DTAVRO_SANITIZE=$(SANITIZE) -DTAVRO_BENCHMARKS=$(BENCHMARKS) >/dev/null
 
 build: configure
@@ -38,23 +45,38 @@ test: build
 test-sanitize:
 	@$(MAKE) --no-print-directory test BUILD_DIR=build-sanitize SANITIZE=ON BENCHMARKS=OFF
 
-# Only what is installed: the program and the compressed manual page.
-program: configure
-	@cmake --build $(BUILD_DIR) -j $(JOBS) --target tavro tavro_manual
+# What is installed, built on its own: no tests, no benchmarks, warnings
+# not fatal (a newer compiler's new warning must not stop an install).
+release:
+	@cmake -S . -B $(RELEASE_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
+	  -DTAVRO_BENCHMARKS=OFF -DTAVRO_WERROR=OFF -DTAVRO_SANITIZE=OFF \
+	  $(if $(TAVRO_MAINTAINER),"-DTAVRO_MAINTAINER=$(TAVRO_MAINTAINER)") >/dev/null
+	@cmake --build $(RELEASE_DIR) -j $(JOBS)
 
-# The list of installed files, DESTDIR put in front, is kept for `make
-# uninstall`; cmake's own install_manifest.txt is overwritten by every cpack run.
-install: program
-	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
-	@sed 's|^|$(DESTDIR)|' $(BUILD_DIR)/install_manifest.txt > $(BUILD_DIR)/installed-files.txt
+# The list of installed files, DESTDIR put in front, and the directories the
+# install made are kept for `make uninstall` (cmake's own install_manifest.txt
+# is overwritten by every cpack run). The directories are found by a dry
+# install into a staging directory first.
+STAGE = $(abspath $(RELEASE_DIR))/stage
+install: release
+	@rm -rf $(STAGE)
+	@DESTDIR="$(STAGE)" cmake --install $(RELEASE_DIR) --prefix "$(PREFIX)" >/dev/null
+	@sed 's|^$(STAGE)||' $(RELEASE_DIR)/install_manifest.txt | while IFS= read -r f; do \
+	  d=$$(dirname "$$f"); while [ "$$d" != / ] && [ ! -d "$(DESTDIR)$$d" ]; do echo "$(DESTDIR)$$d"; d=$$(dirname "$$d"); done; \
+	done | sort -ru > $(RELEASE_DIR)/installed-dirs.txt
+	@rm -rf $(STAGE)
+	@DESTDIR="$(DESTDIR)" cmake --install $(RELEASE_DIR) --prefix "$(PREFIX)" --strip
+	@sed 's|^|$(DESTDIR)|' $(RELEASE_DIR)/install_manifest.txt > $(RELEASE_DIR)/installed-files.txt
 
 uninstall:
-	@if [ ! -f $(BUILD_DIR)/installed-files.txt ]; then echo "Nothing installed from $(BUILD_DIR)." >&2; exit 1; fi
-	@xargs -r -d '\n' rm -fv -- < $(BUILD_DIR)/installed-files.txt
-	@rm -f $(BUILD_DIR)/installed-files.txt
+	@if [ ! -f $(RELEASE_DIR)/installed-files.txt ]; then echo "Nothing installed from $(RELEASE_DIR)." >&2; exit 1; fi
+	@xargs -r -d '\n' rm -fv -- < $(RELEASE_DIR)/installed-files.txt
+	@if [ -f $(RELEASE_DIR)/installed-dirs.txt ]; then \
+	  xargs -r -d '\n' rmdir -v --ignore-fail-on-non-empty -- < $(RELEASE_DIR)/installed-dirs.txt; fi
+	@rm -f $(RELEASE_DIR)/installed-files.txt $(RELEASE_DIR)/installed-dirs.txt
 
-deb: program
-	@cd $(BUILD_DIR) && cpack -G DEB
+deb: release
+	@cd $(RELEASE_DIR) && cpack -G DEB
 
 # Formats every C++ source with the checked-in .clang-format; `make test` checks it.
 format: deps
@@ -64,4 +86,4 @@ bench: build
 	@for b in $(BUILD_DIR)/bench/*/bench_*; do echo "== $$b"; "$$b"; done
 
 clean:
-	rm -rf $(BUILD_DIR) build-sanitize
+	rm -rf $(BUILD_DIR) build-sanitize $(RELEASE_DIR)

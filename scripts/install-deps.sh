@@ -9,7 +9,7 @@ packages=(
   libncurses-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   tmux zip unzip p7zip-full python3 clang-format
-  groff-base man-db dpkg-dev file gzip
+  groff-base man-db mandoc lintian bash-completion dpkg-dev file gzip binutils
 )
 
 missing=()
@@ -23,8 +23,11 @@ done
 if [ "$(id -u)" -eq 0 ]; then
   echo "Installing missing packages: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq "${missing[@]}"
+  # Another apt or dpkg at work (an unattended upgrade, a second make) holds
+  # the package lock: wait for it, up to five minutes, rather than fail.
+  wait_for_lock=(-o DPkg::Lock::Timeout=300)
+  apt-get "${wait_for_lock[@]}" update -qq
+  apt-get "${wait_for_lock[@]}" install -y -qq "${missing[@]}"
 else
   echo "TAVRO needs these Debian packages: ${missing[*]}" >&2
   echo "Install them with:  sudo apt-get install ${missing[*]}" >&2

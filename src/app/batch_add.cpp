@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "app/archive_check.h"
+#include "app/shown_text.h"
+#include "archive/archive_lookup.h"
 #include "archive/archiver_run.h"
 #include "archive/builtin_archiver.h"
 #include "description/description_files.h"
@@ -40,13 +42,26 @@ bool Names(std::string_view text, std::string_view name) {
   return false;
 }
 
-// The first `limit` bytes of the input file at `path`, or the batch mode's
-// message for one it cannot use. A FIFO with no writer or a device is
-// refused, never waited on.
+bool IsStandardInput(const std::string& path) { return path == kStandardInputName; }
+
+// "the description file desc.txt", "the comment file on standard input"
+std::string Named(std::string_view what, const std::string& path) {
+  return std::string(what) + (IsStandardInput(path) ? " on standard input" : " " + path);
+}
+
+// Where a warning says the problem is: "desc.txt", "(standard input)".
+std::string WarningPlace(const std::string& path) {
+  return IsStandardInput(path) ? "(standard input)" : ShownText(path);
+}
+
+// The first `limit` bytes of the input file at `path` ("-": standard
+// input), or the batch mode's message for one it cannot use. A FIFO with
+// no writer or a device named as a file is refused, never waited on.
 tavro::Result<platform::FileStart> ReadInputFile(const std::string& path, std::string_view what, std::size_t limit) {
-  tavro::Result<platform::FileStart> read = platform::ReadFileUpTo(path, limit);
+  tavro::Result<platform::FileStart> read =
+      IsStandardInput(path) ? platform::ReadStandardInputUpTo(limit) : platform::ReadFileUpTo(path, limit);
   if (read) return read;
-  const std::string named = std::string(what) + " " + path;
+  const std::string named = Named(what, path);
   const int error = read.status().error_number();
   if (error == EISDIR) return tavro::Status::Fail("the " + named + " is a directory", EISDIR);
   // The one refusal that comes without an errno: anything else that is not a regular file.
@@ -65,20 +80,25 @@ struct Description {
   std::string bytes;  // by the writing rules
 };
 
-tavro::Result<Description> ReadDescription(const std::string& path, std::string_view entry_name, std::ostream& err) {
+// Warnings go to `warnings` unless it is null (--quiet).
+tavro::Result<Description> ReadDescription(const std::string& path, std::string_view entry_name,
+                                           std::ostream* warnings) {
   tavro::Result<platform::FileStart> read = ReadInputFile(path, "description file", kDescriptionReadLimit);
   if (!read) return read.status();
   DescriptionTextReader reader;
   if (reader.Feed(read->bytes) && read->more) {
     return tavro::Status::Fail(
-        "the description file " + path + " holds more than 1,048,576 bytes before its tenth line ends", EFBIG);
+        "the " + Named("description file", path) + " holds more than 1,048,576 bytes before its tenth line ends",
+        EFBIG);
   }
   Description description;
   description.entry_name = entry_name;
   description.lines = reader.Finish();
   description.bytes = FormatDescriptionText(description.lines);
   for (const DescriptionProblem& problem : reader.problems()) {
-    err << path << ':' << problem.line << ": " << DescribeProblem(problem.kind) << '\n';
+    if (warnings != nullptr) {
+      *warnings << WarningPlace(path) << ':' << problem.line << ": " << DescribeProblem(problem.kind) << '\n';
+    }
   }
   // No archive gets an empty description.
   if (description.bytes.empty()) {
@@ -91,7 +111,8 @@ tavro::Result<Description> ReadDescription(const std::string& path, std::string_
 tavro::Result<std::string> ReadComment(const std::string& path) {
   tavro::Result<platform::FileStart> read = ReadInputFile(path, "comment file", kMaxCommentBytes);
   if (!read) return read.status();
-  if (read->more) return tavro::Status::Fail("the comment file " + path + " holds more than 65,535 bytes", EFBIG);
+  if (read->more)
+    return tavro::Status::Fail("the " + Named("comment file", path) + " holds more than 65,535 bytes", EFBIG);
   return std::move(read->bytes);
 }
 
@@ -160,19 +181,53 @@ class Batch {
 
   // "tavro: SUBJECT: REASON"; with `if_unnamed`, the subject is left out
   // when the reason names it already (as the ZIP engine's messages do).
+  // Both are shown escaped: they may hold any byte of a file's name.
   void Error(std::string_view subject, std::string_view reason, bool if_unnamed = true) {
     err_ << kProgramName << ": ";
-    if (!subject.empty() && !(if_unnamed && Names(reason, subject))) err_ << subject << ": ";
-    err_ << reason << '\n';
+    if (!subject.empty() && !(if_unnamed && Names(reason, subject))) err_ << ShownText(subject) << ": ";
+    err_ << ShownText(reason) << '\n';
+  }
+
+  // A note that does not stop anything; --quiet leaves it out.
+  void Warning(std::string_view text) {
+    if (!request_.quiet) err_ << kProgramName << ": " << ShownText(text) << '\n';
+  }
+
+  // The one line of standard output for an archive; --quiet leaves it out.
+  void Report(const ArchiveLookup& archive, const std::string& given, std::string_view what) {
+    if (request_.quiet) return;
+    out_ << ShownText(archive.path);
+    if (archive.other_case) out_ << " (given as " << ShownText(given) << ")";
+    out_ << ": " << what << '\n';
+    out_.flush();
+  }
+
+  // The archive `name` means, or nothing after its error is reported: an
+  // archive that does not exist is made only when asked for.
+  std::optional<ArchiveLookup> Archive(const std::string& name, bool adds_files) {
+    Result<ArchiveLookup> found = LookUpArchive(name);
+    if (!found) {
+      Error(ArchivePathWithExtension(name), found.status().message(), false);
+      return std::nullopt;
+    }
+    if (!found->exists && !adds_files) {
+      Error(found->path, "there is no such archive to comment");
+      return std::nullopt;
+    }
+    if (!found->exists && !request_.create) {
+      Error(found->path, "no such archive (use --create to make a new one)");
+      return std::nullopt;
+    }
+    return std::move(found.value());
   }
 
   // With --keep-existing, an archive whose description keeps the rules is
   // reported and left as it is.
-  bool Keeps(const std::string& path) {
-    if (!request_.keep_existing) return false;
-    const ArchiveCheck check = CheckArchive(path);
+  bool Keeps(const ArchiveLookup& archive, const std::string& given) {
+    if (!request_.keep_existing || !archive.exists) return false;
+    const ArchiveCheck check = CheckArchive(archive.path);
     if (check.verdict() != ArchiveCheck::Verdict::kOk) return false;
-    out_ << path << (request_.dry_run ? ": would be kept: has " : ": kept: has ") << check.DescriptionNames() << '\n';
+    Report(archive, given, (request_.dry_run ? "would be kept: has " : "kept: has ") + check.DescriptionNames());
     return true;
   }
 
@@ -182,7 +237,16 @@ class Batch {
     bool ok = true;
     for (const auto& [path, entry] : files) {
       if (path->empty()) continue;
-      tavro::Result<Description> description = ReadDescription(*path, entry, err_);
+      // One file given for both is read once, and warned about once.
+      if (entry == kSdiFileName && *path == request_.diz_file) {
+        if (!inputs->descriptions.empty()) {
+          Description copy = inputs->descriptions.front();
+          copy.entry_name = entry;
+          inputs->descriptions.push_back(std::move(copy));
+        }
+        continue;  // and a failure to read it was reported once
+      }
+      tavro::Result<Description> description = ReadDescription(*path, entry, request_.quiet ? nullptr : &err_);
       if (!description) {
         Error("", description.status().message());
         ok = false;
@@ -205,7 +269,7 @@ class Batch {
   // The built-in archiver: one update of each archive through `updaters`.
   int UpdateWithEngine(const Inputs& inputs, ArchiveUpdaterFactory& updaters) {
     if (request_.authenticity && !inputs.descriptions.empty()) {
-      Error("", "the built-in archiver has no authenticity verification (-!); adding without it");
+      Warning("the built-in archiver has no authenticity verification (-!); adding without it");
     }
     std::vector<StagedFile> staged(inputs.descriptions.size());
     if (!request_.dry_run) {
@@ -219,13 +283,13 @@ class Batch {
     const std::string added = WhatIsAdded(inputs);
     int status = 0;
     for (const std::string& name : request_.archives) {
-      const std::string path = ArchivePathWithExtension(name);
-      if (Keeps(path)) continue;
-      if (inputs.descriptions.empty() && !platform::PathExists(path)) {
-        Error(path, "there is no such archive to comment");
+      const std::optional<ArchiveLookup> archive = Archive(name, !inputs.descriptions.empty());
+      if (!archive) {
         status = 1;
         continue;
       }
+      if (Keeps(*archive, name)) continue;
+      const std::string& path = archive->path;
       const std::unique_ptr<ArchiveUpdater> updater = updaters.Create(path);
       Status result = updater->Open();
       if (!request_.dry_run) {
@@ -243,7 +307,9 @@ class Batch {
         status = 1;
         continue;
       }
-      out_ << path << (request_.dry_run ? ": would add " : ": added ") << added << '\n';
+      const char* done = archive->exists ? (request_.dry_run ? "would add " : "added ")
+                                         : (request_.dry_run ? "would create with " : "created with ");
+      Report(*archive, name, done + added);
     }
     return status;
   }
@@ -264,12 +330,31 @@ class Batch {
           return 1;
         }
       }
-      if (inputs.comment) ::setenv(std::string(kCommentVariable).c_str(), request_.comment_file.c_str(), 1);
+      // The DOS archiver reads the comment from the file DIZCMT names;
+      // one read from standard input is put in a file for it.
+      if (inputs.comment) {
+        std::string comment_path = request_.comment_file;
+        if (IsStandardInput(comment_path)) {
+          if (tavro::Status s = staged_comment_.Create("comment", *inputs.comment); !s) {
+            Error("", s.message());
+            return 1;
+          }
+          comment_path = staged_comment_.path();
+        }
+        ::setenv(std::string(kCommentVariable).c_str(), comment_path.c_str(), 1);
+      }
     }
     const std::string added = WhatIsAdded(inputs);
     int status = 0;
-    for (const std::string& name : request_.archives) {
-      if (Keeps(ArchivePathWithExtension(name))) continue;
+    for (const std::string& given : request_.archives) {
+      const std::optional<ArchiveLookup> archive = Archive(given, !inputs.descriptions.empty());
+      if (!archive) {
+        status = 1;
+        continue;
+      }
+      if (Keeps(*archive, given)) continue;
+      // The name the DOS archiver gets: as given, unless the archive was found in another letter case.
+      const std::string& name = archive->other_case ? archive->path : given;
       std::vector<ArchiverRun> runs;
       for (const Description& d : inputs.descriptions) {
         runs.push_back({ArchiverOperation::kAddFile, request_.authenticity, name, std::string(d.entry_name)});
@@ -279,7 +364,7 @@ class Batch {
       for (const ArchiverRun& run : runs) {
         const std::string command_line = DosCommandLine(run.Tail());
         if (request_.dry_run) {
-          out_ << name << ": would run " << interpreter << ' ' << command_line << '\n';
+          Report(*archive, given, "would run " + interpreter + ' ' + command_line);
           continue;
         }
         const Result<platform::ChildOutcome> outcome = RunWithOutputOnStandardError(interpreter, command_line);
@@ -298,7 +383,7 @@ class Batch {
       if (!ok) {
         status = 1;
       } else if (!request_.dry_run) {
-        out_ << name << ": added " << added << '\n';
+        Report(*archive, given, (archive->exists ? "added " : "created with ") + added);
       }
     }
     return status;
@@ -309,7 +394,6 @@ class Batch {
                                                               const std::string& command_line) {
     out_.flush();
     err_.flush();
-    std::cout.flush();
     const int saved = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
     if (saved >= 0) ::dup2(STDERR_FILENO, STDOUT_FILENO);
     Result<platform::ChildOutcome> outcome = platform::RunProgram(interpreter, {interpreter, command_line});
@@ -323,6 +407,7 @@ class Batch {
   const BatchAddRequest& request_;
   std::ostream& out_;
   std::ostream& err_;
+  StagedFile staged_comment_;  // the comment for the DOS archiver, when it came from standard input
 };
 
 }  // namespace

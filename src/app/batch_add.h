@@ -11,9 +11,15 @@
 // archiver is run through it instead, as the full-screen mode does, after
 // FILE_ID.DIZ / DESC.SDI have been written in the current directory.
 //
+// Archives are found by LookUpArchive (".zip" added, another letter case
+// taken when unambiguous); one that does not exist is made only with
+// --create. "-" for an input file is standard input.
+//
 // Standard output gets one line per archive ("GAME.ZIP: added FILE_ID.DIZ,
 // comment"); standard error the warnings and errors, each starting with the
-// program's name and naming the archive or file concerned.
+// program's name and naming the archive or file concerned. Every name is
+// printed through ShownText, so no byte of it reaches the terminal as a
+// control; --quiet leaves out everything but the errors.
 
 #include <ostream>
 

@@ -11,7 +11,7 @@ namespace tavro {
 namespace {
 
 // Values of the long options that have no one-letter form.
-enum : int { kDiz = 256, kSdi, kComment, kAuthenticity, kDryRun, kKeepExisting, kJson, kAnsi };
+enum : int { kDiz = 256, kSdi, kComment, kAuthenticity, kDryRun, kKeepExisting, kCreate, kJson, kAnsi };
 
 const option kTopOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -26,6 +26,8 @@ const option kAddOptions[] = {
     {"av", no_argument, nullptr, kAuthenticity},
     {"dry-run", no_argument, nullptr, kDryRun},
     {"keep-existing", no_argument, nullptr, kKeepExisting},
+    {"create", no_argument, nullptr, kCreate},
+    {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {nullptr, 0, nullptr, 0},
 };
@@ -69,15 +71,40 @@ tavro::Status OptionError(const option* options, int code, std::string_view argu
   return UsageError("unknown option " + quoted);
 }
 
+// Whether `word` is one of the ways getopt accepts to write an option:
+// "-h", "--help" or an abbreviation of it.
+bool Spells(std::string_view word, std::string_view long_name, char short_name) {
+  if (word.size() == 2 && word[0] == '-' && word[1] == short_name) return true;
+  return word.size() > 2 && word.substr(0, 2) == "--" && long_name.substr(0, word.size() - 2) == word.substr(2);
+}
+
+// --help and --version answer alone: any other word with them is a usage
+// error. argv[0] is the program's name (or "add").
+tavro::Status Alone(int argc, char* const argv[], std::string_view long_name, char short_name) {
+  bool seen = false;
+  for (int i = 1; i < argc; ++i) {
+    if (!seen && Spells(argv[i], long_name, short_name)) {
+      seen = true;
+      continue;
+    }
+    return UsageError("unexpected argument '" + std::string(argv[i]) + "'");
+  }
+  return tavro::Status::Ok();
+}
+
 tavro::Status ParseAdd(int argc, char* const argv[], CommandLine* line) {
   BatchAddRequest& add = line->add;
   optind = 0;  // a fresh scan (glibc)
   opterr = 0;
   for (;;) {
-    const int code = getopt_long(argc, argv, ":h", kAddOptions, nullptr);
+    const int code = getopt_long(argc, argv, ":hq", kAddOptions, nullptr);
     if (code == -1) break;
     switch (code) {
-      case 'h': line->mode = CommandLine::Mode::kHelp; return tavro::Status::Ok();
+      case 'h': {
+        if (tavro::Status alone = Alone(argc, argv, "help", 'h'); !alone) return alone;
+        line->mode = CommandLine::Mode::kHelp;
+        return tavro::Status::Ok();
+      }
       case kDiz:
       case kSdi:
       case kComment: {
@@ -92,6 +119,8 @@ tavro::Status ParseAdd(int argc, char* const argv[], CommandLine* line) {
       case kAuthenticity: add.authenticity = true; break;
       case kDryRun: add.dry_run = true; break;
       case kKeepExisting: add.keep_existing = true; break;
+      case kCreate: add.create = true; break;
+      case 'q': add.quiet = true; break;
       default: return OptionError(kAddOptions, code, argv[optind - 1]);
     }
   }
@@ -100,6 +129,9 @@ tavro::Status ParseAdd(int argc, char* const argv[], CommandLine* line) {
     return UsageError("add: nothing to do; give --diz, --sdi or --comment");
   }
   if (add.archives.empty()) return UsageError("add: no archive named");
+  const int from_input = (add.diz_file == kStandardInputName) + (add.sdi_file == kStandardInputName) +
+                         (add.comment_file == kStandardInputName);
+  if (from_input > 1) return UsageError("add: standard input ('-') can be read for one option only");
   line->mode = CommandLine::Mode::kAdd;
   return tavro::Status::Ok();
 }
@@ -161,8 +193,15 @@ tavro::Result<CommandLine> ParseCommandLine(int argc, char* const argv[]) {
     const int code = getopt_long(argc, argv, "+:hV", kTopOptions, nullptr);
     if (code == -1) break;
     switch (code) {
-      case 'h': line.mode = CommandLine::Mode::kHelp; return line;
-      case 'V': line.mode = CommandLine::Mode::kVersion; return line;
+      case 'h':
+      case 'V': {
+        if (tavro::Status alone = code == 'h' ? Alone(argc, argv, "help", 'h') : Alone(argc, argv, "version", 'V');
+            !alone) {
+          return alone;
+        }
+        line.mode = code == 'h' ? CommandLine::Mode::kHelp : CommandLine::Mode::kVersion;
+        return line;
+      }
       default: return OptionError(kTopOptions, code, argv[optind - 1]);
     }
   }
@@ -180,13 +219,18 @@ tavro::Result<CommandLine> ParseCommandLine(int argc, char* const argv[]) {
 }
 
 std::string VersionText() {
-  return "tavro " + std::string(kVersionText) + " (released " + std::string(kReleaseDateText) + ")\n";
+  return "tavro " + std::string(kVersionText) +
+         "\n"
+         "Copyright (C) 2026 the TAVRO developers.\n"
+         "License MIT: <https://opensource.org/licenses/MIT>.\n"
+         "This is free software: you are free to change and redistribute it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
 std::string HelpText() {
   return R"(Usage: tavro
-       tavro add [--diz FILE] [--sdi FILE] [--comment FILE] [--av] [--dry-run]
-                 [--keep-existing] [--] ARCHIVE...
+       tavro add [--diz FILE] [--sdi FILE] [--comment FILE] [--av] [--create]
+                 [--dry-run] [--keep-existing] [-q] [--] ARCHIVE...
        tavro check [--json] [--] ARCHIVE...
        tavro show [--ansi] [--] ARCHIVE
        tavro --help | --version
@@ -198,19 +242,24 @@ description that keeps the rules, and why; `tavro show` prints one.
 
 Options:
   -h, --help        show this help and exit
-  -V, --version     show the program's version and release date and exit
+  -V, --version     show the program's version and licence and exit
 
 Options of `tavro add` (at least one of --diz, --sdi, --comment):
   --diz FILE        add FILE to every ARCHIVE as FILE_ID.DIZ
   --sdi FILE        add FILE to every ARCHIVE as DESC.SDI
   --comment FILE    set every ARCHIVE's comment to FILE's bytes
   --av              pass the DOS archiver's authenticity switch (-!)
+  --create          make an ARCHIVE that does not exist (otherwise an error)
   --dry-run         say what would be done and change nothing
   --keep-existing   leave every ARCHIVE that already holds a description
                     keeping the rules exactly as it is ("kept: has FILE_ID.DIZ")
+  -q, --quiet       print nothing but errors
   --                end of options: the names after it are archives
 A description FILE is read as the full-screen mode reads one: ten lines of
-at most 45 characters; what breaks that is cut, with a warning.
+at most 45 characters; what breaks that is cut, with a warning. A FILE of
+'-' is standard input (for one of the three options). An ARCHIVE without an
+extension gets .zip; one that does not exist under its exact name but under
+one name in another letter case (GAME.ZIP for game.zip) is that archive.
 
 `tavro check` reads every ARCHIVE, changes nothing, and prints one line for
 each: what it holds and which rules its FILE_ID.DIZ / DESC.SDI breaks (more
@@ -239,7 +288,7 @@ Exit status:
          check: every archive has a description that keeps the rules)
   1      add: an archive was not updated; check: one has no description, or
          one that breaks the rules, or cannot be read; show: no description;
-         or there is no usable terminal
+         a write error on standard output; or there is no usable terminal
   2      a usage error
   NNN    "Runtime error NNN at PLACE.": a description file could not be
          read or written (NNN the DOS error number: 5 access denied ...)

@@ -15,9 +15,12 @@ struct BatchAddRequest {
   std::string diz_file;               // --diz FILE: becomes FILE_ID.DIZ ("" when not given)
   std::string sdi_file;               // --sdi FILE: becomes DESC.SDI
   std::string comment_file;           // --comment FILE: its bytes become the archive comment
+                                      // (for each of the three, "-" is standard input)
   bool authenticity = false;          // --av
   bool dry_run = false;               // --dry-run
   bool keep_existing = false;         // --keep-existing: leave archives whose description keeps the rules
+  bool create = false;                // --create: an archive that does not exist is made
+  bool quiet = false;                 // --quiet: nothing but errors
   std::vector<std::string> archives;  // in the order given
 };
 
@@ -45,6 +48,9 @@ struct CommandLine {
 // a failed Status whose message is one line naming the option or argument
 // ("unknown option '--frobnicate'"); the caller adds the hint to --help.
 tavro::Result<CommandLine> ParseCommandLine(int argc, char* const argv[]);
+
+// The name that stands for standard input in place of a file name.
+inline constexpr const char* kStandardInputName = "-";
 
 // The text of `tavro --help` and of `tavro --version`, each ending in a line end.
 std::string HelpText();

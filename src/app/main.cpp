@@ -7,6 +7,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -16,7 +17,9 @@
 #include "app/batch_add.h"
 #include "app/command_line.h"
 #include "app/program.h"
+#include "app/shown_text.h"
 #include "archive/zip_engine_updater.h"
+#include "platform/output_stream.h"
 #include "platform/runtime_error.h"
 #include "platform/terminal_check.h"
 #include "platform/terminal_console.h"
@@ -54,26 +57,32 @@ int RunFullScreen() {
   }
 }
 
+// `status`, or a failure once a write to standard output has failed
+// (reported as GNU programs report it: "tavro: write error: REASON").
+int CheckedOutput(tavro::platform::StandardOutput& out, int status) {
+  if (const int error = out.Finish(); error != 0) {
+    std::fprintf(stderr, "tavro: write error: %s\n", std::strerror(error));
+    return kExitFailure;
+  }
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   tavro::Result<tavro::CommandLine> line = tavro::ParseCommandLine(argc, argv);
   if (!line) {
-    std::fprintf(stderr, "tavro: %s\nTry 'tavro --help'.\n", line.status().message().c_str());
+    std::fprintf(stderr, "tavro: %s\nTry 'tavro --help'.\n", tavro::ShownText(line.status().message()).c_str());
     return kExitUsage;
   }
+  tavro::platform::StandardOutput out;
   switch (line->mode) {
-    case tavro::CommandLine::Mode::kHelp:
-      std::fputs(tavro::HelpText().c_str(), stdout);
-      return std::fflush(stdout) == 0 ? 0 : kExitFailure;
-    case tavro::CommandLine::Mode::kVersion:
-      std::fputs(tavro::VersionText().c_str(), stdout);
-      return std::fflush(stdout) == 0 ? 0 : kExitFailure;
+    case tavro::CommandLine::Mode::kHelp: out.stream() << tavro::HelpText(); return CheckedOutput(out, 0);
+    case tavro::CommandLine::Mode::kVersion: out.stream() << tavro::VersionText(); return CheckedOutput(out, 0);
     case tavro::CommandLine::Mode::kAdd: {
       tavro::ZipEngineUpdaterFactory engine;
-      const int status = tavro::RunBatchAdd(line->add, engine, std::cout, std::cerr);
-      std::cout.flush();
-      return std::cout ? status : kExitFailure;
+      const int status = tavro::RunBatchAdd(line->add, engine, out.stream(), std::cerr);
+      return CheckedOutput(out, status);
     }
     case tavro::CommandLine::Mode::kCheck: {
       const int status = tavro::RunCheck(line->check, std::cout);

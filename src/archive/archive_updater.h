@@ -30,7 +30,8 @@ class ArchiveUpdater {
   // Reads and checks the archive; a missing file starts a new one.
   virtual Status Open() = 0;
   // Queues the bytes of `source_path` under `entry_name`; an entry whose
-  // name matches without regard to case is replaced.
+  // name matches without regard to case is replaced. What is put is a
+  // description file, stored as text (the ZIP "text" internal attribute).
   virtual Status PutFile(std::string entry_name, std::string source_path) = 0;
   // The archive comment, byte for byte (0 to 65,535 bytes).
   virtual Status SetComment(std::string bytes) = 0;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "archive/archive_lookup.h"
 #include "ui/file_dialog.h"
 
 namespace tavro {
@@ -55,7 +56,13 @@ void ChooseZipFile(ui::Toolkit& toolkit, ProgramState& state) {
     ui::FileDialog dialog(toolkit);
     SetUpZipFileDialog(dialog, toolkit, "");
     result = dialog.Run();
-    state.ZipFileName.Assign(dialog.ChosenName());
+    std::string chosen = dialog.ChosenName();
+    // A typed `game` takes GAME.ZIP when only that case variant exists; an
+    // ambiguous name stays as typed, as there is no error path here.
+    if (result != ui::kDialogCancelled && !chosen.empty()) {
+      if (const Result<ArchiveLookup> found = LookUpArchive(chosen); found && found->other_case) chosen = found->path;
+    }
+    state.ZipFileName.Assign(chosen);
     if (result == ui::kDialogCancelled || state.ZipFileName.empty()) state.ProcessAborted = 1;
   }  // the dialog, its controls and its window are released here
 }

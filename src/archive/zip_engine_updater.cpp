@@ -14,7 +14,8 @@ class ZipEngineUpdater : public ArchiveUpdater {
 
   Status Open() override { return update_.Open(); }
   Status PutFile(std::string entry_name, std::string source_path) override {
-    return update_.PutFile(std::move(entry_name), std::move(source_path));
+    // What the archiver adds are description files: text.
+    return update_.PutFile(std::move(entry_name), std::move(source_path), zip::EntryContent::kText);
   }
   Status SetComment(std::string bytes) override { return update_.SetComment(std::move(bytes)); }
   Status Commit(UpdateSummary* summary) override {

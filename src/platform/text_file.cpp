@@ -224,6 +224,39 @@ bool PathExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+namespace {
+
+// Reads `fd` to its end, keeping the first `limit` bytes in `start`;
+// returns 0 or the errno of a failed read.
+int ReadUpTo(int fd, std::size_t limit, FileStart* start) {
+  char buffer[8192];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return 0;
+    const std::size_t room = limit - start->bytes.size();
+    const std::size_t got = static_cast<std::size_t>(n);
+    start->bytes.append(buffer, got < room ? got : room);
+    if (got > room) {
+      start->more = true;
+      return 0;
+    }
+  }
+}
+
+}  // namespace
+
+Result<FileStart> ReadStandardInputUpTo(std::size_t limit) {
+  FileStart start;
+  if (const int failure = ReadUpTo(STDIN_FILENO, limit, &start); failure != 0) {
+    return Status::Fail(std::strerror(failure), failure);
+  }
+  return start;
+}
+
 Result<FileStart> ReadFileUpTo(const std::string& path, std::size_t limit) {
   auto system_failure = [](int error) { return Status::Fail(std::strerror(error), error); };
   auto not_regular = [](const struct stat& st) -> std::optional<Status> {
@@ -248,24 +281,7 @@ Result<FileStart> ReadFileUpTo(const std::string& path, std::size_t limit) {
     return *refused;
   }
   FileStart start;
-  char buffer[8192];
-  int failure = 0;
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      failure = errno;
-      break;
-    }
-    if (n == 0) break;
-    const std::size_t room = limit - start.bytes.size();
-    const std::size_t got = static_cast<std::size_t>(n);
-    start.bytes.append(buffer, got < room ? got : room);
-    if (got > room) {
-      start.more = true;
-      break;
-    }
-  }
+  const int failure = ReadUpTo(fd, limit, &start);
   ::close(fd);
   if (failure != 0) return system_failure(failure);
   return start;

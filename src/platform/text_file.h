@@ -77,4 +77,8 @@ struct FileStart {
 // reason and errno.
 Result<FileStart> ReadFileUpTo(const std::string& path, std::size_t limit);
 
+// The same for standard input, whatever it is (a pipe, a terminal, a file),
+// read until its end or the limit; here waiting is what the user asked for.
+Result<FileStart> ReadStandardInputUpTo(std::size_t limit);
+
 }  // namespace tavro::platform

@@ -52,6 +52,14 @@ std::string EntryNames(const std::string& zip) { return Tool({"zipinfo", "-1", z
 std::string CommentHex(const std::string& zip) {
   return Tool({"python3", "-c", "import sys, zipfile; print(zipfile.ZipFile(sys.argv[1]).comment.hex())", zip}).output;
 }
+// Each entry's name and whether its "text" internal attribute is set, as zipfile reads them.
+std::string TextMarks(const std::string& zip) {
+  return Tool({"python3", "-c",
+               "import sys, zipfile\nfor i in zipfile.ZipFile(sys.argv[1]).infolist(): print(i.filename, "
+               "i.internal_attr & 1)",
+               zip})
+      .output;
+}
 std::string Hex(std::string_view bytes) {
   static const char digits[] = "0123456789abcdef";
   std::string hex;
@@ -92,6 +100,7 @@ TEST_F(ArchiverZip, APassAddsBothDescriptionFilesAndTheComment) {
   EXPECT_EQ(EntryNames("DEMO.ZIP"), "FILE_ID.DIZ\nDESC.SDI\n");
   EXPECT_EQ(EntryBytes("DEMO.ZIP", "FILE_ID.DIZ"), text);
   EXPECT_EQ(EntryBytes("DEMO.ZIP", "DESC.SDI"), text);
+  EXPECT_EQ(TextMarks("DEMO.ZIP"), "FILE_ID.DIZ 1\nDESC.SDI 1\n") << "description files are stored as text";
   EXPECT_EQ(CommentHex("DEMO.ZIP"), Hex(testing::kComment)) << "ANSI, CP437 and 0x1A kept byte for byte";
   EXPECT_EQ(Rows(), (std::vector<std::string>{"DEMO.ZIP -z < %DIZCMT%", "Commenting ZIP: DEMO.ZIP",
                                               "  Comment set from comment.txt (27 bytes)."}));

@@ -383,6 +383,8 @@ TEST_F(Uploads, ChosenNameAndAborts) {
       {"Enter on the OK button", {key::kTab, key::kTab, key::kTab, key::kEnter}, dir + "/C.ZIP", 0},
       {"a file picked with Enter", {key::kTab, key::kDown, key::kEnter}, dir + "/B.ZIP", 0},
       {"a typed name", {'t', 'e', 's', 't', key::kEnter}, "test", 0},
+      {"a typed name that only an archive in capitals matches", {'b', key::kEnter}, "B.ZIP", 0},
+      {"the same with its extension", {'c', '.', 'z', 'i', 'p', key::kEnter}, "C.ZIP", 0},
       {"a typed name, then a pick",
        {'N', 'E', 'W', '.', 'Z', 'I', 'P', key::kTab, key::kDown, key::kEnter},
        "NEW.ZIP",

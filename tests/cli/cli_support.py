@@ -32,10 +32,12 @@ def clean_environment(**extra):
     return env
 
 
-def run(args, cwd=None, env=None, stdin=subprocess.DEVNULL, timeout=60):
-    """Runs the program with `args` (str or bytes each), never through a shell."""
-    completed = subprocess.run([BINARY, *args], cwd=cwd, env=env or clean_environment(), stdin=stdin,
-                               capture_output=True, timeout=timeout)
+def run(args, cwd=None, env=None, stdin=subprocess.DEVNULL, timeout=60, input=None):
+    """Runs the program with `args` (str or bytes each), never through a shell;
+    `input`, when given, is its standard input."""
+    feed = {"input": input} if input is not None else {"stdin": stdin}
+    completed = subprocess.run([BINARY, *args], cwd=cwd, env=env or clean_environment(), capture_output=True,
+                               timeout=timeout, **feed)
     return Outcome(completed)
 
 
@@ -66,8 +68,8 @@ class ScratchTest(unittest.TestCase):
             z.comment = comment
         return name
 
-    def run_here(self, *args, **env):
-        return run(list(args), cwd=self.dir, env=clean_environment(**env))
+    def run_here(self, *args, input=None, **env):
+        return run(list(args), cwd=self.dir, env=clean_environment(**env), input=input)
 
     def assert_zip(self, name, entries, comment=b""):
         """The archive holds exactly `entries` (name -> bytes) and `comment`,

@@ -4,10 +4,12 @@ afterwards as zipfile and unzip -t read them)."""
 
 import os
 import re
+import shutil
 import stat
+import subprocess
 import unittest
 
-from cli_support import ScratchTest
+from cli_support import BINARY, ScratchTest, clean_environment
 
 DATA = bytes(range(256)) * 40
 GAME = {"GAME.EXE": DATA, "file_id.diz": b"old description\r\n"}
@@ -59,8 +61,8 @@ class BatchAdd(ScratchTest):
              {"GAME.ZIP": ({**game_with_diz, "DESC.SDI": DESC_WRITTEN}, COMMENT),
               "b.zip": ({"README": b"read me", "FILE_ID.DIZ": DESC_WRITTEN, "DESC.SDI": DESC_WRITTEN}, COMMENT)}),
             # options after the names, and a new archive (".zip" added, as the archiver does)
-            (["add", "GAME.ZIP", "fresh", "--diz", "desc.txt"], 0,
-             ["GAME.ZIP: added FILE_ID.DIZ", "fresh.zip: added FILE_ID.DIZ"], [],
+            (["add", "GAME.ZIP", "fresh", "--create", "--diz", "desc.txt"], 0,
+             ["GAME.ZIP: added FILE_ID.DIZ", "fresh.zip: created with FILE_ID.DIZ"], [],
              {"GAME.ZIP": (game_with_diz, b"old comment"), "fresh.zip": ({"FILE_ID.DIZ": DESC_WRITTEN}, b"")}),
             # a description that breaks the rules is written as the rules give it, with warnings
             (["add", "--diz", "broken.txt", "b.zip"], 0,
@@ -180,12 +182,12 @@ class BatchAdd(ScratchTest):
     def test_dry_run_leaves_every_byte_as_it_was(self):
         names = ["GAME.ZIP", "b.zip", "desc.txt", "comment.ans"]
         before = {n: (self.read(n), os.stat(self.path(n)).st_mtime_ns) for n in names}
-        outcome = self.run_here("add", "--dry-run", "--diz", "broken.txt", "--sdi", "desc.txt",
+        outcome = self.run_here("add", "--dry-run", "--create", "--diz", "broken.txt", "--sdi", "desc.txt",
                                 "--comment", "comment.ans", "GAME.ZIP", "b.zip", "new.zip")
         self.assertEqual(outcome.status, 0)
         self.assertEqual(outcome.out, ["GAME.ZIP: would add FILE_ID.DIZ, DESC.SDI, comment",
                                        "b.zip: would add FILE_ID.DIZ, DESC.SDI, comment",
-                                       "new.zip: would add FILE_ID.DIZ, DESC.SDI, comment"])
+                                       "new.zip: would create with FILE_ID.DIZ, DESC.SDI, comment"])
         self.assertEqual(outcome.err, ["broken.txt:3: line longer than 45 characters, cut",
                                        "broken.txt:11: more than ten lines, the rest skipped"])
         self.assertEqual({n: (self.read(n), os.stat(self.path(n)).st_mtime_ns) for n in names}, before)
@@ -204,8 +206,9 @@ class BatchAdd(ScratchTest):
         outcome = self.run_here("add", "--diz", "-desc with blanks", "--", *[n.decode("utf-8", "surrogateescape")
                                                                             for n in odd])
         self.assertEqual(outcome.status, 0, outcome)
+        shown = [b"my upload.zip", b"-dash.zip", b"caf\\xe9 \\xff.zip", b"*.zip", b"$(touch pwned).zip"]
         self.assertEqual([line.encode("utf-8", "surrogateescape") for line in outcome.out],
-                         [n + b": added FILE_ID.DIZ" for n in odd])
+                         [n + b": added FILE_ID.DIZ" for n in shown])
         for name in odd:
             self.assert_zip(name, {"A": b"a", "FILE_ID.DIZ": DESC_WRITTEN})
         self.assertFalse(os.path.exists(self.path("pwned")))
@@ -244,6 +247,129 @@ class BatchAdd(ScratchTest):
         self.assertEqual(self.read("GAME.ZIP"), before)
 
 
+class ScriptSafety(ScratchTest):
+    """The rules that let a script trust a batch run: no archive made that
+    nobody asked for, names matched in another letter case only when that
+    is unambiguous, standard input as a file, and no byte of a name
+    reaching the terminal as a control."""
+
+    def setUp(self):
+        super().setUp()
+        self.write("desc.txt", DESC)
+        self.write("broken.txt", BROKEN)
+
+    def reset(self):
+        for name in os.listdir(self.dir):
+            if os.path.isdir(self.path(name)):
+                shutil.rmtree(self.path(name))
+            else:
+                os.unlink(self.path(name))
+        os.mkdir(self.path("sub"))
+        self.make_zip("sub/Demo.Zip", {"D": b"d"})
+        self.write("desc.txt", DESC)
+        self.write("broken.txt", BROKEN)
+        self.make_zip("GAME.ZIP", {"GAME.EXE": b"x"})
+        self.make_zip("TWO.ZIP", {"A": b"a"})
+        self.make_zip("Two.zip", {"B": b"b"})
+        self.make_zip(b"evil\x1b]0;pwned\x07.zip", {"A": b"a"})
+
+    def test_table_of_command_lines(self):
+        game = {"GAME.EXE": b"x"}
+        with_diz = {**game, "FILE_ID.DIZ": DESC_WRITTEN}
+        no_such = "no such archive (use --create to make a new one)"
+        cases = [
+            # (args, standard input, status, stdout, stderr, {archive: entries or None for absent})
+            (["--diz", "desc.txt", "new.zip"], None, 1, [], ["tavro: new.zip: " + no_such], {"new.zip": None}),
+            (["--diz", "desc.txt", "new"], None, 1, [], ["tavro: new.zip: " + no_such], {"new.zip": None}),
+            (["--diz", "desc.txt", "--create", "new"], None, 0, ["new.zip: created with FILE_ID.DIZ"], [],
+             {"new.zip": {"FILE_ID.DIZ": DESC_WRITTEN}}),
+            (["--dry-run", "--diz", "desc.txt", "new.zip"], None, 1, [], ["tavro: new.zip: " + no_such],
+             {"new.zip": None}),
+            (["--dry-run", "--create", "--diz", "desc.txt", "new.zip"], None, 0,
+             ["new.zip: would create with FILE_ID.DIZ"], [], {"new.zip": None}),
+            # a glob the shell found nothing for arrives as it was typed
+            (["--diz", "desc.txt", "--", "*.zip"], None, 1, [], ["tavro: *.zip: " + no_such], {"*.zip": None}),
+            # one archive in another letter case is the archive, and the line says so
+            (["--diz", "desc.txt", "game", "game.zip"], None, 0,
+             ["GAME.ZIP (given as game): added FILE_ID.DIZ", "GAME.ZIP (given as game.zip): added FILE_ID.DIZ"], [],
+             {"GAME.ZIP": with_diz, "game.zip": None}),
+            # in another directory too
+            (["--diz", "desc.txt", "sub/demo"], None, 0, ["sub/Demo.Zip (given as sub/demo): added FILE_ID.DIZ"], [],
+             {"sub/Demo.Zip": {"D": b"d", "FILE_ID.DIZ": DESC_WRITTEN}, "sub/demo.zip": None}),
+            # two are an error, and neither is touched
+            (["--diz", "desc.txt", "--create", "two", "GAME.ZIP"], None, 1, ["GAME.ZIP: added FILE_ID.DIZ"],
+             ["tavro: two.zip: no archive of that exact name, and 2 match it in another letter case "
+              "(TWO.ZIP, Two.zip)"],
+             {"TWO.ZIP": {"A": b"a"}, "Two.zip": {"B": b"b"}, "two.zip": None}),
+            # "-" is standard input for each option, read by the same rules as a file
+            (["--diz", "-", "GAME.ZIP"], BROKEN, 0, ["GAME.ZIP: added FILE_ID.DIZ"],
+             ["(standard input):3: line longer than 45 characters, cut",
+              "(standard input):11: more than ten lines, the rest skipped"],
+             {"GAME.ZIP": {**game, "FILE_ID.DIZ": BROKEN_WRITTEN}}),
+            (["--sdi", "-", "GAME.ZIP"], DESC, 0, ["GAME.ZIP: added DESC.SDI"], [],
+             {"GAME.ZIP": {**game, "DESC.SDI": DESC_WRITTEN}}),
+            (["--comment", "-", "GAME.ZIP"], COMMENT, 0, ["GAME.ZIP: added comment"], [], {"GAME.ZIP": game}),
+            (["--comment", "-", "GAME.ZIP"], b"c" * 65536, 1, [],
+             ["tavro: the comment file on standard input holds more than 65,535 bytes",
+              "tavro: no archive was changed"], {"GAME.ZIP": game}),
+            # one file for both descriptions: read once, warned about once
+            (["--diz", "broken.txt", "--sdi", "broken.txt", "GAME.ZIP"], None, 0,
+             ["GAME.ZIP: added FILE_ID.DIZ, DESC.SDI"],
+             ["broken.txt:3: line longer than 45 characters, cut",
+              "broken.txt:11: more than ten lines, the rest skipped"],
+             {"GAME.ZIP": {**game, "FILE_ID.DIZ": BROKEN_WRITTEN, "DESC.SDI": BROKEN_WRITTEN}}),
+            (["--diz", "missing.txt", "--sdi", "missing.txt", "GAME.ZIP"], None, 1, [],
+             ["tavro: cannot read the description file missing.txt: No such file or directory",
+              "tavro: no archive was changed"], {"GAME.ZIP": game}),
+            # --quiet: the warnings and the lines of the archives done are left out, the errors kept
+            (["--quiet", "--av", "--diz", "broken.txt", "GAME.ZIP", "gone.zip"], None, 1, [],
+             ["tavro: gone.zip: " + no_such], {"GAME.ZIP": {**game, "FILE_ID.DIZ": BROKEN_WRITTEN}}),
+            # control bytes and invalid UTF-8 of names are shown escaped, in output and errors alike
+            (["--diz", "desc.txt", b"evil\x1b]0;pwned\x07.zip", b"caf\xe9\x9b\n.zip"], None, 1,
+             ["evil\\e]0;pwned\\a.zip: added FILE_ID.DIZ"], ["tavro: caf\\xe9\\x9b\\n.zip: " + no_such],
+             {b"evil\x1b]0;pwned\x07.zip": {"A": b"a", "FILE_ID.DIZ": DESC_WRITTEN}}),
+            (["--diz", b"\x1b[2Jdesc", "GAME.ZIP"], None, 1, [],
+             ["tavro: cannot read the description file \\e[2Jdesc: No such file or directory",
+              "tavro: no archive was changed"], {}),
+        ]
+        for args, given, status, out, err, archives in cases:
+            with self.subTest(args=args):
+                self.reset()
+                outcome = self.run_here("add", *args, input=given)
+                self.assertEqual((outcome.status, outcome.out, outcome.err), (status, out, err))
+                for name, entries in archives.items():
+                    if entries is None:
+                        self.assertFalse(os.path.exists(self.path(name)), name)
+                    else:
+                        self.assert_zip(name, entries, COMMENT if "-" in args and "--comment" in args
+                                        and status == 0 else b"")
+
+    def test_usage_errors(self):
+        cases = [
+            (["add", "--diz", "-", "--comment", "-", "GAME.ZIP"],
+             "tavro: add: standard input ('-') can be read for one option only"),
+            (["--version", "extra"], "tavro: unexpected argument 'extra'"),
+            (["--help", "--version"], "tavro: unexpected argument '--version'"),
+            (["add", "--help", "GAME.ZIP"], "tavro: unexpected argument 'GAME.ZIP'"),
+            (["add", "--diz", "desc.txt", b"--\x1b[31m"], "tavro: unknown option '--\\e[31m'"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                outcome = self.run_here(*args)
+                self.assertEqual((outcome.status, outcome.out, outcome.err), (2, [], [message, "Try 'tavro --help'."]))
+
+    def test_a_write_error_on_standard_output_is_reported(self):
+        self.make_zip("GAME.ZIP", {"GAME.EXE": b"x"})
+        for args in (["--help"], ["--version"], ["add", "--diz", "desc.txt", "GAME.ZIP"]):
+            with self.subTest(args=args), open("/dev/full", "wb") as full:
+                done = subprocess.run([BINARY, *args], cwd=self.dir, env=clean_environment(), stdout=full,
+                                      stderr=subprocess.PIPE, stdin=subprocess.DEVNULL, timeout=60)
+                self.assertEqual((done.returncode, done.stderr),
+                                 (1, b"tavro: write error: No space left on device\n"))
+        # the archive was updated all the same: only the report of it was lost
+        self.assert_zip("GAME.ZIP", {"GAME.EXE": b"x", "FILE_ID.DIZ": DESC_WRITTEN})
+
+
 class BatchAddWithCommandInterpreter(ScratchTest):
     """With COMSPEC set the DOS archiver runs, as in the full-screen mode."""
 
@@ -256,6 +382,7 @@ class BatchAddWithCommandInterpreter(ScratchTest):
             f"printf '%s|%s|' \"$1\" \"$DIZCMT\" >> '{self.log}'\n"
             f"cat FILE_ID.DIZ 2>/dev/null | od -An -c | tr -s ' \\n' ' ' >> '{self.log}'\n"
             f"echo >> '{self.log}'\n"
+            "[ -f \"$DIZCMT\" ] && cat \"$DIZCMT\" > seen-comment\n"
             "echo 'PKZIP chatter'\n"
             "case \"$1\" in *FAIL*) exit 3;; esac\n").encode())
         os.chmod(self.interpreter, 0o755)
@@ -263,6 +390,8 @@ class BatchAddWithCommandInterpreter(ScratchTest):
         self.write("comment.ans", COMMENT)
 
     def test_the_runs_and_the_authenticity_switch(self):
+        self.write("GAME.ZIP", b"")
+        self.write("FAIL.ZIP", b"")
         outcome = self.run_here("add", "--av", "--diz", "desc.txt", "--comment", "comment.ans",
                                 "GAME.ZIP", "FAIL.ZIP", COMSPEC=self.interpreter)
         self.assertEqual(outcome.status, 1)
@@ -279,11 +408,24 @@ class BatchAddWithCommandInterpreter(ScratchTest):
         self.assertEqual(self.read("FILE_ID.DIZ"), DESC_WRITTEN)
 
     def test_dry_run_shows_the_command_lines(self):
+        self.write("GAME.ZIP", b"")
         outcome = self.run_here("add", "--dry-run", "--sdi", "desc.txt", "GAME.ZIP", COMSPEC=self.interpreter)
         self.assertEqual((outcome.status, outcome.err), (0, []))
         self.assertEqual(outcome.out, [f"GAME.ZIP: would run {self.interpreter} /CPKZIP.EXE -a GAME.ZIP DESC.SDI"])
         self.assertFalse(os.path.exists(self.log))
         self.assertFalse(os.path.exists(self.path("DESC.SDI")))
+
+    def test_a_comment_on_standard_input_and_a_missing_archive(self):
+        self.write("GAME.ZIP", b"")
+        outcome = self.run_here("add", "--comment", "-", "GAME.ZIP", "NONE.ZIP", input=COMMENT,
+                                COMSPEC=self.interpreter)
+        self.assertEqual((outcome.status, outcome.out), (1, ["GAME.ZIP: added comment"]))
+        self.assertEqual(outcome.err, ["PKZIP chatter",
+                                       "tavro: NONE.ZIP: there is no such archive to comment"])
+        self.assertEqual(self.read("seen-comment"), COMMENT)
+        with open(self.log) as f:
+            self.assertEqual([line.split("|")[0] for line in f.read().splitlines()],
+                             ["/CPKZIP.EXE GAME.ZIP -z < %DIZCMT%"])
 
 
 if __name__ == "__main__":

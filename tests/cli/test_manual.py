@@ -3,6 +3,7 @@ sections, and it documents exactly the options that --help lists."""
 
 import os
 import re
+import shutil
 import subprocess
 import unittest
 
@@ -25,10 +26,21 @@ class Manual(unittest.TestCase):
         shown = subprocess.run(["man", "-l", MANUAL], capture_output=True, text=True, env=env)
         self.assertEqual(shown.returncode, 0, shown.stderr)
         headings = [line for line in shown.stdout.splitlines() if re.fullmatch(r"[A-Z][A-Z ]+", line)]
+        # in the order of man-pages(7), the program's own two after DESCRIPTION and OPTIONS
         self.assertEqual(headings, ["NAME", "SYNOPSIS", "DESCRIPTION", "SCREENS AND KEYS", "OPTIONS", "BATCH MODE",
-                                    "ENVIRONMENT", "FILES", "EXIT STATUS", "EXAMPLES", "SEE ALSO"])
-        self.assertIn("tavro 1.33S", shown.stdout.splitlines()[-1])
-        self.assertIn("March 29, 1994", shown.stdout.splitlines()[-1])
+                                    "EXIT STATUS", "ENVIRONMENT", "FILES", "BUGS", "EXAMPLES", "AUTHORS",
+                                    "COPYRIGHT", "SEE ALSO"])
+        footer = shown.stdout.splitlines()[-1]
+        self.assertIn("tavro 1.33S", footer)
+        # the page's own date, in ISO form (not the program's release date)
+        self.assertRegex(footer, r"\b20\d\d-\d\d-\d\d\b")
+        self.assertIn("MIT", shown.stdout)
+
+    def test_mandoc_lint_finds_nothing(self):
+        if shutil.which("mandoc") is None:
+            self.skipTest("mandoc is not installed (scripts/install-deps.sh installs it)")
+        checked = subprocess.run(["mandoc", "-Tlint", "-W", "style", MANUAL], capture_output=True, text=True)
+        self.assertEqual((checked.returncode, checked.stdout + checked.stderr), (0, ""))
 
     def test_help_and_manual_agree_on_the_options(self):
         help_options = options_in("\n".join(run(["--help"]).out))

@@ -78,7 +78,13 @@ class TerminalCheck(unittest.TestCase):
 
     def test_help_and_version_texts(self):
         version = run(["--version"])
-        self.assertEqual((version.status, version.out, version.err), (0, ["tavro 1.33S (released March 29, 1994)"], []))
+        # the GNU form: name and version, copyright, licence, no warranty
+        self.assertEqual((version.status, version.err), (0, []))
+        self.assertEqual(version.out[0], "tavro 1.33S")
+        self.assertEqual(len(version.out), 5, version.out)
+        self.assertRegex(version.out[1], r"^Copyright \(C\) .*the TAVRO developers")
+        self.assertIn("MIT", version.out[2])
+        self.assertIn("NO WARRANTY", version.out[4])
         help_ = run(["--help"])
         self.assertEqual((help_.status, help_.err), (0, []))
         self.assertEqual(help_.out[0], "Usage: tavro")

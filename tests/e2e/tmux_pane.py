@@ -2,14 +2,38 @@
 own socket, one pane of a given size running the program, keys sent with
 send-keys and the screen read back with capture-pane, cell by cell."""
 
+import atexit
 import os
 import re
 import shlex
+import signal
 import subprocess
 import tempfile
 import time
 
 SGR = re.compile(r"\x1b\[([0-9;]*)m")
+
+# Every pane not closed yet: closed at exit and on SIGTERM/SIGINT/SIGHUP, so
+# that no tmux server or socket outlives the test run. Against SIGKILL each
+# server watches the test process itself (see Pane.__init__).
+_open_panes = set()
+
+
+def _close_all():
+    for pane in list(_open_panes):
+        pane.close()
+
+
+def _close_all_and_end(number, _frame):
+    _close_all()
+    signal.signal(number, signal.SIG_DFL)
+    os.kill(os.getpid(), number)
+
+
+atexit.register(_close_all)
+for _number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+    if signal.getsignal(_number) in (signal.SIG_DFL, signal.default_int_handler):
+        signal.signal(_number, _close_all_and_end)
 
 
 class Cell:
@@ -40,6 +64,9 @@ class _Sgr:
 class Pane:
     def __init__(self, command, width=80, height=25, env=None, cwd=None, record_output=False):
         self.socket = f"tavro-e2e-{os.getpid()}-{time.monotonic_ns()}"
+        # where tmux puts the socket; a killed server leaves it behind
+        self.socket_path = os.path.join(os.environ.get("TMUX_TMPDIR") or "/tmp", f"tmux-{os.getuid()}", self.socket)
+        self.closed = False
         self.width, self.height = width, height
         full_env = {"TERM": "tmux-256color", "LANG": "C.UTF-8"}
         full_env.update(env or {})
@@ -61,8 +88,19 @@ class Pane:
         self.config.write("set -sg escape-time 10\nset -g status off\n")
         # Every bell the pane rings is counted (bells in one burst count once).
         self.config.write(f"set-hook -g alert-bell \"run-shell 'echo bell >> {self.bells_file}'\"\n")
+        # The server ends itself, and removes its socket, once the test process is
+        # gone (the shell of run-shell is the server's child).
+        watchdog = (f"while kill -0 {os.getpid()} 2>/dev/null; do sleep 1; done; "
+                    f"rm -f {shlex.quote(self.socket_path)}; kill $PPID")
+        self.config.write(f"run-shell -b {shlex.quote(watchdog)}\n")
         self.config.close()
-        self._tmux("-f", self.config.name, "new-session", "-d", "-s", "t", "-x", str(width), "-y", str(height), shell)
+        _open_panes.add(self)
+        try:
+            self._tmux("-f", self.config.name, "new-session", "-d", "-s", "t", "-x", str(width), "-y", str(height),
+                       shell)
+        except BaseException:
+            self.close()
+            raise
         if record_output:
             self.record_output()
             open(self.go_file, "w").close()
@@ -71,9 +109,13 @@ class Pane:
         return subprocess.run(["tmux", "-L", self.socket, *args], check=check, capture_output=True, text=True)
 
     def close(self):
+        if self.closed:
+            return
+        self.closed = True
+        _open_panes.discard(self)
         self._tmux("kill-server", check=False)
         for path in (self.config.name, self.status_file, self.bells_file, getattr(self, "output_file", ""),
-                     self.go_file):
+                     self.go_file, self.socket_path):
             if path and os.path.exists(path):
                 os.unlink(path)
 

@@ -119,9 +119,9 @@ std::string CentralRecord(const NewEntry& e) {
   Append32(out, big_usize ? kMax32 : static_cast<std::uint32_t>(e.uncompressed_size));
   Append16(out, static_cast<std::uint16_t>(e.name.size()));
   Append16(out, static_cast<std::uint16_t>(extra.size()));
-  Append16(out, 0);  // comment
-  Append16(out, 0);  // disk
-  Append16(out, 0);  // internal attributes
+  Append16(out, 0);               // comment
+  Append16(out, 0);               // disk
+  Append16(out, e.text ? 1 : 0);  // internal attributes
   Append32(out, e.external_attributes);
   Append32(out, big_offset ? kMax32 : static_cast<std::uint32_t>(e.local_offset));
   out += e.name;

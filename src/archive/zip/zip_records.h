@@ -24,6 +24,7 @@ struct NewEntry {
   std::uint16_t dos_date = 0;
   std::optional<std::uint32_t> unix_mtime;  // the extended timestamp, when the time fits it
   std::uint32_t external_attributes = 0;
+  bool text = false;         // the "text" internal attribute (bit 0): a description file, not binary data
   bool zip64_sizes = false;  // the local header carries ZIP64 sizes (decided before the data is written)
 };
 

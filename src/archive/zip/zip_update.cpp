@@ -24,6 +24,7 @@ struct ZipUpdate::State {
   struct Queued {
     std::string name;
     std::string source;
+    EntryContent content = EntryContent::kBinary;
   };
 
   bool opened = false;
@@ -475,6 +476,7 @@ Status CommitJob::WriteNewEntries() {
   added_.resize(s_.queue.size());
   for (std::size_t k = 0; k < s_.queue.size(); ++k) {
     std::uint64_t end = 0;
+    added_[k].text = s_.queue[k].content == EntryContent::kText;
     auto failure =
         WriteNewEntry(temp_.Fd(), pos_, sources_[k].Get(), source_st_[k], s_.queue[k].name, &added_[k], &end);
     if (failure) {
@@ -536,7 +538,10 @@ Status CommitJob::FinishNewFile() {
   const int out = temp_.Fd();
   if (s_.exists) {
     if (s_.st.st_uid != ::geteuid() || s_.st.st_gid != ::getegid()) {
-      if (::fchown(out, s_.st.st_uid, s_.st.st_gid) != 0) ::fchown(out, static_cast<uid_t>(-1), s_.st.st_gid);
+      // The owner where permitted, else at least the group; neither is required.
+      if (::fchown(out, s_.st.st_uid, s_.st.st_gid) != 0 && ::fchown(out, static_cast<uid_t>(-1), s_.st.st_gid) != 0) {
+        errno = 0;
+      }
     }
     if (::fchmod(out, s_.st.st_mode & 07777) != 0) return WriteFailed(SystemFailure(errno));
   } else {
@@ -673,7 +678,7 @@ Status ZipUpdate::Open() {
   return Status::Ok();
 }
 
-Status ZipUpdate::PutFile(std::string entry_name, std::string source_path) {
+Status ZipUpdate::PutFile(std::string entry_name, std::string source_path, EntryContent content) {
   if (!state_ || !state_->opened) {
     return Status::Fail("cannot add " + source_path + " to " + archive_path_ + ": the archive is not open");
   }
@@ -689,11 +694,11 @@ Status ZipUpdate::PutFile(std::string entry_name, std::string source_path) {
   if (!S_ISREG(st.st_mode)) return Status::Fail("cannot add " + source_path + ": not a regular file");
   for (State::Queued& q : state_->queue) {
     if (SameNameIgnoringCase(q.name, entry_name)) {
-      q = {std::move(entry_name), std::move(source_path)};
+      q = {std::move(entry_name), std::move(source_path), content};
       return Status::Ok();
     }
   }
-  state_->queue.push_back({std::move(entry_name), std::move(source_path)});
+  state_->queue.push_back({std::move(entry_name), std::move(source_path), content});
   return Status::Ok();
 }
 

@@ -40,6 +40,9 @@ inline constexpr std::chrono::milliseconds kDefaultLockWait{3000};
 
 enum class EntryAction { kAdded, kReplaced };
 
+// What an added entry holds, as its "text" internal attribute tells readers.
+enum class EntryContent { kBinary, kText };
+
 struct CommitReport {
   bool created = false;                                      // the archive did not exist before
   std::vector<std::pair<std::string, EntryAction>> entries;  // per queued entry, in order
@@ -72,7 +75,8 @@ class ZipUpdate {
   // Queues the bytes of `source_path` under `entry_name`. Entries whose names
   // match without regard to case are replaced by this one, all case variants
   // alike; a later PutFile of a matching name takes the place of this one.
-  Status PutFile(std::string entry_name, std::string source_path);
+  // A kText entry is marked as text in its central record.
+  Status PutFile(std::string entry_name, std::string source_path, EntryContent content = EntryContent::kBinary);
 
   // Sets the archive comment to `bytes` exactly (0 to 65,535 bytes). Without
   // a call the archive keeps its comment.
