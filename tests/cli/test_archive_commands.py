@@ -234,7 +234,7 @@ class KeepExisting(ArchiveQueue):
         kept = ["good.zip", "lower.zip", "sdi.zip", "comment.zip"]
         updated = ["none.zip", "lf.zip", "cases.zip", "encrypted.zip"]
         before = {name: (self.read(name), os.stat(self.path(name)).st_mtime_ns) for name in kept + updated}
-        args = ["add", "--keep-existing", "--diz", "new.txt", "--comment", "new.txt", *kept, *updated,
+        args = ["add", "--keep-existing", "--create", "--diz", "new.txt", "--comment", "new.txt", *kept, *updated,
                 "truncated.zip", "fresh.zip"]
 
         outcome = self.run_here(*args[:1], "--dry-run", *args[1:])
@@ -243,7 +243,8 @@ class KeepExisting(ArchiveQueue):
                                        "lower.zip: would be kept: has file_id.diz",
                                        "sdi.zip: would be kept: has desc.sdi",
                                        "comment.zip: would be kept: has FILE_ID.DIZ"]
-                         + [f"{name}: would add FILE_ID.DIZ, comment" for name in updated + ["fresh.zip"]])
+                         + [f"{name}: would add FILE_ID.DIZ, comment" for name in updated]
+                         + ["fresh.zip: would create with FILE_ID.DIZ, comment"])
         self.assertEqual({name: (self.read(name), os.stat(self.path(name)).st_mtime_ns) for name in before}, before)
 
         outcome = self.run_here(*args)
@@ -252,7 +253,8 @@ class KeepExisting(ArchiveQueue):
                                        "lower.zip: kept: has file_id.diz",
                                        "sdi.zip: kept: has desc.sdi",
                                        "comment.zip: kept: has FILE_ID.DIZ"]
-                         + [f"{name}: added FILE_ID.DIZ, comment" for name in updated + ["fresh.zip"]])
+                         + [f"{name}: added FILE_ID.DIZ, comment" for name in updated]
+                         + ["fresh.zip: created with FILE_ID.DIZ, comment"])
         self.assertEqual(len(outcome.err), 1)
         self.assertRegex(outcome.err[0], r"^tavro: .*truncated\.zip")
         for name in kept:
@@ -272,7 +274,7 @@ class KeepExisting(ArchiveQueue):
         outcome = self.run_here("add", "--keep-existing", "--diz", "new.txt", "good.zip", "none",
                                 COMSPEC=os.path.join(self.dir, "command.com"))
         self.assertEqual((outcome.status, outcome.out), (0, ["good.zip: kept: has FILE_ID.DIZ",
-                                                             "none: added FILE_ID.DIZ"]), outcome)
+                                                             "none.zip: added FILE_ID.DIZ"]), outcome)
         with open(log) as f:
             self.assertEqual(f.read().splitlines(), ["/CPKZIP.EXE -a none FILE_ID.DIZ"])
 
