@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "app/shown_text.h"
 #include "archive/zip/zip_entry_reader.h"
 #include "description/description_files.h"
 
@@ -164,34 +165,6 @@ std::string DescriptionJson(const DescriptionEntryCheck& entry) {
 
 }  // namespace
 
-std::string TerminalSafeText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    char32_t code_point = 0;
-    if (c < 0x20 || c == 0x7F) {
-      out += '?';
-    } else if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (const std::size_t n = DecodeUtf8(text, i, &code_point); n != 0) {
-      if (IsC1(code_point)) {
-        out += '?';
-      } else {
-        out.append(text.substr(i, n));
-      }
-      i += n;
-      continue;
-    } else {
-      // A byte of another encoding: shown, except where it is a C1 control
-      // to an 8-bit terminal.
-      out += c <= 0x9F ? '?' : static_cast<char>(c);
-    }
-    ++i;
-  }
-  return out;
-}
-
 bool HoldsAnsiEscape(std::string_view bytes) { return bytes.find("\x1b[") != std::string_view::npos; }
 
 ArchiveCheck::Verdict ArchiveCheck::verdict() const {
@@ -229,9 +202,9 @@ std::string ArchiveCheck::DescriptionNames() const {
 
 std::string ArchiveCheck::Line() const {
   const Verdict v = verdict();
-  std::string line = TerminalSafeText(archive) + ": " + std::string(VerdictText(v));
-  if (v == Verdict::kUnreadable) return line + ": " + TerminalSafeText(error);
-  if (v == Verdict::kBreaksRules) line += ": " + TerminalSafeText(Join(Breaches(), ", "));
+  std::string line = ShownText(archive) + ": " + std::string(VerdictText(v));
+  if (v == Verdict::kUnreadable) return line + ": " + ShownText(error);
+  if (v == Verdict::kBreaksRules) line += ": " + ShownText(Join(Breaches(), ", "));
   std::vector<std::string> holdings;
   for (const DescriptionEntryCheck& entry : descriptions) holdings.push_back(Holding(entry));
   holdings.push_back(CommentHolding(comment));

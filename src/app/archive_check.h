@@ -54,10 +54,6 @@ struct ArchiveCheck {
 // read is part of the result.
 ArchiveCheck CheckArchive(const std::string& path);
 
-// A name for a terminal: control characters (C0, DEL and C1, raw or in
-// UTF-8) become '?', everything else is kept.
-std::string TerminalSafeText(std::string_view text);
-
 // Whether `bytes` hold an ANSI escape (ESC [).
 bool HoldsAnsiEscape(std::string_view bytes);
 

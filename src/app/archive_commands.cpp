@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/archive_check.h"
+#include "app/shown_text.h"
 #include "archive/zip/zip_entry_reader.h"
 #include "description/description_files.h"
 
@@ -73,10 +74,10 @@ platform::GlyphPolicy GlyphsForLocale() {
 }
 
 int RunShow(const ShowRequest& request, const platform::GlyphPolicy& glyphs, std::ostream& out, std::ostream& err) {
-  const std::string name = TerminalSafeText(request.archive);
+  const std::string name = ShownText(request.archive);
   Result<zip::ReadableArchive> opened = zip::OpenArchiveForReading(request.archive);
   if (!opened) {
-    err << "tavro: " << name << ": " << TerminalSafeText(opened.status().message()) << '\n';
+    err << "tavro: " << name << ": " << ShownText(opened.status().message()) << '\n';
     return 1;
   }
   zip::ReadableArchive& archive = *opened;
@@ -91,7 +92,7 @@ int RunShow(const ShowRequest& request, const platform::GlyphPolicy& glyphs, std
     const zip::CentralEntry& entry = *found.front();
     Result<std::string> bytes = zip::ReadEntryData(archive, entry, kDescriptionEntryLimit);
     if (!bytes) {
-      err << "tavro: " << name << ": " << TerminalSafeText(bytes.status().message()) << '\n';
+      err << "tavro: " << name << ": " << ShownText(bytes.status().message()) << '\n';
       return 1;
     }
     // The end mark ends the text, as it does for every reader of description files.

@@ -144,8 +144,9 @@ class Check(ArchiveQueue):
         odd = "up\x1b]0;pwned\x07\u009b2J.zip"
         self.make_zip(odd, {"FILE_ID.DIZ": GOOD})
         outcome = self.run_here("check", odd, "missing\x1b[2J.zip")
-        self.assertEqual(outcome.out, ["up?]0;pwned??2J.zip: ok; FILE_ID.DIZ (3 lines), no comment",
-                                       "missing?[2J.zip: cannot be read: No such file or directory"])
+        # escaped as the batch mode escapes every name it prints
+        self.assertEqual(outcome.out, ["up\\e]0;pwned\\a\\xc2\\x9b2J.zip: ok; FILE_ID.DIZ (3 lines), no comment",
+                                       "missing\\e[2J.zip: cannot be read: No such file or directory"])
         outcome = self.run_here("check", "--json", odd)
         self.assertNotRegex(outcome.out[0], "[\x00-\x1f\x7f-\x9f]")
         self.assertEqual(json.loads(outcome.out[0])["archive"], odd)
