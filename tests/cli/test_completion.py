@@ -41,10 +41,15 @@ class Completion(unittest.TestCase):
     def test_what_tab_offers(self):
         cases = [
             ("tavro add --d", ["--diz", "--dry-run"]),
-            ("tavro add --", ["--", "--av", "--comment", "--create", "--diz", "--dry-run", "--help", "--quiet",
-                              "--sdi"]),
+            ("tavro add --", ["--", "--av", "--comment", "--create", "--diz", "--dry-run", "--help",
+                              "--keep-existing", "--quiet", "--sdi"]),
+            ("tavro check --", ["--", "--help", "--json"]),
+            ("tavro show --a", ["--ansi"]),
+            ("tavro check ", ["GAME.ZIP", "demo.zip", "uploads/"]),
+            ("tavro show G", ["GAME.ZIP"]),
             ("tavro --v", ["--version"]),
             ("tavro a", ["add"]),
+            ("tavro ", ["--help", "--version", "-V", "-h", "add", "check", "show"]),
             # archives: *.zip in any letter case, and directories to go into
             ("tavro add --diz desc.diz ", ["GAME.ZIP", "demo.zip", "uploads/"]),
             ("tavro add --diz desc.diz G", ["GAME.ZIP"]),
