@@ -105,7 +105,7 @@ bool TextControl::HandlePaste(std::string_view text, ui::Form& form) {
 
 void TextControl::RingWhenLost() {
   // Text is never lost silently: one bell for the key or paste that lost it.
-  if (model_->LostText()) toolkit_.Beep();
+  if (model_->LostText()) toolkit_.Bell();
 }
 
 void TextControl::ClickScrollBar(int column, int row) {

@@ -54,12 +54,13 @@ class Wrapper {
   // Makes room for a new, empty line after line `i` (0 to 8). The lines
   // below move down. The line that goes is line 10 when it is empty, else
   // the lowest empty line below the insertion point that stands next to
-  // another empty line, else line 10 with its text.
+  // another empty line (not the cursor's: that one is in use), else line 10
+  // with its text.
   void InsertEmptyAfter(int i) {
     int gone = kCount - 1;
     if (!At(kCount - 1).empty()) {
       for (int j = kCount - 2; j > i; --j) {
-        if (At(j).empty() && (At(j - 1).empty() || At(j + 1).empty())) {
+        if (j != cursor_line_ && At(j).empty() && (At(j - 1).empty() || At(j + 1).empty())) {
           gone = j;
           break;
         }

@@ -330,7 +330,7 @@ TEST_F(EditorTest, APasteKeepsItsLinesAndNeverWorksTheFormsKeys) {
   EXPECT_EQ(seen[2].shape, CursorShape::kInsert);
   EXPECT_EQ(seen[2].column, 22);
   EXPECT_EQ(seen[2].row, 12);
-  EXPECT_TRUE(console.OpsOf(platform::ConsoleOp::Kind::kBeep).empty()) << "nothing was lost";
+  EXPECT_TRUE(console.OpsOf(platform::ConsoleOp::Kind::kBell).empty()) << "nothing was lost";
 }
 
 TEST_F(EditorTest, ALongPasteIsShownOnceAndRingsTheBellOnceForWhatItLoses) {
@@ -348,7 +348,7 @@ TEST_F(EditorTest, ALongPasteIsShownOnceAndRingsTheBellOnceForWhatItLoses) {
     EXPECT_EQ(state.DescriptionLines[i], upper) << "line " << i + 1;
     EXPECT_EQ(state.DescriptionLines[i + 1], lower) << "line " << i + 2;
   }
-  EXPECT_EQ(console.OpsOf(platform::ConsoleOp::Kind::kBeep).size(), 1U);
+  EXPECT_EQ(console.OpsOf(platform::ConsoleOp::Kind::kBell).size(), 1U);
   // The finished screen after the paste, not one frame per character: it is
   // shown before the bell rings and once more when the form waits (only
   // changed cells cost output). The third read is the options dialog's.
@@ -362,7 +362,7 @@ TEST_F(EditorTest, EveryKeyThatLosesTextRingsTheBellOnce) {
   console.QueueKeys({key::kCtrlPgDn, key::kEnd, 'a', 'b', key::kUp, key::kUp, key::kHome, key::kEnter});
   console.QueueKey(key::kF10);
   Run();
-  EXPECT_EQ(console.OpsOf(platform::ConsoleOp::Kind::kBeep).size(), 3U);
+  EXPECT_EQ(console.OpsOf(platform::ConsoleOp::Kind::kBell).size(), 3U);
   EXPECT_EQ(state.DescriptionLines[7], "");
   EXPECT_EQ(state.DescriptionLines[8], "");
   EXPECT_EQ(state.DescriptionLines[9], std::string(45, 'x'));

@@ -1,8 +1,9 @@
 """A FILE_ID.DIZ written by another tool, one line per row with an indented
 line and a rule of dashes, in a real 80 x 25 terminal: the editor shows it
 line for line, an edit (with Ctrl+Z taking a slip back) changes only what
-was typed, and the archive's FILE_ID.DIZ entry, read with unzip, holds
-exactly the lines the screen showed."""
+was typed, a paste keeps its lines and rings the bell for the one that does
+not fit, and the archive's FILE_ID.DIZ entry, read with unzip, holds exactly
+the lines the screen showed."""
 
 import io
 import os
@@ -67,10 +68,21 @@ class ForeignDescriptionEndToEnd(unittest.TestCase):
         self.wait_for_row(5, "")
         p.literal("Registered version, 2 disks.")
         self.wait_for_row(5, "Registered version, 2 disks.")
-        shown = [text_row(p, line) for line in range(1, 10)]
-        self.assertEqual([row.rstrip() for row in shown[:5]],
+        first = text_row(p, 1)
+        self.assertEqual([text_row(p, line).rstrip() for line in range(1, 6)],
                          [FOREIGN[0], "  A text adventure. For DOS BBS doors.", "-----", "Requires FOSSIL.",
                           "Registered version, 2 disks."])
+        self.assertEqual(p.bells(), 0)
+
+        # A paste on line 6 keeps its lines; the one that no longer fits is
+        # dropped at line 10, with one bell.
+        p.keys("Down")
+        p.paste("Call 555-0123\nUploaded by SysOp  \nCREDITS\nPart 1\nPart 2\nno room for this")
+        p.wait_for(lambda: text_row(p, 9).rstrip() == "Part 2", what="line 10 showing 'Part 2'")
+        p.wait_for(lambda: p.bells() == 1, timeout=3, what="one bell")
+        shown = [first] + [text_row(p, line) for line in range(1, 10)]  # the view now starts at line 2
+        self.assertEqual([row.rstrip() for row in shown[5:]],
+                         ["Call 555-0123", "Uploaded by SysOp", "CREDITS", "Part 1", "Part 2"])
 
         p.keys("F10")
         p.wait_for(lambda: "Choose Processing Options for File" in p.row(4), what="the options dialog")
@@ -80,10 +92,10 @@ class ForeignDescriptionEndToEnd(unittest.TestCase):
         entry = subprocess.run(["unzip", "-p", self.archive, "FILE_ID.DIZ"], capture_output=True, check=True).stdout
         self.assertTrue(entry.endswith(b"\r\n"))
         lines = entry.decode("cp437").split("\r\n")[:-1]
-        expected = [row.rstrip() for row in shown]
-        while expected and not expected[-1]:
-            expected.pop()
-        self.assertEqual(lines, expected)
+        # Blanks at the ends of lines cannot be seen; the pasted ones are kept,
+        # and that line was not filled from the one pasted after it.
+        self.assertEqual(lines[6], "Uploaded by SysOp  ")
+        self.assertEqual([line.rstrip() for line in lines], [row.rstrip() for row in shown])
 
 
 if __name__ == "__main__":
