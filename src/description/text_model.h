@@ -18,9 +18,9 @@
 //   the next line's leading blanks, then its first word with the blank after
 //   it (its characters up to and including its first blank, or all of them),
 //   as long as that fits in 45 characters and the line still ends with a
-//   blank.
-//   When the next line becomes empty it is removed (line 10 becomes empty)
-//   and filling goes on with the line that moved up; an empty line stops it.
+//   blank. When the next line becomes empty it is removed (line 10 becomes
+//   empty) and filling goes on with the line that moved up; an empty line
+//   stops it.
 //   Delete just past the end of a line is the user's own join: that line
 //   takes from the next one whatever its end.
 // - Making room: when a line must be inserted and line 10 holds text, the
@@ -35,6 +35,9 @@
 // again, with the cursor and the view (at least 100 steps; characters typed
 // in a row on one line are one step, a paste is one step).
 //
+// A paste's line ends end paragraphs while the paste is re-wrapped, so a
+// pasted line is filled from the next only when it is the last one.
+//
 // The line under the cursor is edited in a working copy, stored into the
 // lines when the cursor moves to another line, when a re-wrap passes over
 // it, and when Store() is called (the control being left). Dropping the
@@ -42,7 +45,8 @@
 //
 // After every operation: ten lines of at most 45 characters, the working copy
 // at most 45 characters, the cursor on line 1-10 and on column 1 to one past
-// its line's end, and the view showing the cursor.
+// its line's end, and the view showing the cursor (it may leave rows below
+// line 10 empty, never start below it).
 
 #include <array>
 #include <cstdint>
