@@ -77,12 +77,12 @@ class ForeignDescriptionEndToEnd(unittest.TestCase):
         # A paste on line 6 keeps its lines; the one that no longer fits is
         # dropped at line 10, with one bell.
         p.keys("Down")
-        p.paste("Call 555-0123\nUploaded by SysOp  \nCREDITS\nPart 1\nPart 2\nno room for this")
-        p.wait_for(lambda: text_row(p, 9).rstrip() == "Part 2", what="line 10 showing 'Part 2'")
+        p.paste("Call 555-0123\nUploaded by SysOp  \nCREDITS\nDisk 1 of 2\nDisk 2 of 2\nno room for this")
+        p.wait_for(lambda: text_row(p, 9).rstrip() == "Disk 2 of 2", what="line 10 showing the last pasted line")
         p.wait_for(lambda: p.bells() == 1, timeout=3, what="one bell")
         shown = [first] + [text_row(p, line) for line in range(1, 10)]  # the view now starts at line 2
         self.assertEqual([row.rstrip() for row in shown[5:]],
-                         ["Call 555-0123", "Uploaded by SysOp", "CREDITS", "Part 1", "Part 2"])
+                         ["Call 555-0123", "Uploaded by SysOp", "CREDITS", "Disk 1 of 2", "Disk 2 of 2"])
 
         p.keys("F10")
         p.wait_for(lambda: "Choose Processing Options for File" in p.row(4), what="the options dialog")
