@@ -16,6 +16,7 @@
 // lines; nano 7.2 writes 46, 118 and 830.
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -251,23 +252,39 @@ std::vector<Measured> Run(const std::string& term, const Scenario& scenario, std
 
 double RewrapNanoseconds() {
   // A full paragraph whose lines all have to move: ten lines of 40
-  // characters, re-wrapped into full lines of 45.
-  tavro::DescriptionLineArray start{};
+  // characters, each ending with a blank, re-wrapped into full lines of 45
+  // (the re-wrap after an edit of line 1).
+  std::array<std::string, tavro::kDescriptionLineCount> start{};
   for (int i = 0; i < 10; ++i) {
-    start[static_cast<std::size_t>(i)].Assign(Repeat(std::string(4, static_cast<char>('a' + i)) + " ", 8));
+    start[static_cast<std::size_t>(i)] = Repeat(std::string(4, static_cast<char>('a' + i)) + " ", 8);
   }
   constexpr int kRounds = 200000;
   long checksum = 0;
   Clock::duration total{};
   for (int round = 0; round < kRounds; ++round) {
-    tavro::DescriptionLineArray lines = start;
-    tavro::TextModel model(lines, 9);
+    std::array<std::string, tavro::kDescriptionLineCount> lines = start;
     const auto begin = Clock::now();
-    model.RewrapAll();
+    tavro::RewrapParagraph(lines, 0);
     total += Clock::now() - begin;
     checksum += static_cast<long>(lines[0].size());
   }
   if (checksum != 45L * kRounds) std::printf("(unexpected re-wrap result)\n");
+  return static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(total).count()) / kRounds;
+}
+
+double PasteNanoseconds() {
+  // A ten-line description pasted into an empty editor, as one undoable step.
+  std::string text;
+  for (int i = 0; i < 10; ++i) text += Repeat(std::string(4, static_cast<char>('a' + i)) + " ", 8) + "\r\n";
+  constexpr int kRounds = 100000;
+  Clock::duration total{};
+  for (int round = 0; round < kRounds; ++round) {
+    tavro::DescriptionLineArray lines{};
+    tavro::TextModel model(lines, 9);
+    const auto begin = Clock::now();
+    model.Paste(text);
+    total += Clock::now() - begin;
+  }
   return static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(total).count()) / kRounds;
 }
 
@@ -360,6 +377,7 @@ int main() {
   std::printf("\ntext model (in process)\n");
   std::printf("  whole-paragraph re-wrap of ten lines        %8.0f ns (aim: under 5,000)\n", RewrapNanoseconds());
   std::printf("  a typed character re-wrapping ten lines     %8.0f ns\n", TypedRewrapNanoseconds());
+  std::printf("  a ten-line paste into an empty editor       %8.0f ns\n", PasteNanoseconds());
 
   constexpr int kShowings = 10000;
   EscapingConsole console(kShowings + 1);

@@ -90,33 +90,22 @@ bool TextControl::HandleKey(int key, ui::Form& form) {
   }
   if (!model_ || !model_->HandleKey(key)) return false;
   Draw(true);
+  RingWhenLost();
   return true;
 }
 
 bool TextControl::HandlePaste(std::string_view text, ui::Form& form) {
   (void)form;
   if (!model_) return false;
-  // Typed as it came, one character after another; only the screen waits
-  // for the end of the paste.
-  bool after_cr = false;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte == '\n' && after_cr) {
-      after_cr = false;  // the LF of a CR LF
-      continue;
-    }
-    after_cr = byte == '\r';
-    if (byte == '\r' || byte == '\n') {
-      model_->Enter();
-    } else if (byte == '\t') {
-      model_->Type(' ');
-    } else if (byte >= 32) {
-      model_->Type(byte);
-    }
-    // Other control characters (an Escape among them) are not text.
-  }
+  model_->Paste(text);
   Draw(true);
+  RingWhenLost();
   return true;
+}
+
+void TextControl::RingWhenLost() {
+  // Text is never lost silently: one bell for the key or paste that lost it.
+  if (model_->LostText()) toolkit_.Bell();
 }
 
 void TextControl::ClickScrollBar(int column, int row) {

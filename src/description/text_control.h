@@ -11,10 +11,10 @@
 // mark follows the cursor line. The text cursor is the underline in
 // overtype mode and the block of insert mode.
 //
-// Input: the keys of the text model; the leave key asks the form to move the
-// focus on; a pasted text is typed, a line end (CR, LF or CR LF) as Enter and
-// a Tab as a blank, and the control is drawn once afterwards; a key that
-// stands for a character with no code page 437 form rings the bell. A left
+// Input: the keys of the text model (Ctrl+Z and Ctrl+Y undo and redo); the
+// leave key asks the form to move the focus on; a pasted text goes to the
+// model as one paste, and the control is drawn once afterwards. A key or
+// paste that loses characters rings the bell once. A left
 // click on the text moves the cursor there, on the scroll bar it moves a
 // line or to a place; a click that gives the control the focus only does that.
 
@@ -61,6 +61,7 @@ class TextControl : public ui::Control {
   // The scroll bar's mark for the cursor line, as a cell of its track.
   int Thumb() const;
   void ClickScrollBar(int column, int row);
+  void RingWhenLost();
 
   ui::Toolkit& toolkit_;
   ui::Rect outer_;

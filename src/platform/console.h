@@ -78,6 +78,11 @@ class Console {
   virtual void Tone(int frequency_hz, int duration_ms) = 0;
   // The two-tone beep (800 Hz for 150 ms, then 600 Hz for 100 ms): rings the terminal bell.
   virtual void Beep() = 0;
+  // The bell for a key that could not do all it was asked (text lost at
+  // the end of the description): rings once and goes on at once, so keys
+  // typed ahead or held down are not held up. A console without a bell of
+  // its own beeps.
+  virtual void Bell() { Beep(); }
   virtual void Sleep(int milliseconds) = 0;
   // Milliseconds from an arbitrary start; only differences mean anything.
   virtual std::uint64_t NowMs() = 0;

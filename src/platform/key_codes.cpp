@@ -25,6 +25,8 @@ std::string KeyName(int code) {
     case kBackspace: return "Backspace";
     case kTab: return "Tab";
     case kEnter: return "Enter";
+    case kCtrlY: return "Ctrl+Y";
+    case kCtrlZ: return "Ctrl+Z";
     case kEscape: return "Escape";
     case kSpace: return "Space";
     case kShiftTab: return "Shift+Tab";

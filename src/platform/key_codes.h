@@ -9,6 +9,8 @@ namespace tavro::key {
 inline constexpr int kBackspace = 8;
 inline constexpr int kTab = 9;
 inline constexpr int kEnter = 13;
+inline constexpr int kCtrlY = 25;
+inline constexpr int kCtrlZ = 26;
 inline constexpr int kEscape = 27;
 inline constexpr int kSpace = 32;
 

@@ -100,6 +100,8 @@ void ScriptedConsole::Tone(int frequency_hz, int duration_ms) {
   now_ms_ += static_cast<std::uint64_t>(duration_ms);
 }
 
+void ScriptedConsole::Bell() { Record(ConsoleOp::Kind::kBell); }
+
 void ScriptedConsole::Beep() {
   Record(ConsoleOp::Kind::kBeep);
   now_ms_ += 250;

@@ -24,6 +24,7 @@ struct ConsoleOp {
   enum class Kind {
     kTone,
     kBeep,
+    kBell,
     kSleep,
     kCursor,
     kShowPointer,
@@ -94,6 +95,7 @@ class ScriptedConsole : public Console {
   std::optional<InputEvent> PollEvent() override;
   void Tone(int frequency_hz, int duration_ms) override;
   void Beep() override;
+  void Bell() override;
   void Sleep(int milliseconds) override;
   std::uint64_t NowMs() override { return now_ms_; }
   bool MousePresent() const override { return mouse_present_; }

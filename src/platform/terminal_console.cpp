@@ -370,6 +370,12 @@ void TerminalConsole::Impl::Beep() {
   Ring(std::nullopt, 250);  // as long as the two tones of the PC speaker
 }
 
+void TerminalConsole::Impl::Bell() {
+  ServiceSignals();
+  if (active_ && !handed_over_) display_.FlushCursor();
+  WriteAll(bell_);
+}
+
 // ---------------------------------------------------------------------------------
 
 Result<std::unique_ptr<TerminalConsole>> TerminalConsole::Open() {
@@ -388,6 +394,7 @@ InputEvent TerminalConsole::ReadEvent() { return *impl_->NextEvent(true); }
 std::optional<InputEvent> TerminalConsole::PollEvent() { return impl_->NextEvent(false); }
 void TerminalConsole::Tone(int frequency_hz, int duration_ms) { impl_->Tone(frequency_hz, duration_ms); }
 void TerminalConsole::Beep() { impl_->Beep(); }
+void TerminalConsole::Bell() { impl_->Bell(); }
 void TerminalConsole::Sleep(int milliseconds) { impl_->Sleep(milliseconds); }
 std::uint64_t TerminalConsole::NowMs() { return MonotonicMs(); }
 bool TerminalConsole::MousePresent() const { return impl_->mouse_present(); }

@@ -41,6 +41,7 @@ class TerminalConsole final : public Console {
   // pitch); shorter ones are clicks, silent, but take their time.
   void Tone(int frequency_hz, int duration_ms) override;
   void Beep() override;
+  void Bell() override;
   void Sleep(int milliseconds) override;
   std::uint64_t NowMs() override;
   bool MousePresent() const override;

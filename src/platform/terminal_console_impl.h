@@ -34,6 +34,7 @@ class TerminalConsole::Impl {
   void Sleep(int milliseconds);
   void Tone(int frequency_hz, int duration_ms);
   void Beep();
+  void Bell();
   bool mouse_present() const { return input_.mouse_present(); }
   int HandOver(bool clear_first, const std::function<int()>& body);
   void WriteHandedOver(std::string_view text);

@@ -86,6 +86,11 @@ void Toolkit::Beep() {
   console_.Beep();
 }
 
+void Toolkit::Bell() {
+  Present();
+  console_.Bell();
+}
+
 void Toolkit::Tone(int frequency_hz, int duration_ms) { console_.Tone(frequency_hz, duration_ms); }
 
 void Toolkit::SlideIn(int column, int row, std::uint8_t attribute, std::string_view text) {

@@ -71,6 +71,8 @@ class Toolkit : public Screen {
 
   // Sound.
   void Beep();
+  // The bell: the screen is shown first, and nothing waits for the sound.
+  void Bell();
   void Tone(int frequency_hz, int duration_ms);
   // From now on every key press and mouse button event read is followed by a 50 Hz, 5 ms click.
   void SetKeyClick(bool on) { key_click_ = on; }

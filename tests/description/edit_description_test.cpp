@@ -315,63 +315,83 @@ TEST_F(EditorTest, AClickThatGivesTheTextControlTheFocusLeavesItsCursorWhereItWa
   EXPECT_EQ(seen[4].row, 10);
 }
 
-TEST_F(EditorTest, APasteIsTypedAndNeverWorksTheFormsKeys) {
+TEST_F(EditorTest, APasteKeepsItsLinesAndNeverWorksTheFormsKeys) {
   state.DescriptionLines[0].Clear();
   console.QueueKey(key::kInsert);
   console.QueuePaste("one\ttwo\r\nthree\x1b\tfour\nfive\rsix\x09");
   console.QueueKey(key::kF10);
   Run();
   // The Escape and the Tabs in the paste neither ended the form nor moved
-  // the focus: the text control still had it for the F10.
+  // the focus: the text control still had it for the F10. Each line end
+  // started the next line, with no empty line between.
   EXPECT_EQ(state.DescriptionLines[0], "one two");
-  EXPECT_EQ(state.DescriptionLines[1], "");
-  EXPECT_EQ(state.DescriptionLines[2], "three four");
-  EXPECT_EQ(state.DescriptionLines[3], "");
-  EXPECT_EQ(state.DescriptionLines[4], "five");
-  EXPECT_EQ(state.DescriptionLines[5], "");
-  EXPECT_EQ(state.DescriptionLines[6], "six ");
+  EXPECT_EQ(state.DescriptionLines[1], "three four");
+  EXPECT_EQ(state.DescriptionLines[2], "five");
+  EXPECT_EQ(state.DescriptionLines[3], "six ");
+  EXPECT_TRUE(state.DescriptionLines[4].empty());
   EXPECT_EQ(seen[2].shape, CursorShape::kInsert);
   EXPECT_EQ(seen[2].column, 22);
-  EXPECT_EQ(seen[2].row, 15);
+  EXPECT_EQ(seen[2].row, 12);
+  EXPECT_TRUE(console.OpsOf(platform::ConsoleOp::Kind::kBell).empty()) << "nothing was lost";
 }
 
-TEST_F(EditorTest, ALongPasteIsWhatTypingItGivesAndIsShownOnce) {
+TEST_F(EditorTest, ALongPasteIsShownOnceAndRingsTheBellOnceForWhatItLoses) {
+  // 58 lines of 64 characters: each breaks into two lines, so five fit.
+  const std::string upper = "A line of pasted text, long enough to wrap a ";
+  const std::string lower = "bit here and there.";
   std::string text;
-  for (int i = 0; i < 58; ++i) text += "A line of pasted text, long enough to wrap a bit here and there.\r\n";
-  // The same text typed key by key on the model.
-  DescriptionLineArray typed = state.DescriptionLines;
-  {
-    TextModel model(typed, 9);
-    model.RewrapAll();
-    model.ToggleMode();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '\n') continue;
-      model.HandleKey(text[i] == '\r' ? key::kEnter : static_cast<unsigned char>(text[i]));
-    }
-    model.Store();
-  }
-  console.QueueKey(key::kInsert);
+  for (int i = 0; i < 58; ++i) text += upper + lower + "\r\n";
   console.QueuePaste(text);
   console.QueueKey(key::kF10);
   std::vector<int> presents_at_read;
   console.on_read = [&](const ScriptedConsole& c) { presents_at_read.push_back(c.PresentCount()); };
   Run();
-  EXPECT_EQ(state.DescriptionLines, typed);
-  // One frame after the paste, not one per character (the fourth read is
-  // the options dialog's).
-  ASSERT_EQ(presents_at_read.size(), 4U);
-  EXPECT_EQ(presents_at_read[2] - presents_at_read[1], 1);
+  for (std::size_t i = 0; i < 10; i += 2) {
+    EXPECT_EQ(state.DescriptionLines[i], upper) << "line " << i + 1;
+    EXPECT_EQ(state.DescriptionLines[i + 1], lower) << "line " << i + 2;
+  }
+  EXPECT_EQ(console.OpsOf(platform::ConsoleOp::Kind::kBell).size(), 1U);
+  // The finished screen after the paste, not one frame per character: it is
+  // shown before the bell rings and once more when the form waits (only
+  // changed cells cost output). The third read is the options dialog's.
+  ASSERT_EQ(presents_at_read.size(), 3U);
+  EXPECT_LE(presents_at_read[1] - presents_at_read[0], 2);
 }
 
-TEST_F(EditorTest, TheLoadedDescriptionIsReWrappedBeforeItShows) {
+TEST_F(EditorTest, EveryKeyThatLosesTextRingsTheBellOnce) {
+  for (DescriptionLine& line : state.DescriptionLines) line.Assign(std::string(45, 'x'));
+  // Typed past column 45 of line 10; Enter on line 8 with no empty line to spare.
+  console.QueueKeys({key::kCtrlPgDn, key::kEnd, 'a', 'b', key::kUp, key::kUp, key::kHome, key::kEnter});
+  console.QueueKey(key::kF10);
+  Run();
+  EXPECT_EQ(console.OpsOf(platform::ConsoleOp::Kind::kBell).size(), 3U);
+  EXPECT_EQ(state.DescriptionLines[7], "");
+  EXPECT_EQ(state.DescriptionLines[8], "");
+  EXPECT_EQ(state.DescriptionLines[9], std::string(45, 'x'));
+}
+
+TEST_F(EditorTest, CtrlZAndCtrlYUndoAndRedoWithTheCursor) {
+  state.DescriptionLines[0] = "Hello";
+  console.QueueKeys({key::kEnd, ' ', 'y', 'o', 'u', key::kCtrlZ, key::kCtrlY, key::kCtrlZ});
+  console.QueueKey(key::kF10);
+  Run();
+  EXPECT_EQ(Text(seen[5].screen, 18, 9, 10), "Hello you ");
+  EXPECT_EQ(Text(seen[6].screen, 18, 9, 10), "Hello     ");
+  EXPECT_EQ(seen[6].column, 23);
+  EXPECT_EQ(Text(seen[7].screen, 18, 9, 10), "Hello you ");
+  EXPECT_EQ(seen[7].column, 27);
+  EXPECT_EQ(state.DescriptionLines[0], "Hello");
+}
+
+TEST_F(EditorTest, TheLoadedDescriptionIsShownAsTheFileHoldsIt) {
   state.DescriptionLines[0] = "abc";
   state.DescriptionLines[1] = "def ghi";
   console.QueueKey(key::kF10);
   Run();
-  EXPECT_EQ(Text(Before(0), 18, 9, 11), "abcdef ghi ");
-  EXPECT_EQ(Text(Before(0), 18, 10, 3), "   ");
-  EXPECT_EQ(state.DescriptionLines[0], "abcdef ghi");
-  EXPECT_TRUE(state.DescriptionLines[1].empty());
+  EXPECT_EQ(Text(Before(0), 18, 9, 4), "abc ");
+  EXPECT_EQ(Text(Before(0), 18, 10, 8), "def ghi ");
+  EXPECT_EQ(state.DescriptionLines[0], "abc");
+  EXPECT_EQ(state.DescriptionLines[1], "def ghi");
 }
 
 // GAME.ZIP in the current directory, holding `description` as FILE_ID.DIZ.

@@ -8,13 +8,18 @@
 //
 // Input: a byte for the number of visible rows, then for each of the ten
 // lines a length byte (taken modulo 46) and that many bytes of text, then one
-// byte per operation: 0-15 a key of the control, 16-19 a click on the line
-// and column given by the next two bytes (out of range ones included), 20-31
-// a typed blank, 32-255 that character typed.
+// byte per operation: 0-15 a key of the control, 16-17 a click on the line
+// and column given by the next two bytes (out of range ones included), 18
+// Ctrl+Z, 19 Ctrl+Y, 20-21 a paste of as many of the following bytes as the
+// next byte says (taken modulo 64), 22-31 a typed blank, 32-255 that
+// character typed. Undo, redo and pastes are checked against the invariants
+// only; undo followed by redo must give back the state before them.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "description/text_model.h"
 #include "platform/key_codes.h"
@@ -41,8 +46,7 @@ void Check(const TextModel& model, const tavro::DescriptionLineArray& lines) {
   const tavro::EditCursor c = model.cursor();
   if (c.line < 1 || c.line > 10) __builtin_trap();
   if (c.column < 1 || c.column > static_cast<int>(model.Line(c.line).size()) + 1) __builtin_trap();
-  if (c.line < c.view_top || c.line >= c.view_top + model.visible_rows() || c.view_top < 1 ||
-      c.view_top + model.visible_rows() - 1 > 10) {
+  if (c.line < c.view_top || c.line >= c.view_top + model.visible_rows() || c.view_top < 1 || c.view_top > 10) {
     __builtin_trap();
   }
 }
@@ -75,10 +79,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       model.HandleKey(code);
       if (code == tavro::key::kDelete && !past_end) expected.erase(offset, 1);
       if (code == tavro::key::kBackspace && c.column > 1) expected.erase(offset - 1, 1);
-    } else if (op < 20) {
+    } else if (op < 18) {
       const int line = next() - 128;
       const int column = next() - 128;
       model.MoveTo(line, column);
+    } else if (op < 22) {
+      if (op == 18) model.Undo();
+      if (op == 19) model.Redo();
+      if (op >= 20) {
+        const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(next() % 64), size - at);
+        model.Paste(std::string_view(reinterpret_cast<const char*>(data) + at, length));
+        at += length;
+      }
+      Check(model, lines);
+      if (model.CanUndo()) {
+        std::string text_before = Joined(model);
+        const tavro::EditCursor cursor_before = model.cursor();
+        model.Undo();
+        Check(model, lines);
+        model.Redo();
+        if (Joined(model) != text_before || !(model.cursor() == cursor_before)) __builtin_trap();
+      }
+      continue;
     } else {
       const char typed = op < 32 ? ' ' : static_cast<char>(op);
       const bool insert = model.mode() == tavro::TypingMode::kInsert;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -77,29 +78,74 @@ struct RewrapCase {
   const char* what;
   std::vector<std::string> lines;
   std::vector<std::string> expected;
+  bool lost = false;  // characters were lost
 };
 void PrintTo(const RewrapCase& c, std::ostream* os) { *os << c.what; }
 
+Plain PlainLines(const std::vector<std::string>& given) {
+  Plain lines{};
+  for (std::size_t i = 0; i < given.size() && i < lines.size(); ++i) lines[i] = given[i];
+  return lines;
+}
+
+// The control's set-up: the text as it is held.
 class WholeTextRewrap : public ::testing::TestWithParam<RewrapCase> {};
 
 TEST_P(WholeTextRewrap, GivesTheseLines) {
   const RewrapCase& c = GetParam();
-  Plain lines{};
-  for (std::size_t i = 0; i < c.lines.size(); ++i) lines[i] = c.lines[i];
-  RewrapWholeText(lines);
+  Plain lines = PlainLines(c.lines);
+  EXPECT_EQ(RewrapWholeText(lines), c.lost) << c.what;
+  const std::vector<std::string> got(lines.begin(), lines.end());
+  EXPECT_EQ(got, Ten(c.expected)) << c.what << Describe(got);
+}
+
+// The re-wrap after an edit of line 1.
+class ParagraphRewrap : public ::testing::TestWithParam<RewrapCase> {};
+
+TEST_P(ParagraphRewrap, GivesTheseLines) {
+  const RewrapCase& c = GetParam();
+  Plain lines = PlainLines(c.lines);
+  EXPECT_EQ(RewrapParagraph(lines, 0), c.lost) << c.what;
   const std::vector<std::string> got(lines.begin(), lines.end());
   EXPECT_EQ(got, Ten(c.expected)) << c.what << Describe(got);
 }
 
 const std::string kA45(45, 'a');
 const std::string kA50(50, 'a');
+const std::string kDashes(45, '-');
+
+// Description files written by other tools: one line per row.
+const std::vector<std::string> kForeignFiles[] = {
+    {"SUPER GAME v2.1", "A text adventure.", "Requires FOSSIL."},
+    {"  ** MEGA DEMO **", "   by The Group", "", "  Best viewed on a VGA"},
+    {"SUPER GAME v2.1", kDashes, "A text adventure", "-----", "Requires FOSSIL"},
+    {"Padded with blanks   ", "   and more   ", "last line "},
+    {std::string(44, 'x') + "y", "Next line", "", "", "", "", "", "", "", "Line ten"},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Foreign, WholeTextRewrap,
+    ::testing::Values(RewrapCase{"short lines", kForeignFiles[0], kForeignFiles[0]},
+                      RewrapCase{"indented lines and an empty line", kForeignFiles[1], kForeignFiles[1]},
+                      RewrapCase{"rules of dashes", kForeignFiles[2], kForeignFiles[2]},
+                      RewrapCase{"lines padded with blanks are not filled", kForeignFiles[3], kForeignFiles[3]},
+                      RewrapCase{"a 45-character line and line 10", kForeignFiles[4], kForeignFiles[4]}));
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, WholeTextRewrap,
     ::testing::Values(
-        RewrapCase{"filling joins lines without adding a blank", {"abc", "def ghi"}, {"abcdef ghi"}},
+        RewrapCase{"a line that does not end with a blank ends its paragraph: abc / def ghi stay two lines",
+                   {"abc", "def ghi"},
+                   {"abc", "def ghi"}},
+        RewrapCase{
+            "the set-up fills nothing, even after a blank", {"one ", "two three four"}, {"one ", "two three four"}},
         RewrapCase{"a 50-character line without a blank breaks after its 45th character", {kA50}, {kA45, "aaaaa"}},
-        RewrapCase{"the broken-off part goes in front of the next line as it is", {kA50, "next"}, {kA45, "aaaaanext"}},
+        RewrapCase{"a broken-off part that ends no paragraph starts a line of its own",
+                   {kA50, "next"},
+                   {kA45, "aaaaa", "next"}},
+        RewrapCase{"a broken-off part that ends with a blank goes in front of the next line",
+                   {Repeat("abcd ", 9) + "efgh ", "next"},
+                   {Repeat("abcd ", 9), "efgh next"}},
         RewrapCase{"the break keeps the paragraph gap after it", {kA50, "", "second"}, {kA45, "aaaaa", "", "second"}},
         RewrapCase{"the break is after the last blank at a position of at most 45",
                    {Repeat("abcd ", 9) + "efgh"},
@@ -108,22 +154,43 @@ INSTANTIATE_TEST_SUITE_P(
                    {std::string(40, 'x') + " bbbb "},
                    {std::string(40, 'x') + " ", "bbbb "}},
         RewrapCase{"a line whose only blank is its 46th character breaks after the 45th", {kA45 + " "}, {kA45, " "}},
-        RewrapCase{"filling removes an emptied line and goes on with the line that moved up",
-                   {"a", "b", "c", "", "d"},
-                   {"abc", "", "d"}},
-        RewrapCase{"a leading blank moves up on its own", {"abc", " def"}, {"abc def"}},
-        RewrapCase{"a first word that does not fit stays",
-                   {std::string(40, 'x'), "abcdef ghi"},
-                   {std::string(40, 'x'), "abcdef ghi"}},
-        RewrapCase{"words move up while they fit", {"one ", "two three four"}, {"one two three four"}},
-        RewrapCase{"a full line takes nothing", {kA45, "b"}, {kA45, "b"}},
-        RewrapCase{"an empty line stops filling", {"abc", "", "def"}, {"abc", "", "def"}},
-        RewrapCase{"breaking before line 10 pushes line 10's text out",
+        RewrapCase{"a new line takes the place of an empty line next to another one, and line 10 stays",
+                   {kA50, "", "", "x", "", "y", "", "z", "", "ten"},
+                   {kA45, "aaaaa", "", "x", "", "y", "", "z", "", "ten"}},
+        RewrapCase{"the lowest such empty line is the one that goes",
+                   {kA50, "", "", "x", "", "", "y", "", "", "ten"},
+                   {kA45, "aaaaa", "", "", "x", "", "", "y", "", "ten"}},
+        RewrapCase{"with no empty line that can go, line 10's text is lost",
                    {kA50, "", "x", "", "y", "", "z", "", "w", "v"},
-                   {kA45, "aaaaa", "", "x", "", "y", "", "z", "", "w"}},
+                   {kA45, "aaaaa", "", "x", "", "y", "", "z", "", "w"},
+                   true},
         RewrapCase{"line 10 keeps its first 45 characters",
                    {"1", "", "3", "", "5", "", "7", "", "9", std::string(50, 'z')},
-                   {"1", "", "3", "", "5", "", "7", "", "9", std::string(45, 'z')}}));
+                   {"1", "", "3", "", "5", "", "7", "", "9", std::string(45, 'z')},
+                   true}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ParagraphRewrap,
+    ::testing::Values(
+        RewrapCase{"abc / def ghi stay two lines", {"abc", "def ghi"}, {"abc", "def ghi"}},
+        RewrapCase{"a line that ends with a blank takes the next line's words", {"abc ", "def ghi"}, {"abc def ghi"}},
+        RewrapCase{"words move up while they fit", {"one ", "two three four"}, {"one two three four"}},
+        RewrapCase{"a leading blank moves up on its own", {"abc ", " def"}, {"abc  def"}},
+        RewrapCase{"filling removes an emptied line and goes on while the line ends with a blank",
+                   {"a ", "b ", "c", "", "d"},
+                   {"a b c", "", "d"}},
+        RewrapCase{"a taken last word without a blank ends the paragraph", {"a ", "b", "c d"}, {"a b", "c d"}},
+        RewrapCase{"a first word that does not fit stays",
+                   {std::string(40, 'x') + " ", "abcdef ghi"},
+                   {std::string(40, 'x') + " ", "abcdef ghi"}},
+        RewrapCase{"a full line takes nothing", {kA45, "b"}, {kA45, "b"}},
+        RewrapCase{"an empty line stops filling", {"abc ", "", "def"}, {"abc ", "", "def"}},
+        RewrapCase{"the re-wrap stops at the paragraph's end",
+                   {"one ", "two", "three ", "four"},
+                   {"one two", "three ", "four"}},
+        RewrapCase{"a pushed-down word goes on through the paragraph",
+                   {Repeat("abcd ", 9) + "e ", "f ", "g"},
+                   {Repeat("abcd ", 9), "e f g"}}));
 
 // ---------------------------------------------------------------------------
 // Keys on the model.
@@ -139,6 +206,7 @@ struct KeyCase {
   int expected_line, expected_column;
   int expected_top = 0;  // 0: not checked
   bool stored = true;    // whether the lines hold what is shown
+  bool lost = false;     // whether the last key lost characters
 };
 void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.what; }
 
@@ -160,6 +228,7 @@ TEST_P(Keys, GiveTheseLinesAndCursor) {
     EXPECT_EQ(model.cursor().view_top, c.expected_top) << c.what;
   }
   EXPECT_EQ(Stored(lines) == shown, c.stored) << c.what << Describe(Stored(lines));
+  EXPECT_EQ(model.LostText(), c.lost) << c.what;
 }
 
 using K = KeyCase;
@@ -254,6 +323,7 @@ INSTANTIATE_TEST_SUITE_P(
           1,
           2,
           1,
+          true,
           true},
         K{"a typed blank that ends the upper line takes the cursor to the next line",
           {kA45},
@@ -338,6 +408,7 @@ INSTANTIATE_TEST_SUITE_P(
           10,
           46,
           2,
+          true,
           true},
         K{"line 10: an insert into a full line cuts it to 45",
           {"", "", "", "", "", "", "", "", "", kAlpha45},
@@ -350,58 +421,96 @@ INSTANTIATE_TEST_SUITE_P(
           10,
           2,
           2,
+          true,
+          true},
+        K{"a long line typed on line 1 takes the place of an empty line, and line 10 stays",
+          {"", "", "", "", "", "", "", "", "", "Uploaded by SysOp"},
+          true,
+          1,
+          1,
+          kOver,
+          {Repeat("word ", 9) + "more"},
+          {Repeat("word ", 9), "more", "", "", "", "", "", "", "", "Uploaded by SysOp"},
+          2,
+          5,
+          1,
+          false},
+        K{"typing at the end of a paragraph's last line breaks onto a line of its own",
+          {kWords43, "next"},
+          true,
+          1,
+          44,
+          kOver,
+          {"XYZ"},
+          {"abcdefghij abcdefghij abcdefghij ", "abcdefghijXYZ", "next"},
+          2,
+          14,
+          1,
           true}));
 
 INSTANTIATE_TEST_SUITE_P(
     EnterAndDelete, Keys,
     ::testing::Values(
-        K{"Hello, World and Enter at the end of line 1",
+        K{"Hello, World and Enter at the end of line 1; line 10 keeps its text while empty lines can go",
           {"", "", "", "", "", "", "", "", "", "tenth"},
           true,
           1,
           1,
           kOver,
           {"Hello", kDown, "World", kUp, kEnd, kEnter},
-          {"Hello", "", "World"},
+          {"Hello", "", "World", "", "", "", "", "", "", "tenth"},
           3,
           1,
           1,
           true},
-        K{"Enter in the middle puts the cut-off part in front of the line after the gap",
+        K{"Title, Down, Hello and a blank stay two lines",
+          {},
+          true,
+          1,
+          1,
+          kOver,
+          {"Title", kDown, "Hello "},
+          {"Title", "Hello "},
+          2,
+          7,
+          1,
+          true},
+        K{"Enter in the middle: a cut-off part that ends no paragraph gets a line of its own",
           {"abc def", "ghi"},
           false,
           1,
           5,
           kOver,
           {kEnter},
-          {"abc ", "", "defghi"},
+          {"abc ", "", "def", "ghi"},
           3,
           1,
           1,
           true},
-        K{"Enter re-wraps the paragraph from the cursor's new line",
-          {"aa " + std::string(40, 'b'), kA45},
+        K{"Enter: a cut-off part that ends with a blank goes in front of the line after the gap",
+          {"aa bbb ", "ccc"},
           false,
           1,
           4,
           kOver,
           {kEnter},
-          {"aa ", "", std::string(40, 'b') + "aaaaa", std::string(40, 'a')},
+          {"aa ", "", "bbb ccc"},
           3,
           1,
           1,
           true},
-        K{"Enter on line 8 pushes line 10 out",
+        K{"Enter on line 8 with no empty line to spare pushes lines 9 and 10 out",
           {"1", "2", "3", "4", "5", "6", "7", "eight", "9", "10"},
           false,
           8,
           3,
           kOver,
           {kEnter},
-          {"1", "2", "3", "4", "5", "6", "7", "ei", "", "ght9"},
+          {"1", "2", "3", "4", "5", "6", "7", "ei", "", "ght"},
           10,
           1,
           2,
+          true,
           true},
         K{"Enter on line 9 changes nothing",
           {"", "", "", "", "", "", "", "", "nine", "ten"},
@@ -450,6 +559,42 @@ INSTANTIATE_TEST_SUITE_P(
           {"Hello world again"},
           1,
           7,
+          1,
+          true},
+        K{"Delete past the end of a line without a final blank is the user's own join",
+          {"Hello", "world again", "next"},
+          false,
+          1,
+          6,
+          kOver,
+          {kDel},
+          {"Helloworld again", "next"},
+          1,
+          6,
+          1,
+          true},
+        K{"Backspace at a paragraph's start, then Delete, joins the lines and loses nothing",
+          {"TITLE", "", "Hello world"},
+          false,
+          3,
+          1,
+          kOver,
+          {kBs, kDel},
+          {"TITLEHello world"},
+          1,
+          6,
+          1,
+          true},
+        K{"Delete inside a line re-wraps only its paragraph",
+          {"one two ", "three", "four"},
+          false,
+          1,
+          1,
+          kOver,
+          {kDel},
+          {"ne two three", "four"},
+          1,
+          1,
           1,
           true},
         K{"Delete on an empty line removes it; the cursor goes past the end of the line above",
@@ -517,131 +662,153 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Movement, Keys,
-    ::testing::Values(
-        K{"Left at column 1 goes past the end of the line above",
-          {"abc", "de"},
-          false,
-          2,
-          1,
-          kOver,
-          {key::kLeft},
-          {"abc", "de"},
-          1,
-          4,
-          1,
-          true},
-        K{"Right past the end goes to column 1 of the next line",
-          {"abc", "de"},
-          false,
-          1,
-          4,
-          kOver,
-          {key::kRight},
-          {"abc", "de"},
-          2,
-          1,
-          1,
-          true},
-        K{"Left at line 1, column 1 and Right past the end of line 10 stay",
-          {},
-          true,
-          1,
-          1,
-          kOver,
-          {key::kLeft, kToEnd, key::kRight},
-          {},
-          10,
-          1,
-          2,
-          true},
-        K{"Up and Down keep the column, or go past the end of a shorter line",
-          {"abcdef", "ab", "abcdefgh"},
-          false,
-          1,
-          5,
-          kOver,
-          {kDown, kDown},
-          {"abcdef", "ab", "abcdefgh"},
-          3,
-          3,
-          1,
-          true},
-        K{"Home and End", {"abcdef"}, false, 1, 3, kOver, {kEnd}, {"abcdef"}, 1, 7, 1, true},
-        K{"Down past the ninth row scrolls the view", {}, true, 9, 1, kOver, {kDown}, {}, 10, 1, 2, true},
-        K{"Up above the view's top row scrolls it back",
-          {},
-          true,
-          10,
-          1,
-          kOver,
-          {kUp, kUp, kUp, kUp, kUp, kUp, kUp, kUp, kUp},
-          {},
-          1,
-          1,
-          1,
-          true},
-        K{"PgDn from the first page goes to line 10", {}, true, 3, 1, kOver, {key::kPgDn}, {}, 10, 1, 2, true},
-        K{"PgDn when line 10 is shown goes to line 10",
-          {},
-          true,
-          1,
-          1,
-          kOver,
-          {kDown, kToEnd, kUp, kUp, key::kPgDn},
-          {},
-          10,
-          1,
-          2,
-          true},
-        K{"PgUp moves the view up, the cursor keeping its row",
-          {},
-          true,
-          10,
-          1,
-          kOver,
-          {key::kPgUp},
-          {},
-          9,
-          1,
-          1,
-          true},
-        K{"PgUp on the first page goes to its top row",
-          {"abc", "abcdef"},
-          false,
-          2,
-          5,
-          kOver,
-          {key::kPgUp},
-          {"abc", "abcdef"},
-          1,
-          4,
-          1,
-          true},
-        K{"Ctrl+PgUp goes to line 1, column 1",
-          {"abc", "abcdef"},
-          false,
-          2,
-          5,
-          kOver,
-          {key::kCtrlPgUp},
-          {"abc", "abcdef"},
-          1,
-          1,
-          1,
-          true},
-        K{"Ctrl+PgDn goes to line 10", {}, true, 1, 1, kOver, {kToEnd}, {}, 10, 1, 2, true},
-        K{"Insert twice is overtype again",
-          {"abc"},
-          false,
-          1,
-          1,
-          kOver,
-          {key::kInsert, key::kInsert, "X"},
-          {"Xbc"},
-          1,
-          2,
-          1,
-          false}));
+    ::testing::Values(K{"Left at column 1 goes past the end of the line above",
+                        {"abc", "de"},
+                        false,
+                        2,
+                        1,
+                        kOver,
+                        {key::kLeft},
+                        {"abc", "de"},
+                        1,
+                        4,
+                        1,
+                        true},
+                      K{"Right past the end goes to column 1 of the next line",
+                        {"abc", "de"},
+                        false,
+                        1,
+                        4,
+                        kOver,
+                        {key::kRight},
+                        {"abc", "de"},
+                        2,
+                        1,
+                        1,
+                        true},
+                      K{"Left at line 1, column 1 and Right past the end of line 10 stay",
+                        {},
+                        true,
+                        1,
+                        1,
+                        kOver,
+                        {key::kLeft, kToEnd, key::kRight},
+                        {},
+                        10,
+                        1,
+                        2,
+                        true},
+                      K{"Up and Down keep the column, or go past the end of a shorter line",
+                        {"abcdef", "ab", "abcdefgh"},
+                        false,
+                        1,
+                        5,
+                        kOver,
+                        {kDown, kDown},
+                        {"abcdef", "ab", "abcdefgh"},
+                        3,
+                        3,
+                        1,
+                        true},
+                      K{"Home and End", {"abcdef"}, false, 1, 3, kOver, {kEnd}, {"abcdef"}, 1, 7, 1, true},
+                      K{"Down past the ninth row scrolls the view", {}, true, 9, 1, kOver, {kDown}, {}, 10, 1, 2, true},
+                      K{"Up above the view's top row scrolls it back",
+                        {},
+                        true,
+                        10,
+                        1,
+                        kOver,
+                        {kUp, kUp, kUp, kUp, kUp, kUp, kUp, kUp, kUp},
+                        {},
+                        1,
+                        1,
+                        1,
+                        true},
+                      K{"PgDn from the first page puts line 10 on the top row, with the cursor",
+                        {},
+                        true,
+                        3,
+                        1,
+                        kOver,
+                        {key::kPgDn},
+                        {},
+                        10,
+                        1,
+                        10,
+                        true},
+                      K{"PgUp after PgDn returns to the first page",
+                        {},
+                        true,
+                        3,
+                        1,
+                        kOver,
+                        {key::kPgDn, key::kPgUp},
+                        {},
+                        1,
+                        1,
+                        1,
+                        true},
+                      K{"PgDn when line 10 is shown goes to line 10",
+                        {},
+                        true,
+                        1,
+                        1,
+                        kOver,
+                        {kDown, kToEnd, kUp, kUp, key::kPgDn},
+                        {},
+                        10,
+                        1,
+                        2,
+                        true},
+                      K{"PgUp moves the view up, the cursor keeping its row",
+                        {},
+                        true,
+                        10,
+                        1,
+                        kOver,
+                        {key::kPgUp},
+                        {},
+                        9,
+                        1,
+                        1,
+                        true},
+                      K{"PgUp on the first page goes to its top row",
+                        {"abc", "abcdef"},
+                        false,
+                        2,
+                        5,
+                        kOver,
+                        {key::kPgUp},
+                        {"abc", "abcdef"},
+                        1,
+                        4,
+                        1,
+                        true},
+                      K{"Ctrl+PgUp goes to line 1, column 1",
+                        {"abc", "abcdef"},
+                        false,
+                        2,
+                        5,
+                        kOver,
+                        {key::kCtrlPgUp},
+                        {"abc", "abcdef"},
+                        1,
+                        1,
+                        1,
+                        true},
+                      K{"Ctrl+PgDn goes to line 10", {}, true, 1, 1, kOver, {kToEnd}, {}, 10, 1, 2, true},
+                      K{"Insert twice is overtype again",
+                        {"abc"},
+                        false,
+                        1,
+                        1,
+                        kOver,
+                        {key::kInsert, key::kInsert, "X"},
+                        {"Xbc"},
+                        1,
+                        2,
+                        1,
+                        false}));
 
 TEST(TextModel, AClickGoesToTheLineAndColumnOrPastTheEndOfAShorterLine) {
   DescriptionLineArray lines = MakeLines({"abcdef", "ab"});
@@ -682,6 +849,324 @@ TEST(TextModel, EveryByteFrom32To255IsAnOrdinaryCharacter) {
 }
 
 // ---------------------------------------------------------------------------
+// Pastes.
+
+struct PasteCase {
+  const char* what;
+  std::vector<std::string> start;
+  int line, column;
+  TypingMode mode;
+  std::string text;
+  std::vector<std::string> expected;
+  int expected_line, expected_column;
+  bool lost = false;
+};
+void PrintTo(const PasteCase& c, std::ostream* os) { *os << c.what; }
+
+class Pastes : public ::testing::TestWithParam<PasteCase> {};
+
+TEST_P(Pastes, GiveTheseLinesAndCursor) {
+  const PasteCase& c = GetParam();
+  DescriptionLineArray lines = MakeLines(c.start);
+  TextModel model(lines, 9);
+  model.MoveTo(c.line, c.column);
+  if (c.mode == TypingMode::kInsert) model.ToggleMode();
+  model.Paste(c.text);
+  const std::vector<std::string> shown = Shown(model);
+  EXPECT_EQ(shown, Ten(c.expected)) << c.what << Describe(shown);
+  EXPECT_EQ(model.cursor().line, c.expected_line) << c.what;
+  EXPECT_EQ(model.cursor().column, c.expected_column) << c.what;
+  EXPECT_EQ(model.LostText(), c.lost) << c.what;
+  EXPECT_EQ(Stored(lines), shown) << c.what << " (a paste stores what it changed)";
+}
+
+const std::vector<std::string> kTenLines = {"SUPER GAME v2.1",
+                                            std::string(45, '='),
+                                            "  A text adventure for BBS doors,",
+                                            "  written in Turbo Pascal.",
+                                            "",
+                                            "Features:",
+                                            " - 40 rooms",
+                                            " - ANSI graphics ",
+                                            "-----",
+                                            "Requires FOSSIL driver. Registered version."};
+
+std::string JoinedBy(const std::vector<std::string>& lines, const std::string& end) {
+  std::string text;
+  for (const std::string& line : lines) text += line + end;
+  return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paste, Pastes,
+    ::testing::Values(PasteCase{"a ten-line description lands line for line in an empty editor",
+                                {},
+                                1,
+                                1,
+                                kOver,
+                                JoinedBy(kTenLines, "\r\n"),
+                                kTenLines,
+                                10,
+                                44},
+                      PasteCase{"the same with LF line ends and none after the last line",
+                                {},
+                                1,
+                                1,
+                                kIns,
+                                JoinedBy(kTenLines, "\n").substr(0, JoinedBy(kTenLines, "\n").size() - 1),
+                                kTenLines,
+                                10,
+                                44},
+                      PasteCase{"three lines at line 8: the last one ends on line 10, before the text that followed",
+                                {"top", "", "", "", "", "", "", "old"},
+                                8,
+                                1,
+                                kOver,
+                                "Line A\r\nLine B\r\nLine C",
+                                {"top", "", "", "", "", "", "", "Line A", "Line B", "Line Cold"},
+                                10,
+                                7},
+                      PasteCase{
+                          "a line end on line 9 makes room as Enter does: line 10's text is lost when nothing can go",
+                          {"", "", "", "", "", "", "", "", "", "ten"},
+                          9,
+                          1,
+                          kOver,
+                          "nine\nmore",
+                          {"", "", "", "", "", "", "", "", "nine", "more"},
+                          10,
+                          5,
+                          true},
+                      PasteCase{"a line end on line 10 drops the rest of the paste",
+                                {},
+                                10,
+                                1,
+                                kOver,
+                                "last\r\nmore",
+                                {"", "", "", "", "", "", "", "", "", "last"},
+                                10,
+                                5,
+                                true},
+                      PasteCase{"a line end on line 10 with nothing after it loses nothing",
+                                {},
+                                10,
+                                1,
+                                kOver,
+                                "last\r\n\r\n",
+                                {"", "", "", "", "", "", "", "", "", "last"},
+                                10,
+                                5},
+                      PasteCase{"a paste inserts in overtype mode; the rest of the line follows the last pasted line",
+                                {"abcdef"},
+                                1,
+                                4,
+                                kOver,
+                                "X\nY",
+                                {"abcX", "Ydef"},
+                                2,
+                                2},
+                      PasteCase{"two line ends in a row leave one empty line; CR LF, LF and CR are one line end each",
+                                {},
+                                1,
+                                1,
+                                kOver,
+                                "a\r\n\r\nb\n\nc\r\rd",
+                                {"a", "", "b", "", "c", "", "d"},
+                                7,
+                                2},
+                      PasteCase{"a Tab is a blank and other control characters are left out",
+                                {},
+                                1,
+                                1,
+                                kOver,
+                                "one\ttwo\x1b\x01!",
+                                {"one two!"},
+                                1,
+                                9},
+                      PasteCase{"pasted lines are not filled from the text after them",
+                                {"", "following"},
+                                1,
+                                1,
+                                kOver,
+                                "one\ntwo",
+                                {"one", "two", "following"},
+                                2,
+                                4},
+                      PasteCase{"a pasted line that ends with a blank is filled",
+                                {"", "following"},
+                                1,
+                                1,
+                                kOver,
+                                "one\ntwo ",
+                                {"one", "two following"},
+                                2,
+                                5},
+                      PasteCase{"a long pasted line is broken, its rest on a line of its own",
+                                {"", "next"},
+                                1,
+                                1,
+                                kOver,
+                                kA50,
+                                {kA45, "aaaaa", "next"},
+                                2,
+                                6},
+                      PasteCase{"the re-wrap starts at the line above when that one ends with a blank",
+                                {"Hello ", "world"},
+                                2,
+                                1,
+                                kOver,
+                                "big ",
+                                {"Hello big world"},
+                                1,
+                                11},
+                      PasteCase{"a huge paste keeps what fits and loses the rest",
+                                {},
+                                1,
+                                1,
+                                kOver,
+                                std::string(100000, 'x'),
+                                {std::string(45, 'x'), std::string(45, 'x'), std::string(45, 'x'), std::string(45, 'x'),
+                                 std::string(45, 'x'), std::string(45, 'x'), std::string(45, 'x'), std::string(45, 'x'),
+                                 std::string(45, 'x'), std::string(45, 'x')},
+                                10,
+                                46,
+                                true}));
+
+// ---------------------------------------------------------------------------
+// Undo and redo.
+
+struct State {
+  std::vector<std::string> shown;
+  std::vector<std::string> stored;
+  EditCursor cursor;
+  friend bool operator==(const State&, const State&) = default;
+};
+State StateOf(const TextModel& model, const DescriptionLineArray& lines) {
+  return {Shown(model), Stored(lines), model.cursor()};
+}
+void PrintTo(const State& s, std::ostream* os) {
+  *os << "cursor " << s.cursor.line << "," << s.cursor.column << " top " << s.cursor.view_top << Describe(s.shown);
+}
+
+struct UndoCase {
+  const char* what;
+  std::vector<std::string> start;
+  int line, column;
+  std::function<void(TextModel&)> change;
+};
+void PrintTo(const UndoCase& c, std::ostream* os) { *os << c.what; }
+
+class Undo : public ::testing::TestWithParam<UndoCase> {};
+
+TEST_P(Undo, TakesTheChangeBackAndRedoMakesItAgain) {
+  const UndoCase& c = GetParam();
+  DescriptionLineArray lines = MakeLines(c.start);
+  TextModel model(lines, 9);
+  model.MoveTo(c.line, c.column);
+  const State before = StateOf(model, lines);
+  c.change(model);
+  const State after = StateOf(model, lines);
+  ASSERT_NE(after.shown, before.shown) << c.what << ": the change changed nothing";
+  EXPECT_TRUE(model.HandleKey(key::kCtrlZ));
+  EXPECT_EQ(StateOf(model, lines), before) << c.what;
+  EXPECT_FALSE(model.CanUndo()) << c.what << ": more than one step";
+  EXPECT_TRUE(model.HandleKey(key::kCtrlY));
+  EXPECT_EQ(StateOf(model, lines), after) << c.what;
+  EXPECT_FALSE(model.CanRedo()) << c.what;
+}
+
+DescriptionLineArray ForeignFile() { return MakeLines(kForeignFiles[2]); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, Undo,
+    ::testing::Values(
+        UndoCase{"characters typed in a row on one line",
+                 {"Hello"},
+                 1,
+                 6,
+                 [](TextModel& m) {
+                   for (char c : std::string(" wide world")) m.Type(static_cast<std::uint8_t>(c));
+                 }},
+        UndoCase{"typing that re-wraps a paragraph",
+                 {kWords43, "xyz"},
+                 1,
+                 44,
+                 [](TextModel& m) {
+                   for (char c : std::string("QQQ")) m.Type(static_cast<std::uint8_t>(c));
+                 }},
+        UndoCase{"Delete inside a line", {"one two ", "three"}, 1, 1, [](TextModel& m) { m.Delete(); }},
+        UndoCase{
+            "Delete past the end, the user's own join", {"Hello", "world"}, 1, 6, [](TextModel& m) { m.Delete(); }},
+        UndoCase{"Delete of an empty line", {"a", "", "", "b"}, 2, 1, [](TextModel& m) { m.Delete(); }},
+        UndoCase{"Enter", {"abc def", "ghi", "", "", "", "", "", "", "", "ten"}, 1, 5, [](TextModel& m) { m.Enter(); }},
+        UndoCase{"Backspace at column 1", {"TITLE", "", "Hello world"}, 3, 1, [](TextModel& m) { m.Backspace(); }},
+        UndoCase{"a paste", {"abcdef", "", "x"}, 1, 4, [](TextModel& m) { m.Paste("one\r\ntwo\r\n" + kA50); }},
+        UndoCase{"replacing the whole text", {"old", "", "", "", "", "", "", "", "", "ten"}, 10, 2, [](TextModel& m) {
+                   m.ReplaceText(ForeignFile());
+                 }}));
+
+TEST(TextModelUndo, ATypedRunEndsWithAnyOtherKeyOrAnotherLine) {
+  DescriptionLineArray lines{};
+  TextModel model(lines, 9);
+  model.ToggleMode();
+  for (char c : std::string("ab")) model.Type(static_cast<std::uint8_t>(c));
+  model.Left();
+  model.Type('c');  // a step of its own: a key came between
+  model.Down();
+  model.Type('d');  // another line: another step
+  EXPECT_EQ(Shown(model), Ten({"acb", "d"}));
+  model.Undo();
+  EXPECT_EQ(Shown(model), Ten({"acb"}));
+  EXPECT_EQ(model.cursor(), (EditCursor{2, 1, 1}));
+  model.Undo();
+  EXPECT_EQ(Shown(model), Ten({"ab"}));
+  EXPECT_EQ(model.cursor(), (EditCursor{1, 2, 1}));
+  model.Undo();
+  EXPECT_EQ(Shown(model), Ten({}));
+  EXPECT_FALSE(model.CanUndo());
+  // With nothing left to undo the keys still belong to the control and change nothing.
+  EXPECT_TRUE(model.HandleKey(key::kCtrlZ));
+  EXPECT_EQ(model.cursor(), (EditCursor{1, 1, 1}));
+}
+
+TEST(TextModelUndo, KeepsTheLastHundredStepsAndANewChangeEndsRedo) {
+  DescriptionLineArray lines = MakeLines({"start"});
+  TextModel model(lines, 9);
+  std::vector<std::vector<std::string>> texts = {Shown(model)};
+  std::vector<EditCursor> cursors;  // where each step began
+  for (int i = 0; i < 120; ++i) {
+    cursors.push_back(model.MoveTo(1 + i % 9, 1));  // a move between keeps the steps apart
+    model.Type(static_cast<std::uint8_t>('a' + i % 26));
+    texts.push_back(Shown(model));
+  }
+  const State last = StateOf(model, lines);
+  for (std::size_t k = 1; k <= 100; ++k) {
+    ASSERT_TRUE(model.CanUndo()) << k;
+    model.Undo();
+    ASSERT_EQ(Shown(model), texts[120 - k]) << "after " << k << " undos";
+    ASSERT_EQ(model.cursor(), cursors[120 - k]) << "after " << k << " undos";
+  }
+  EXPECT_FALSE(model.CanUndo());
+  for (int k = 1; k <= 100; ++k) model.Redo();
+  EXPECT_EQ(StateOf(model, lines), last);
+  model.Undo();
+  model.Type('!');
+  EXPECT_FALSE(model.CanRedo());
+}
+
+TEST(TextModel, ReplaceTextShowsTheLinesAsTheyAreFromTheTop) {
+  DescriptionLineArray lines = MakeLines({"old text", "", "", "", "", "", "", "", "", "ten"});
+  TextModel model(lines, 9);
+  model.LastLine();
+  model.Type('x');
+  const DescriptionLineArray replacement = MakeLines(kForeignFiles[1]);
+  EXPECT_EQ(model.ReplaceText(replacement), (EditCursor{1, 1, 1}));
+  EXPECT_EQ(Shown(model), Ten(kForeignFiles[1]));
+  EXPECT_EQ(Stored(lines), Ten(kForeignFiles[1]));
+  EXPECT_FALSE(model.LostText());
+}
+
+// ---------------------------------------------------------------------------
 // Invariants under random keys.
 
 // The text as a string of characters, lines joined without separators (the
@@ -708,8 +1193,8 @@ std::size_t TextOffset(const TextModel& model) {
   if (c.column < 1 || c.column > static_cast<int>(model.Line(c.line).size()) + 1) {
     return ::testing::AssertionFailure() << "cursor column " << c.column;
   }
-  if (c.view_top < 1 || c.view_top > 10 - model.visible_rows() + 1 || c.line < c.view_top ||
-      c.line >= c.view_top + model.visible_rows()) {
+  // The view may leave rows below line 10 empty (after PgDn), never start below it.
+  if (c.view_top < 1 || c.view_top > 10 || c.line < c.view_top || c.line >= c.view_top + model.visible_rows()) {
     return ::testing::AssertionFailure() << "view " << c.view_top << " for line " << c.line;
   }
   return ::testing::AssertionSuccess();
@@ -781,6 +1266,54 @@ TEST(TextModel, InvariantsHoldUnderLongRandomKeySequences) {
     }
   }
   EXPECT_EQ(steps, 300 * 1500);
+}
+
+TEST(TextModel, PastesUndoAndRedoUnderRandomEditsKeepTheInvariantsAndGiveBackEachState) {
+  std::mt19937 random(20261225);
+  const std::vector<int> keys = {key::kEnter, key::kBackspace, key::kDelete, key::kLeft, key::kRight,
+                                 key::kUp,    key::kDown,      key::kPgUp,   key::kPgDn, key::kInsert,
+                                 key::kHome,  key::kEnd,       key::kCtrlZ,  key::kCtrlY};
+  const std::string pieces[] = {"word ", "long-word", " ", "\r\n", "\n", "\r", "\t", "\x1b", std::string(30, 'p')};
+  for (int round = 0; round < 100; ++round) {
+    DescriptionLineArray lines{};
+    for (DescriptionLine& line : lines) {
+      if (random() % 2 == 0) line.Assign(Repeat("ab ", static_cast<int>(random() % 16)));
+    }
+    TextModel model(lines, 1 + static_cast<int>(random() % 10));
+    model.RewrapAll();
+    for (int step = 0; step < 400; ++step) {
+      const int choice = static_cast<int>(random() % 10);
+      std::string what;
+      if (choice < 4) {
+        model.Type(static_cast<std::uint8_t>(random() % 3 == 0 ? ' ' : 'a' + random() % 26));
+        what = "type";
+      } else if (choice < 8) {
+        const int code = keys[random() % keys.size()];
+        model.HandleKey(code);
+        what = key::KeyName(code);
+      } else {
+        std::string text;
+        for (int n = static_cast<int>(random() % 8); n > 0; --n) text += pieces[random() % std::size(pieces)];
+        model.Paste(text);
+        what = "paste";
+      }
+      ASSERT_TRUE(Invariants(model, lines)) << what << " at step " << step << " of round " << round;
+      // Undo then Redo, and Redo then Undo, come back to the same state.
+      const State now = StateOf(model, lines);
+      if (model.CanUndo()) {
+        model.Undo();
+        ASSERT_TRUE(Invariants(model, lines)) << "undo after " << what;
+        model.Redo();
+        ASSERT_EQ(StateOf(model, lines), now) << "undo and redo after " << what << " at step " << step;
+      }
+      if (model.CanRedo()) {
+        model.Redo();
+        ASSERT_TRUE(Invariants(model, lines)) << "redo after " << what;
+        model.Undo();
+        ASSERT_EQ(StateOf(model, lines), now) << "redo and undo after " << what << " at step " << step;
+      }
+    }
+  }
 }
 
 TEST(TextModel, EveryKeyOnEveryCellKeepsTheInvariants) {

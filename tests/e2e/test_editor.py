@@ -128,13 +128,14 @@ class EditorEndToEnd:
         self.pane.keys("Down")
         self.pane.wait_for(lambda: self.cursor() == (18, 10), what="the cursor on line 2")
         self.pane.paste("first line\tof text\nsecond\x1bline\r\nthird")
-        self.wait_for_row(6, "third")
+        self.wait_for_row(4, "third")
+        # Each line end starts the next line, with no empty line between.
+        self.assertEqual(text_row(self.pane, 1), DEFAULT_LINE + " ")
         self.assertEqual(text_row(self.pane, 2), "first line of text".ljust(45))
-        self.assertEqual(text_row(self.pane, 3), "".ljust(45))
-        self.assertEqual(text_row(self.pane, 4), "secondline".ljust(45))
+        self.assertEqual(text_row(self.pane, 3), "secondline".ljust(45))
         self.assertEqual(text_row(self.pane, 5), "".ljust(45))
         self.assertEqual(self.pane.row(8)[16], "\u2554")  # the text control kept the focus
-        self.assertEqual(self.cursor(), (23, 14))
+        self.assertEqual(self.cursor(), (23, 12))
 
     def test_f10_writes_the_text_the_screen_showed(self):
         self.pane.keys("Down")
