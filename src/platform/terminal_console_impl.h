@@ -35,6 +35,7 @@ class TerminalConsole::Impl {
   void Tone(int frequency_hz, int duration_ms);
   void Beep();
   bool mouse_present() const { return input_.mouse_present(); }
+  const std::string& substitution_notice() const { return substitution_notice_; }
   int HandOver(bool clear_first, const std::function<int()>& body);
   void WriteHandedOver(std::string_view text);
   void WaitForKeyHandedOver(std::string_view prompt);
@@ -42,6 +43,9 @@ class TerminalConsole::Impl {
 
  private:
   void ServiceSignals();
+  // Esc, q, F10 or Ctrl+C on the notice of a terminal too small: the
+  // terminal given back, the size needed said, status 1.
+  [[noreturn]] void LeaveFromSizeNotice();
   void Suspend();
   void LeaveFullScreen();
   void ReturnToFullScreen();
@@ -59,6 +63,7 @@ class TerminalConsole::Impl {
   bool utf8_ = false;
   bool linux_console_ = false;  // pitch and length of the bell can be set
   std::string bell_;
+  std::string substitution_notice_;  // TERM was unknown and a family's entry stood in
   std::optional<GlyphPolicy> glyphs_;
   TerminalDisplay display_;
   TerminalInput input_;

@@ -20,6 +20,10 @@ using terminal_output::AppendCapability;
 using terminal_output::Capability;
 using terminal_output::WriteAll;
 
+std::string TerminalDisplay::NeededSize() {
+  return "TAVRO needs a terminal of at least " + std::to_string(kScreenColumns) + " x " + std::to_string(kFewestRows);
+}
+
 void TerminalDisplay::SetUp(const GlyphPolicy& glyphs) {
   SetUpColours();
   for (int byte = 0; byte < 256; ++byte) {
@@ -63,7 +67,7 @@ void TerminalDisplay::RequestLargeEnough() {
   if (!too_small_) return;
   // Most terminals refuse this; those that honour it report the new size with SIGWINCH.
   requested_columns_ = std::max(COLS, kScreenColumns);
-  requested_rows_ = std::max(LINES, kScreenRows);
+  requested_rows_ = std::max(LINES, kScreenRows);  // the whole grid, though its last row can go
   WriteAll("\033[8;" + std::to_string(requested_rows_) + ";" + std::to_string(requested_columns_) + "t");
 }
 
@@ -86,9 +90,10 @@ bool TerminalDisplay::ApplySize(bool force) {
   }
   laid_out_columns_ = COLS;
   laid_out_rows_ = LINES;
-  too_small_ = COLS < kScreenColumns || LINES < kScreenRows;
+  too_small_ = COLS < kScreenColumns || LINES < kFewestRows;
+  shown_rows_ = std::min(LINES, kScreenRows);
   origin_x_ = too_small_ ? 0 : (COLS - kScreenColumns) / 2;
-  origin_y_ = too_small_ ? 0 : (LINES - kScreenRows) / 2;
+  origin_y_ = too_small_ ? 0 : (LINES - shown_rows_) / 2;
   bkgdset(' ' | A_NORMAL);
   erase();
   clearok(curscr, TRUE);
@@ -105,11 +110,12 @@ bool TerminalDisplay::ApplySize(bool force) {
 
 void TerminalDisplay::DrawNotice() {
   const std::string lines_of_notice[] = {
-      "TAVRO needs a terminal of at least 80 x 25.",
+      NeededSize() + ".",
       "This one is " + std::to_string(COLS) + " x " + std::to_string(LINES) + ".",
-      "Please make the window larger.",
+      "Please make the window larger,",
+      "or press Esc, q, F10 or Ctrl+C to leave.",
   };
-  int y = std::max(0, (LINES - 3) / 2);
+  int y = std::max(0, (LINES - 4) / 2);
   for (const std::string& text : lines_of_notice) {
     const int length = std::min(static_cast<int>(text.size()), COLS);
     mvaddnstr(y++, std::max(0, (COLS - length) / 2), text.c_str(), length);
@@ -123,7 +129,7 @@ void TerminalDisplay::DrawNotice() {
 
 void TerminalDisplay::DrawGrid() {
   std::array<cchar_t, kScreenColumns> line{};
-  for (int row = 1; row <= kScreenRows; ++row) {
+  for (int row = 1; row <= shown_rows_; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
       const Cell& cell = grid_.at(column, row);
       const Look& look = looks_[cell.attribute];
@@ -156,7 +162,7 @@ void TerminalDisplay::PlaceCursor() {
   }
   leaveok(stdscr, FALSE);
   const int column = std::clamp(cursor_column_, 1, kScreenColumns);
-  const int row = std::clamp(cursor_row_, 1, kScreenRows);
+  const int row = std::clamp(cursor_row_, 1, shown_rows_);
   wmove(stdscr, origin_y_ + row - 1, origin_x_ + column - 1);
 }
 

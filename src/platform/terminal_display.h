@@ -20,6 +20,13 @@ namespace tavro::platform {
 
 class TerminalDisplay {
  public:
+  // A terminal of 24 rows shows rows 1 to 24 of the grid: on every screen
+  // the 25th holds only the backdrop or the bottom line of the outer frame.
+  static constexpr int kFewestRows = kScreenRows - 1;
+  // "TAVRO needs a terminal of at least 80 x 24", for the notice and the
+  // line said when the user leaves from it.
+  static std::string NeededSize();
+
   // After curses has started: colours, glyphs, the cursor-shape control.
   void SetUp(const GlyphPolicy& glyphs);
 
@@ -80,6 +87,7 @@ class TerminalDisplay {
   int laid_out_columns_ = -1;
   int laid_out_rows_ = -1;
   bool too_small_ = false;
+  int shown_rows_ = kScreenRows;  // rows of the grid the terminal shows
 
   CursorShape cursor_shape_ = CursorShape::kNormal;
   int cursor_column_ = 1;
