@@ -3,6 +3,7 @@
 #include "archive/archive_display_name.h"
 #include "archive/choose_process_options.h"
 #include "description/text_control.h"
+#include "platform/display_name.h"
 #include "platform/key_codes.h"
 #include "ui/button.h"
 #include "ui/form.h"
@@ -27,7 +28,8 @@ int ShowEditor(ui::Toolkit& toolkit, ProgramState& state) {
   toolkit.FrameBox(title_panel, kTitleAttribute, kSingleLine);
   toolkit.FilledBox(title_panel, kTitleAttribute, kSingleLine);
   toolkit.WriteCentred(3, kTitleAttribute, "Enter the FILE_ID.DIZ Text for File");
-  toolkit.WriteCentred(4, kNameAttribute, ArchiveDisplayName(state.ZipFileName.view()));
+  toolkit.WriteCentredCut(4, kNameAttribute, platform::NameForDisplay(ArchiveDisplayName(state.ZipFileName.view())),
+                          title_panel.width() - 2);
 
   const ui::Rect panel{14, 7, 67, 19};
   toolkit.FrameBox(panel, kPanelAttribute, kSingleLine);

@@ -15,6 +15,11 @@
 #include <cstdlib>
 
 namespace tavro::platform {
+namespace {
+
+constexpr char32_t kEllipsis = U'\u2026';
+
+}  // namespace
 
 using terminal_output::AppendCapability;
 using terminal_output::Capability;
@@ -34,6 +39,7 @@ void TerminalDisplay::SetUp(const GlyphPolicy& glyphs) {
     mine.takes_underline = TakesUnderline(static_cast<std::uint8_t>(byte));
   }
   cursor_style_ = Capability("Ss");
+  ellipsis_shown_ = LocaleForm(kEllipsis).has_value();
   start_columns_ = COLS;
   start_rows_ = LINES;
 }
@@ -133,7 +139,8 @@ void TerminalDisplay::DrawGrid() {
     for (int column = 1; column <= kScreenColumns; ++column) {
       const Cell& cell = grid_.at(column, row);
       const Look& look = looks_[cell.attribute];
-      const CursesGlyph& glyph = glyphs_[cell.character];
+      CursesGlyph glyph = glyphs_[cell.character];
+      if (cell.ellipsis && ellipsis_shown_) glyph = {static_cast<wchar_t>(kEllipsis), A_NORMAL, true};
       const wchar_t text[2] = {look.blank ? L' ' : glyph.character, L'\0'};
       const attr_t attributes = glyph.takes_underline ? look.attributes : look.attributes & ~A_UNDERLINE;
       setcchar(&line[static_cast<std::size_t>(column - 1)], text, attributes | (look.blank ? A_NORMAL : glyph.extra),

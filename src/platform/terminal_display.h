@@ -79,6 +79,7 @@ class TerminalDisplay {
   std::array<CursesGlyph, 256> glyphs_{};
   std::array<Look, 256> looks_{};
   const char* cursor_style_ = nullptr;  // terminfo Ss
+  bool ellipsis_shown_ = false;         // the locale has "…" for a cut text's mark
 
   Grid grid_;
   bool have_grid_ = false;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 #include <vector>
 
@@ -120,7 +121,7 @@ TEST_F(EditorTest, TheScreenAsItFirstShows) {
   EXPECT_EQ(Text(g, 23, 3, 35), "Enter the FILE_ID.DIZ Text for File");
   EXPECT_EQ(AttributeOf(g, 21, 3, 39), 0x1E);
   EXPECT_TRUE(CellIs(g, 22, 3, ' ', 0x1E));
-  EXPECT_EQ(Text(g, 34, 4, 13), " ARCHIVE.ZIP ");
+  EXPECT_EQ(Text(g, 34, 4, 13), " ARCHIVE.ZIP ");  // from C:\\FILES\\ARCHIVE.ZIP
   EXPECT_EQ(AttributeOf(g, 35, 4, 11), 0x1F);
   EXPECT_TRUE(CellIs(g, 34, 4, ' ', 0x1E));
   // The panel round the control and the button.
@@ -162,12 +163,41 @@ TEST_F(EditorTest, TheScreenAsItFirstShows) {
   EXPECT_EQ(toolkit.colours().ButtonColours, (ui::ColourGroup{0x1E, 0x1F, 0x0C, 0x09}));
 }
 
-TEST_F(EditorTest, TheDisplayNameSplitsAtSlashesAndShowsADotWithoutAnExtension) {
-  state.ZipFileName = "/home/sysop/uploads/ARCHIVE";
-  console.QueueKey(key::kF10);
-  Run();
-  EXPECT_EQ(Text(Before(0), 37, 4, 8), "ARCHIVE.");
-  EXPECT_TRUE(CellIs(Before(0), 36, 4, ' ', 0x1E));
+// The header shows the file name whole, decoded from the locale (UTF-8
+// here), cut at the panel's 39 inner cells with the mark in the last.
+TEST_F(EditorTest, TheHeaderShowsTheFileNameAsItIs) {
+  const std::string before = std::setlocale(LC_CTYPE, nullptr);
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  struct Case {
+    const char* path;
+    int column;         // first cell of the name
+    const char* shown;  // code page 437
+  };
+  const Case cases[] = {
+      {"/home/sysop/uploads/tools", 38, "tools"},  // no dot added
+      {"/u/supergame-v21-final.zip", 29, "supergame-v21-final.zip"},
+      {"/u/\xC3\x9C"
+       "BER.zip",
+       37,
+       "\x9A"
+       "BER.zip"},                                // U with diaeresis has a glyph
+      {"/u/\xE6\x97\xA5\xFF.zip", 38, "??.zip"},  // a CJK character and a stray byte do not
+      {"/u/a-name-far-too-long-for-the-panel-of-the-editor.zip", 21, "a-name-far-too-long-for-the-panel-of-t>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    seen.clear();
+    state.ZipFileName = c.path;
+    console.QueueKey(key::kF10);
+    Run();
+    const Grid& g = Before(0);
+    const int length = static_cast<int>(std::string(c.shown).size());
+    EXPECT_EQ(Text(g, c.column, 4, length), c.shown);
+    EXPECT_EQ(AttributeOf(g, c.column, 4, length), 0x1F);
+    EXPECT_TRUE(CellIs(g, c.column + length, 4, c.column + length == 60 ? 0xB3 : ' ', 0x1E));
+    EXPECT_EQ(g.at(c.column + length - 1, 4).ellipsis, length == 39);
+  }
+  std::setlocale(LC_CTYPE, before.c_str());
 }
 
 TEST_F(EditorTest, OvertypeAtStartMakesMympose) {
