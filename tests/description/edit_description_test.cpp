@@ -200,6 +200,22 @@ TEST_F(EditorTest, TheHeaderShowsTheFileNameAsItIs) {
   std::setlocale(LC_CTYPE, before.c_str());
 }
 
+// A notch moves the cursor a line, as Up and Down do, the view following;
+// the wheel anywhere but on the text control does nothing.
+TEST_F(EditorTest, TheWheelMovesTheCursorALine) {
+  console.QueueWheel(30, 12, +2);  // 1-2: lines 2, 3
+  console.QueueWheel(30, 3, +1);   // 3: on the title panel: nothing
+  console.QueueWheel(18, 9, -1);   // 4: line 2
+  console.QueueWheel(40, 17, +9);  // 5-13: down to line 10, the view following
+  console.QueueKey(key::kF10);
+  Run();
+  const std::vector<int> rows = {9, 10, 11, 11, 10, 11, 12, 13, 14, 15, 16, 17, 17, 17};
+  ASSERT_GT(seen.size(), rows.size());  // then the options dialog's
+  for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(seen[i].row, rows[i]) << "before event " << i;
+  EXPECT_EQ(Text(Before(11), 18, 9, 7), "Compose");  // line 9 on the last row
+  EXPECT_NE(Text(Before(12), 18, 9, 7), "Compose");  // line 10: the view moved on a line
+}
+
 TEST_F(EditorTest, OvertypeAtStartMakesMympose) {
   console.QueueKeys({'M', 'y', key::kF10});
   Run();
