@@ -31,25 +31,27 @@ std::string FailurePrompt(const Result<platform::ChildOutcome>& outcome, const s
 
 }  // namespace
 
-void RunArchiverCommand(ui::Toolkit& toolkit, const ArchiverRun& run, ArchiveUpdaterFactory& updaters,
-                        const RunScreen& screen) {
+bool RunArchiverCommand(ui::Toolkit& toolkit, const ArchiverRun& run, ArchiveUpdaterFactory& updaters,
+                        const RunScreen& screen, const std::vector<std::string>& added_before) {
   const char* comspec = std::getenv(std::string(kInterpreterVariable).c_str());
   if (comspec == nullptr || *comspec == '\0') {
-    if (!RunBuiltInArchiver(toolkit, run, updaters)) WaitForKeyAfterFailure(toolkit);
-    return;
+    if (RunBuiltInArchiver(toolkit, run, updaters, added_before)) return true;
+    WaitForKeyAfterFailure(toolkit);
+    return false;
   }
 
   std::string interpreter(comspec);
   if (interpreter.size() > kDosProgramPathLength) interpreter.resize(kDosProgramPathLength);
   const std::string command_line = DosCommandLine(run.Tail());
   platform::Console& console = toolkit.console();
-  console.HandOver(screen.cleared, [&] {
+  return console.HandOver(screen.cleared, [&] {
     if (!screen.top_line.empty()) console.WriteHandedOver(screen.top_line + "\r\n");
     const Result<platform::ChildOutcome> outcome = platform::RunProgram(interpreter, {interpreter, command_line});
     if (outcome && outcome.value().Succeeded()) return 0;
     console.WaitForKeyHandedOver(FailurePrompt(outcome, interpreter));
+    console.WriteHandedOver("\r\n");  // the next run's output starts below the prompt
     return 1;
-  });
+  }) == 0;
 }
 
 void RunArchiver(ui::Toolkit& toolkit, ProgramState& state, ArchiveUpdaterFactory& updaters) {
@@ -60,13 +62,18 @@ void RunArchiver(ui::Toolkit& toolkit, ProgramState& state, ArchiveUpdaterFactor
   toolkit.ClearScreen();
   toolkit.Present();
   RunScreen screen{true, {}};
+  std::vector<std::string> added;  // by the runs of this pass, for a later failure to name
   // Runs 1 and 2 share the cleared screen: the second's output follows the first's.
   if (options.UseDizFormat != 0) {
-    RunArchiverCommand(toolkit, ArchiverRun::AddFile(state, kDizOperand), updaters, screen);
+    if (RunArchiverCommand(toolkit, ArchiverRun::AddFile(state, kDizOperand), updaters, screen, added)) {
+      added.emplace_back(kDizOperand);
+    }
     screen.cleared = false;
   }
   if (options.UseSdiFormat != 0) {
-    RunArchiverCommand(toolkit, ArchiverRun::AddFile(state, kSdiOperand), updaters, screen);
+    if (RunArchiverCommand(toolkit, ArchiverRun::AddFile(state, kSdiOperand), updaters, screen, added)) {
+      added.emplace_back(kSdiOperand);
+    }
     screen.cleared = false;
   }
   if (options.UseZipComment != 0) {
@@ -74,7 +81,7 @@ void RunArchiver(ui::Toolkit& toolkit, ProgramState& state, ArchiveUpdaterFactor
     const ArchiverCommandTail tail = run.Tail();
     toolkit.ClearScreen();
     toolkit.WriteTextLine(tail.view());
-    RunArchiverCommand(toolkit, run, updaters, RunScreen{true, tail.str()});
+    RunArchiverCommand(toolkit, run, updaters, RunScreen{true, tail.str()}, added);
     toolkit.Beep();
   }
 }
