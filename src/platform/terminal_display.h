@@ -9,6 +9,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/grid.h"
@@ -72,6 +73,8 @@ class TerminalDisplay {
   void DrawNotice();
   void DrawGrid();
   void PlaceCursor();
+  void ShiftRowsInPlace();
+  std::string CursorMove(int from_x, int from_y, int to_x, int to_y) const;
   void Refresh();
   std::string CursorShapeSequence(CursorShape shape) const;
 
@@ -80,9 +83,16 @@ class TerminalDisplay {
   std::array<Look, 256> looks_{};
   const char* cursor_style_ = nullptr;  // terminfo Ss
   bool ellipsis_shown_ = false;         // the locale has "…" for a cut text's mark
+  std::string delete_character_;        // one cell deleted at the cursor (empty: the terminal cannot)
+  std::string insert_character_;        // one blank inserted at the cursor
 
   Grid grid_;
   bool have_grid_ = false;
+  Grid drawn_;  // the grid as the terminal shows it after the last refresh
+  bool have_drawn_ = false;
+  bool cursor_known_ = false;  // the terminal's cursor stands on the placed cell
+  int cursor_column_drawn_ = 1;
+  int cursor_row_drawn_ = 1;
   int origin_x_ = 0;
   int origin_y_ = 0;
   int laid_out_columns_ = -1;

@@ -102,6 +102,38 @@ class EightyByTwentyFour(Base):
                 p.close()
 
 
+class InsertMode(Base):
+    def test_typing_in_insert_mode_moves_the_rest_of_the_line_and_nothing_else(self):
+        # The terminal moves the rest of the line itself (deleting and
+        # inserting a cell); what shows must be what curses would have drawn.
+        for term, width, height in (("xterm-256color", 80, 25), ("screen", 100, 30), ("tmux-256color", 80, 24)):
+            with self.subTest(term=term, width=width):
+                p = self.start(width, height, env={"TERM": term})
+                top = (height - 25) // 2 if height >= 25 else 0
+                left = (width - 80) // 2
+                p.wait_for(lambda: "Main Menu" in p.row(top + 12), what="the main menu")
+                p.keys("s")
+                p.wait_for(lambda: "Choose ZIP File to Process" in p.row(top + 4), timeout=15, what="the dialog")
+                p.literal("NEW.ZIP")
+                p.keys("Enter")
+                p.wait_for(lambda: "Enter the FILE_ID.DIZ Text for File" in p.row(top + 3), what="the editor")
+                p.keys("End", *["BSpace"] * 5)  # room for three more on the line
+                short = "Compose your FILE_ID.DIZ/DESC.SDI text  "
+                p.wait_for(lambda: p.row(top + 9)[left + 17:left + 17 + len(short)] == short, what="the shorter line")
+                time.sleep(0.2)
+                before = [p.row(top + r) for r in range(1, min(height, 25) + 1)]
+                p.keys("Home", "Right", "Right", "Right", "IC")
+                p.literal("abc")
+                line = "Comabcpose your FILE_ID.DIZ/DESC.SDI text "
+                p.wait_for(lambda: p.row(top + 9)[left + 17:left + 17 + len(line)] == line, what="the typed text")
+                after = [p.row(top + r) for r in range(1, min(height, 25) + 1)]
+                row = top + 9 - 1 - top
+                self.assertEqual(after[row][:left + 17], before[row][:left + 17])
+                self.assertEqual(after[row][left + 17 + len(line):], before[row][left + 17 + len(line):])
+                self.assertEqual(after[:row] + after[row + 1:], before[:row] + before[row + 1:])
+                p.close()
+
+
 class SlowLink(Base):
     """F10 (ESC [ 2 1 ~) in the editor, its bytes 150 ms apart: it opens
     the options dialog, unless the escape delay is shorter than the gaps."""
