@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "archive/builtin_archiver.h"
+#include "platform/display_name.h"
 #include "platform/process.h"
 #include "ui/modal.h"
 
@@ -21,7 +22,7 @@ void WaitForKeyAfterFailure(ui::Toolkit& toolkit) {
 std::string FailurePrompt(const Result<platform::ChildOutcome>& outcome, const std::string& interpreter) {
   std::string prompt;
   if (!outcome) {
-    prompt = "Cannot start " + interpreter + ": " + outcome.status().message() + ". ";
+    prompt = "Cannot start " + platform::NameForDisplay(interpreter) + ": " + outcome.status().message() + ". ";
   } else {
     prompt = "The archiver run ended with " + platform::DescribeOutcome(outcome.value()) + ". ";
   }
@@ -79,9 +80,11 @@ void RunArchiver(ui::Toolkit& toolkit, ProgramState& state, ArchiveUpdaterFactor
   if (options.UseZipComment != 0) {
     const ArchiverRun run = ArchiverRun::SetComment(state);
     const ArchiverCommandTail tail = run.Tail();
+    // The archive's name in it is drawn decoded, as every name on the screen.
+    const std::string shown_tail = platform::NameForDisplay(tail.view());
     toolkit.ClearScreen();
-    toolkit.WriteTextLine(tail.view());
-    RunArchiverCommand(toolkit, run, updaters, RunScreen{true, tail.str()}, added);
+    toolkit.WriteTextLine(shown_tail);
+    RunArchiverCommand(toolkit, run, updaters, RunScreen{true, shown_tail}, added);
     toolkit.Beep();
   }
 }
