@@ -116,9 +116,14 @@ bool TerminalDisplay::ApplySize(bool force) {
   shown_rows_ = std::min(LINES, kScreenRows);
   origin_x_ = too_small_ ? 0 : (COLS - kScreenColumns) / 2;
   origin_y_ = too_small_ ? 0 : (LINES - shown_rows_) / 2;
-  // The margins round the grid: grey on black, as the grid's own blanks.
-  const Look& margin = looks_[0x07];
-  bkgdset(' ' | margin.attributes | COLOR_PAIR(margin.pair));
+  // The margins round the grid: grey on black. Only 16-colour mode needs
+  // to say so: there pair 0 stands for the terminal's own colours.
+  if (colour_mode_ == ColourMode::kSixteenColours) {
+    const Look& margin = looks_[0x07];
+    bkgdset(' ' | margin.attributes | COLOR_PAIR(margin.pair));
+  } else {
+    bkgdset(' ' | A_NORMAL);
+  }
   erase();
   clearok(curscr, TRUE);
   if (too_small_) {
