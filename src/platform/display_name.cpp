@@ -2,6 +2,7 @@
 
 #include <langinfo.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
@@ -46,6 +47,24 @@ std::optional<char32_t> NextUtf8(std::string_view text, std::size_t& i) {
   return c;
 }
 
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
 }  // namespace
 
 std::string NameForDisplay(std::string_view name, bool utf8) {
@@ -69,6 +88,36 @@ std::string NameForDisplay(std::string_view name, bool utf8) {
     }
   }
   return out;
+}
+
+std::string NameFromScreen(std::string_view typed, bool utf8) {
+  std::string out;
+  out.reserve(typed.size());
+  for (const char byte : typed) {
+    const auto code = static_cast<std::uint8_t>(byte);
+    if (code < 0x80) {
+      out.push_back(byte);
+      continue;
+    }
+    const char32_t c = cp437::ToUnicode(code);
+    if (utf8) {
+      AppendUtf8(out, c);
+      continue;
+    }
+    std::mbstate_t state{};
+    char encoded[MB_LEN_MAX];
+    const std::size_t length = std::wcrtomb(encoded, static_cast<wchar_t>(c), &state);
+    if (length == static_cast<std::size_t>(-1)) {
+      out.push_back(byte);
+    } else {
+      out.append(encoded, length);
+    }
+  }
+  return out;
+}
+
+std::string NameFromScreen(std::string_view typed) {
+  return NameFromScreen(typed, std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0);
 }
 
 std::string NameForDisplay(std::string_view name) {

@@ -20,4 +20,11 @@ std::string NameForDisplay(std::string_view name);
 // through the current locale's btowc (which must be that encoding).
 std::string NameForDisplay(std::string_view name, bool utf8);
 
+// The other way, for a name typed on the screen (code page 437) that is to
+// name a file: each character in the locale's encoding ("\x9A" as the UTF-8
+// of "Ü"). ASCII stays; a character the encoding lacks, and every byte in
+// the C locale, keeps its byte.
+std::string NameFromScreen(std::string_view typed);
+std::string NameFromScreen(std::string_view typed, bool utf8);
+
 }  // namespace tavro::platform

@@ -122,7 +122,8 @@ std::string FileDialog::ChosenName() const {
   const std::optional<std::size_t> current = file_list_.current();
   std::optional<std::string_view> file;
   if (current) file = files_[*current];
-  return ChosenFileName(name_box_.text(), directory_, file);
+  // A typed name is code page 437 on the screen; the file is named in the locale's encoding.
+  return ChosenFileName(platform::NameFromScreen(name_box_.text()), directory_, file);
 }
 
 // --- opening and closing ---

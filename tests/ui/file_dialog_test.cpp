@@ -21,6 +21,7 @@
 
 #include "archive/choose_zip_file.h"
 #include "platform/directory.h"
+#include "platform/display_name.h"
 #include "ui/file_dialog_fixture.h"
 
 namespace tavro::ui {
@@ -245,6 +246,33 @@ TEST(FileDialogTest, Utf8NamesAreDrawnAsTheirGlyphsAndReturnedAsTheirBytes) {
             "BER.ZIP");
   EXPECT_EQ(dialog.ChosenName(), tree.Path("\xC3\x9C"
                                            "BER.ZIP"));
+}
+
+// A name typed in the name box is code page 437; the file it names is in
+// the locale's encoding.
+TEST(FileDialogTest, ATypedNameNamesTheFileInTheLocalesEncoding) {
+  const std::string before = std::setlocale(LC_CTYPE, nullptr);
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  ScratchTree tree;
+  DialogConsole ui;
+  FileDialog dialog(ui.toolkit);
+  SetUpZipFileDialog(dialog, ui.toolkit, tree.root());
+  for (int i = 0; i < 5; ++i) ui.console.QueueKey(key::kBackspace);  // the mask "*.ZIP"
+  ui.console.QueueText(
+      "\x9A"
+      "BER.zip");
+  ui.console.QueueKey(key::kEnter);
+  EXPECT_EQ(dialog.Run(), kDialogAccepted);
+  const std::string chosen = dialog.ChosenName();
+  std::setlocale(LC_CTYPE, before.c_str());
+  EXPECT_EQ(chosen,
+            "\xC3\x9C"
+            "BER.zip");
+  EXPECT_EQ(platform::NameFromScreen("\x9A"
+                                     "BER.zip",
+                                     false),
+            "\x9A"
+            "BER.zip");  // the C locale: as typed
 }
 
 // The row (9-19) of the highlighted entry and the text of the list's first row.
