@@ -1,5 +1,6 @@
 # The two commands of the README:
-#   make run    install what is missing, build, and start TAVRO in this terminal
+#   make run    install what is missing, build, and start TAVRO in this terminal,
+#               in a demonstration directory (build/demo)
 #   make test   install what is missing, build with warnings as errors, run every test
 # Also: make build, make bench, make clean, make format (the sources by the
 # checked-in .clang-format, which make test checks), and make test-sanitize (the
@@ -35,9 +36,12 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# Starts in a demonstration directory made anew in the build tree (three
+# small archives and a ZIP comment that DIZCMT names); see scripts/make-demo.sh.
 run: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target tavro
-	@./$(BUILD_DIR)/tavro
+	@bash scripts/make-demo.sh $(BUILD_DIR)/demo
+	@cd $(BUILD_DIR)/demo && DIZCMT="$$PWD/comment.diz" $(abspath $(BUILD_DIR))/tavro
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600

@@ -277,6 +277,7 @@ Environment:
             built-in archiver
   NO_COLOR  set and not empty: the monochrome look
   TERM      the terminal's type (full-screen mode)
+  ESCDELAY  milliseconds to wait after Escape for the rest of a key (200)
 
 Files:
   FILE_ID.DIZ, DESC.SDI   written in the current directory (full-screen mode,

@@ -43,16 +43,25 @@ int RunFullScreen() {
     return kExitFailure;
   }
   std::unique_ptr<tavro::platform::TerminalConsole> console = std::move(opened.value());
+  const std::string notice = console->SubstitutionNotice();
+  // Said once the terminal is the user's again.
+  const auto tell_notice = [&notice] {
+    if (!notice.empty()) std::fprintf(stderr, "tavro: %s\n", notice.c_str());
+  };
   try {
     tavro::ProgramState state;
     tavro::ui::Toolkit toolkit(*console);
-    return tavro::RunProgram(toolkit, state);
+    const int status = tavro::RunProgram(toolkit, state);
+    console.reset();
+    tell_notice();
+    return status;
   } catch (const tavro::platform::RuntimeError& failure) {
     // A failed description-file operation stops the program at once; the
     // report goes on the user's screen after the terminal is restored.
     console.reset();
     std::printf("%s\n", failure.Message().c_str());
     std::fflush(stdout);
+    tell_notice();
     return failure.Number();
   }
 }

@@ -5,18 +5,56 @@
 #include <string>
 #include <utility>
 
+#include "platform/display_name.h"
 #include "platform/text_file.h"
 
 namespace tavro {
 namespace {
 
+// "FILE_ID.DIZ", "FILE_ID.DIZ and DESC.SDI".
+std::string Joined(const std::vector<std::string>& names) {
+  std::string joined;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i != 0) joined += i + 1 == names.size() ? " and " : ", ";
+    joined += names[i];
+  }
+  return joined;
+}
+
+std::string WithoutFullStop(std::string_view text) {
+  if (!text.empty() && text.back() == '.') text.remove_suffix(1);
+  return std::string(text);
+}
+
 class ArchiverOutput {
  public:
-  // `creates`: the run would have created a missing archive.
-  ArchiverOutput(ui::Toolkit& toolkit, std::string archive_path, bool existed, bool creates)
-      : toolkit_(toolkit), archive_path_(std::move(archive_path)), existed_(existed), creates_(creates) {}
+  // `creates`: the run would have created a missing archive. `added_before`:
+  // what earlier runs of the pass added; `not_done`: this run's change, as
+  // said when it was not made ("the comment was not set").
+  ArchiverOutput(ui::Toolkit& toolkit, std::string archive_path, bool existed, bool creates,
+                 const std::vector<std::string>& added_before, std::string not_done)
+      : toolkit_(toolkit),
+        archive_path_(platform::NameForDisplay(archive_path)),
+        existed_(existed),
+        creates_(creates),
+        added_before_(added_before),
+        not_done_(std::move(not_done)) {}
 
-  void Line(std::string_view text) { toolkit_.WriteTextLine(text); }
+  // A line too long for the screen is broken at its last blank that fits,
+  // and goes on indented; a long word alone wraps where the screen wraps it.
+  void Line(std::string_view text) {
+    constexpr std::size_t kWidth = platform::kScreenColumns;
+    while (text.size() > kWidth) {
+      const std::size_t blank = text.rfind(' ', kWidth);
+      if (blank == std::string_view::npos || blank <= 2) break;
+      toolkit_.WriteTextLine(text.substr(0, blank));
+      text.remove_prefix(blank + 1);
+      std::string rest = "  " + std::string(text);
+      continued_ = std::move(rest);
+      text = continued_;
+    }
+    toolkit_.WriteTextLine(text);
+  }
 
   // The temporary files of killed earlier updates that this one removed.
   void Leftovers(const UpdateSummary& summary) {
@@ -26,9 +64,13 @@ class ArchiverOutput {
   }
 
   // The error and what became of the archive; the run has failed.
-  bool Failed(std::string_view message) {
+  // `reason`: the error in short, for the line that says what was done.
+  bool Failed(std::string_view message, std::string_view reason = {}) {
     Line("  Error: " + std::string(message));
-    if (existed_) {
+    if (!added_before_.empty()) {
+      Line("  " + Joined(added_before_) + (added_before_.size() == 1 ? " was added; " : " were added; ") + not_done_ +
+           ": " + WithoutFullStop(reason.empty() ? message : reason) + ".");
+    } else if (existed_) {
       Line("  " + archive_path_ + " was left as it was.");
     } else if (creates_) {
       Line("  " + archive_path_ + " was not created.");
@@ -41,13 +83,17 @@ class ArchiverOutput {
   std::string archive_path_;
   bool existed_;
   bool creates_;
+  const std::vector<std::string>& added_before_;
+  std::string not_done_;
+  std::string continued_;
 };
 
-bool AddFile(ui::Toolkit& toolkit, const ArchiverRun& run, ArchiveUpdaterFactory& updaters) {
+bool AddFile(ui::Toolkit& toolkit, const ArchiverRun& run, ArchiveUpdaterFactory& updaters,
+             const std::vector<std::string>& added_before) {
   const std::string archive_path = ArchivePathWithExtension(run.archive_name);
   const bool existed = platform::PathExists(archive_path);
-  ArchiverOutput out(toolkit, archive_path, existed, true);
-  out.Line((existed ? "Updating ZIP: " : "Creating ZIP: ") + archive_path);
+  ArchiverOutput out(toolkit, archive_path, existed, true, added_before, run.file_name + " was not");
+  out.Line((existed ? "Updating ZIP: " : "Creating ZIP: ") + platform::NameForDisplay(archive_path));
   if (run.authenticity) {
     out.Line("  Authenticity verification (-!) is not available here; adding without it.");
   }
@@ -69,26 +115,29 @@ bool AddFile(ui::Toolkit& toolkit, const ArchiverRun& run, ArchiveUpdaterFactory
   return true;
 }
 
-bool SetComment(ui::Toolkit& toolkit, const ArchiverRun& run, ArchiveUpdaterFactory& updaters) {
+bool SetComment(ui::Toolkit& toolkit, const ArchiverRun& run, ArchiveUpdaterFactory& updaters,
+                const std::vector<std::string>& added_before) {
   const std::string archive_path = ArchivePathWithExtension(run.archive_name);
   const bool existed = platform::PathExists(archive_path);
-  ArchiverOutput out(toolkit, archive_path, existed, false);
-  out.Line("Commenting ZIP: " + archive_path);
+  ArchiverOutput out(toolkit, archive_path, existed, false, added_before, "the comment was not set");
+  out.Line("Commenting ZIP: " + platform::NameForDisplay(archive_path));
 
-  const char* comment_file = std::getenv(std::string(kCommentVariable).c_str());
-  if (comment_file == nullptr || *comment_file == '\0') {
-    return out.Failed(std::string(kCommentVariable) + " is not set, so there is no comment file to read.");
+  const char* variable_value = std::getenv(std::string(kCommentVariable).c_str());
+  if (variable_value == nullptr || *variable_value == '\0') {
+    return out.Failed(std::string(kCommentVariable) + " is not set, so there is no comment file to read.",
+                      std::string(kCommentVariable) + " is not set");
   }
+  const char* comment_file = variable_value;
+  const std::string comment_file_shown = platform::NameForDisplay(comment_file);
   Result<platform::FileStart> read = platform::ReadFileUpTo(comment_file, kMaxCommentBytes);
   if (!read) {
-    return out.Failed("cannot read the comment file " + std::string(comment_file) + ": " + read.status().message() +
-                      ".");
+    return out.Failed("cannot read the comment file " + comment_file_shown + ": " + read.status().message() + ".");
   }
   if (read->more) {
-    return out.Failed("the comment file " + std::string(comment_file) + " holds more than 65,535 bytes.");
+    return out.Failed("the comment file " + comment_file_shown + " holds more than 65,535 bytes.");
   }
   const std::string& comment = read->bytes;
-  if (!existed) return out.Failed("there is no archive " + archive_path + " to comment.");
+  if (!existed) return out.Failed("there is no archive " + platform::NameForDisplay(archive_path) + " to comment.");
 
   const std::unique_ptr<ArchiveUpdater> updater = updaters.Create(archive_path);
   UpdateSummary summary;
@@ -98,17 +147,18 @@ bool SetComment(ui::Toolkit& toolkit, const ArchiverRun& run, ArchiveUpdaterFact
   out.Leftovers(summary);
   if (!status) return out.Failed(status.message());
 
-  out.Line("  Comment set from " + std::string(comment_file) + " (" + std::to_string(comment.size()) +
+  out.Line("  Comment set from " + comment_file_shown + " (" + std::to_string(comment.size()) +
            (comment.size() == 1 ? " byte)." : " bytes)."));
   return true;
 }
 
 }  // namespace
 
-bool RunBuiltInArchiver(ui::Toolkit& toolkit, const ArchiverRun& run, ArchiveUpdaterFactory& updaters) {
+bool RunBuiltInArchiver(ui::Toolkit& toolkit, const ArchiverRun& run, ArchiveUpdaterFactory& updaters,
+                        const std::vector<std::string>& added_before) {
   switch (run.operation) {
-    case ArchiverOperation::kAddFile: return AddFile(toolkit, run, updaters);
-    case ArchiverOperation::kSetComment: return SetComment(toolkit, run, updaters);
+    case ArchiverOperation::kAddFile: return AddFile(toolkit, run, updaters, added_before);
+    case ArchiverOperation::kSetComment: return SetComment(toolkit, run, updaters, added_before);
   }
   return false;
 }

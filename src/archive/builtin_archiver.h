@@ -16,6 +16,9 @@
 // Either run first says which temporary files of killed earlier updates of
 // the archive it removed.
 
+#include <string>
+#include <vector>
+
 #include "archive/archive_updater.h"
 #include "archive/archiver_run.h"
 #include "ui/toolkit.h"
@@ -25,8 +28,12 @@ namespace tavro {
 inline constexpr std::size_t kMaxCommentBytes = 65535;
 
 // Carries out `run`, writing its lines through the toolkit's teletype
-// writes. Returns false when the run failed, after saying why; the archive
-// is then as it was.
-bool RunBuiltInArchiver(ui::Toolkit& toolkit, const ArchiverRun& run, ArchiveUpdaterFactory& updaters);
+// writes. Returns false when the run failed, after saying why and what
+// became of the archive: as it was, or, when `added_before` names the
+// files that earlier runs of the same pass added to it, that those were
+// added and this run's change was not made. Names are drawn decoded from
+// the locale's encoding.
+bool RunBuiltInArchiver(ui::Toolkit& toolkit, const ArchiverRun& run, ArchiveUpdaterFactory& updaters,
+                        const std::vector<std::string>& added_before = {});
 
 }  // namespace tavro

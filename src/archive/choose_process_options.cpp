@@ -1,6 +1,7 @@
 #include "archive/choose_process_options.h"
 
 #include "archive/archive_display_name.h"
+#include "platform/display_name.h"
 #include "ui/button.h"
 #include "ui/check_box_list.h"
 #include "ui/form.h"
@@ -60,7 +61,8 @@ void ChooseProcessOptions(ui::Toolkit& toolkit, ProgramState& state) {
   toolkit.FillScreen(ui::kBackdropAttribute, ui::kDarkShade);
   toolkit.FilledBoxWithShadow(kTitlePanel, kPanelAttribute, 1);
   toolkit.WriteCentred(4, kPanelAttribute, "Choose Processing Options for File");
-  toolkit.WriteCentred(5, kNameAttribute, ArchiveDisplayName(state.ZipFileName.view()));
+  toolkit.WriteCentredCut(5, kNameAttribute, platform::NameForDisplay(ArchiveDisplayName(state.ZipFileName.view())),
+                          kTitlePanel.width() - 2);
   toolkit.FrameBox(kCheckBoxPanel, kPanelAttribute, 2);
   toolkit.FilledBoxWithShadow(kCheckBoxPanel, kPanelAttribute, 2);
   // The places of the buttons, which keep their shadows under the buttons.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "archive/builtin_archiver.h"
+#include "platform/display_name.h"
 #include "platform/process.h"
 #include "platform/text_file.h"
 #include "ui/modal.h"
@@ -28,7 +29,7 @@ bool AllLinesEmpty(const DescriptionLineArray& lines) {
 std::string FailurePrompt(const Result<platform::ChildOutcome>& outcome, const std::string& interpreter) {
   std::string prompt;
   if (!outcome) {
-    prompt = "Cannot start " + interpreter + ": " + outcome.status().message() + ". ";
+    prompt = "Cannot start " + platform::NameForDisplay(interpreter) + ": " + outcome.status().message() + ". ";
   } else {
     prompt = "The archiver run ended with " + platform::DescribeOutcome(outcome.value()) + ". ";
   }
@@ -39,39 +40,43 @@ std::string FailurePrompt(const Result<platform::ChildOutcome>& outcome, const s
 // The add runs refused: the lines that say why, then the failure pause.
 void RefuseToAdd(ui::Toolkit& toolkit, const ProgramState& state) {
   const ProcessOptionFlags& options = state.ProcessOptions;
+  // The archive's name, drawn decoded as every name on the screen.
   const std::string archive = ArchivePathWithExtension(state.ZipFileName.view());
+  const std::string shown = platform::NameForDisplay(archive);
   const std::string why =
       AllLinesEmpty(state.DescriptionLines) ? "the description is empty." : "the description is still the prompt line.";
   for (const auto& [ticked, name] :
        {std::pair{options.UseDizFormat, kDizOperand}, {options.UseSdiFormat, kSdiOperand}}) {
-    if (ticked != 0) toolkit.WriteTextLine(std::string(name) + " is not added to " + archive + ": " + why);
+    if (ticked != 0) toolkit.WriteTextLine(std::string(name) + " is not added to " + shown + ": " + why);
   }
-  toolkit.WriteTextLine("  Type the description in the editor first; " + archive +
+  toolkit.WriteTextLine("  Type the description in the editor first; " + shown +
                         (platform::PathExists(archive) ? " was left as it was." : " was not created."));
   WaitForKeyAfterFailure(toolkit);
 }
 
 }  // namespace
 
-void RunArchiverCommand(ui::Toolkit& toolkit, const ArchiverRun& run, ArchiveUpdaterFactory& updaters,
-                        const RunScreen& screen) {
+bool RunArchiverCommand(ui::Toolkit& toolkit, const ArchiverRun& run, ArchiveUpdaterFactory& updaters,
+                        const RunScreen& screen, const std::vector<std::string>& added_before) {
   const char* comspec = std::getenv(std::string(kInterpreterVariable).c_str());
   if (comspec == nullptr || *comspec == '\0') {
-    if (!RunBuiltInArchiver(toolkit, run, updaters)) WaitForKeyAfterFailure(toolkit);
-    return;
+    if (RunBuiltInArchiver(toolkit, run, updaters, added_before)) return true;
+    WaitForKeyAfterFailure(toolkit);
+    return false;
   }
 
   std::string interpreter(comspec);
   if (interpreter.size() > kDosProgramPathLength) interpreter.resize(kDosProgramPathLength);
   const std::string command_line = DosCommandLine(run.Tail());
   platform::Console& console = toolkit.console();
-  console.HandOver(screen.cleared, [&] {
+  return console.HandOver(screen.cleared, [&] {
     if (!screen.top_line.empty()) console.WriteHandedOver(screen.top_line + "\r\n");
     const Result<platform::ChildOutcome> outcome = platform::RunProgram(interpreter, {interpreter, command_line});
     if (outcome && outcome.value().Succeeded()) return 0;
     console.WaitForKeyHandedOver(FailurePrompt(outcome, interpreter));
+    console.WriteHandedOver("\r\n");  // the next run's output starts below the prompt
     return 1;
-  });
+  }) == 0;
 }
 
 void RunArchiver(ui::Toolkit& toolkit, ProgramState& state, ArchiveUpdaterFactory& updaters) {
@@ -82,6 +87,7 @@ void RunArchiver(ui::Toolkit& toolkit, ProgramState& state, ArchiveUpdaterFactor
   toolkit.ClearScreen();
   toolkit.Present();
   RunScreen screen{true, {}};
+  std::vector<std::string> added;  // by the runs of this pass, for a later failure to name
   // No archive gets an empty description, or the prompt as its description;
   // the comment is still set.
   if ((options.UseDizFormat != 0 || options.UseSdiFormat != 0) && DescriptionIsEmptyOrPrompt(state.DescriptionLines)) {
@@ -89,20 +95,26 @@ void RunArchiver(ui::Toolkit& toolkit, ProgramState& state, ArchiveUpdaterFactor
   } else {
     // Runs 1 and 2 share the cleared screen: the second's output follows the first's.
     if (options.UseDizFormat != 0) {
-      RunArchiverCommand(toolkit, ArchiverRun::AddFile(state, kDizOperand), updaters, screen);
+      if (RunArchiverCommand(toolkit, ArchiverRun::AddFile(state, kDizOperand), updaters, screen, added)) {
+        added.emplace_back(kDizOperand);
+      }
       screen.cleared = false;
     }
     if (options.UseSdiFormat != 0) {
-      RunArchiverCommand(toolkit, ArchiverRun::AddFile(state, kSdiOperand), updaters, screen);
+      if (RunArchiverCommand(toolkit, ArchiverRun::AddFile(state, kSdiOperand), updaters, screen, added)) {
+        added.emplace_back(kSdiOperand);
+      }
       screen.cleared = false;
     }
   }
   if (options.UseZipComment != 0) {
     const ArchiverRun run = ArchiverRun::SetComment(state);
     const ArchiverCommandTail tail = run.Tail();
+    // The archive's name in it is drawn decoded, as every name on the screen.
+    const std::string shown_tail = platform::NameForDisplay(tail.view());
     toolkit.ClearScreen();
-    toolkit.WriteTextLine(tail.view());
-    RunArchiverCommand(toolkit, run, updaters, RunScreen{true, tail.str()});
+    toolkit.WriteTextLine(shown_tail);
+    RunArchiverCommand(toolkit, run, updaters, RunScreen{true, shown_tail}, added);
     toolkit.Beep();
   }
 }

@@ -11,6 +11,7 @@
 // that succeeds goes straight on.
 
 #include <string>
+#include <vector>
 
 #include "archive/archive_updater.h"
 #include "archive/archiver_run.h"
@@ -31,9 +32,11 @@ struct RunScreen {
 };
 
 // Runs one child (or the built-in archiver) for `run`, then waits for a key
-// when it failed.
-void RunArchiverCommand(ui::Toolkit& toolkit, const ArchiverRun& run, ArchiveUpdaterFactory& updaters,
-                        const RunScreen& screen);
+// when it failed; what follows starts on the line after the prompt.
+// `added_before`: the files earlier runs of the pass added, which a failure
+// of the built-in archiver names. Returns whether the run succeeded.
+bool RunArchiverCommand(ui::Toolkit& toolkit, const ArchiverRun& run, ArchiveUpdaterFactory& updaters,
+                        const RunScreen& screen, const std::vector<std::string>& added_before = {});
 
 // Does nothing while ProcessAborted is 1. Otherwise hides the mouse
 // pointer, clears the screen, adds FILE_ID.DIZ (UseDizFormat) and DESC.SDI

@@ -6,6 +6,7 @@
 #include "archive/choose_process_options.h"
 #include "description/description_files.h"
 #include "description/text_control.h"
+#include "platform/display_name.h"
 #include "platform/key_codes.h"
 #include "ui/button.h"
 #include "ui/form.h"
@@ -30,7 +31,8 @@ int ShowEditor(ui::Toolkit& toolkit, ProgramState& state) {
   toolkit.FrameBox(title_panel, kTitleAttribute, kSingleLine);
   toolkit.FilledBox(title_panel, kTitleAttribute, kSingleLine);
   toolkit.WriteCentred(3, kTitleAttribute, "Enter the FILE_ID.DIZ Text for File");
-  toolkit.WriteCentred(4, kNameAttribute, ArchiveDisplayName(state.ZipFileName.view()));
+  toolkit.WriteCentredCut(4, kNameAttribute, platform::NameForDisplay(ArchiveDisplayName(state.ZipFileName.view())),
+                          title_panel.width() - 2);
 
   const ui::Rect panel{14, 7, 67, 19};
   toolkit.FrameBox(panel, kPanelAttribute, kSingleLine);

@@ -1,6 +1,7 @@
 #include "description/text_control.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/key_codes.h"
 #include "ui/hot_key_text.h"
@@ -149,6 +150,14 @@ bool TextControl::HandleMouse(const ui::Event& event, bool had_focus, ui::Form& 
     return false;
   }
   Draw(true);
+  return true;
+}
+
+bool TextControl::HandleWheel(int notches, ui::Form& form) {
+  if (!model_ || notches == 0) return false;
+  const int key = notches < 0 ? key::kUp : key::kDown;
+  for (int notch = 0; notch < std::abs(notches); ++notch) model_->HandleKey(key);
+  Draw(form.HasFocus(*this));
   return true;
 }
 

@@ -17,6 +17,7 @@
 // paste that loses characters rings the bell once. A left
 // click on the text moves the cursor there, on the scroll bar it moves a
 // line or to a place; a click that gives the control the focus only does that.
+// The mouse wheel moves the cursor a line a notch.
 
 #include <optional>
 #include <string>
@@ -54,6 +55,8 @@ class TextControl : public ui::Control {
   bool HandlePaste(std::string_view text, ui::Form& form) override;
   bool Contains(int column, int row) const override { return outer_.Contains(column, row); }
   bool HandleMouse(const ui::Event& event, bool had_focus, ui::Form& form) override;
+  // A line up or down a notch, as Up and Down move (the view following).
+  bool HandleWheel(int notches, ui::Form& form) override;
   std::optional<ui::TextCursor> Cursor() const override;
 
  private:

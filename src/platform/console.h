@@ -29,12 +29,14 @@ enum class EventKind {
   kMouseDrag,     // pointer moved to (column, row) with the left button held
   kMouseRelease,  // left button released on (column, row)
   kPaste,         // `text` holds a bracketed paste, whole, in code page 437
+  kWheelUp,       // one notch of the mouse wheel, the pointer on (column, row)
+  kWheelDown,
 };
 
 struct InputEvent {
   EventKind kind = EventKind::kKey;
   int key = 0;
-  int column = 0;  // grid cell, 1-based; mouse events only
+  int column = 0;  // grid cell, 1-based; mouse and wheel events only
   int row = 0;
   // kPaste: the pasted characters as code page 437 bytes, line ends (CR, LF,
   // CR LF) and tabs as they came; characters with no code page 437 form are
@@ -73,8 +75,9 @@ class Console {
   // The toolkit handles waiting input before it shows the screen again.
   virtual std::optional<InputEvent> PollEvent() = 0;
 
-  // A tone of the PC speaker. It always takes its time; on a terminal a
-  // tone of 50 ms or more rings the bell, a shorter one (a click) is silent.
+  // A tone of the PC speaker. On a terminal a tone of 50 ms or more rings
+  // the bell and takes its time; a shorter one (a click) is silent and
+  // returns at once.
   virtual void Tone(int frequency_hz, int duration_ms) = 0;
   // The two-tone beep (800 Hz for 150 ms, then 600 Hz for 100 ms): rings the terminal bell.
   virtual void Beep() = 0;

@@ -15,6 +15,9 @@ inline constexpr int kScreenRows = 25;
 struct Cell {
   std::uint8_t character = ' ';
   std::uint8_t attribute = 0x07;
+  // The mark of a cut text: shown as "…" where the terminal can show it,
+  // elsewhere as `character` (">"). Every write of the cell clears it.
+  bool ellipsis = false;
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 

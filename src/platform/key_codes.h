@@ -6,6 +6,7 @@
 
 namespace tavro::key {
 
+inline constexpr int kCtrlC = 3;  // raw mode: Ctrl+C is a key
 inline constexpr int kBackspace = 8;
 inline constexpr int kTab = 9;
 inline constexpr int kEnter = 13;

@@ -174,6 +174,17 @@ bool EscapeFollower::Finish(std::optional<int> key, std::optional<CursesInput> r
   return true;
 }
 
+int EscapeDelayMs(const char* escdelay) {
+  if (escdelay == nullptr || *escdelay == '\0') return kDefaultEscapeDelayMs;
+  int value = 0;
+  for (const char* p = escdelay; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return kDefaultEscapeDelayMs;
+    value = value * 10 + (*p - '0');
+    if (value > 10000) return kDefaultEscapeDelayMs;
+  }
+  return value;
+}
+
 bool EscapeFollower::Feed(std::optional<CursesInput> next) {
   switch (state_) {
     case State::kStart:
@@ -317,6 +328,11 @@ std::optional<InputEvent> MouseTracker::Feed(MouseAction action, int x, int y, i
       if (!was_held || !inside) return std::nullopt;
       return InputEvent::Mouse(EventKind::kMouseRelease, column, row);
     }
+    case MouseAction::kWheelUp:
+    case MouseAction::kWheelDown:
+      if (!inside) return std::nullopt;
+      return InputEvent::Mouse(action == MouseAction::kWheelUp ? EventKind::kWheelUp : EventKind::kWheelDown, column,
+                               row);
     case MouseAction::kOther: return std::nullopt;
   }
   return std::nullopt;

@@ -93,6 +93,13 @@ struct DecodedInput {
 // (the symbols of 1-31 and 127), is kUntypable.
 DecodedInput DecodeInput(CursesInput input, std::span<const RuntimeKey> runtime_keys);
 
+// How long the terminal console waits for the rest of a key's sequence
+// after an Escape: `escdelay` (the ESCDELAY variable, milliseconds) when it
+// is a number from 0 to 10000, else kDefaultEscapeDelayMs, which is long
+// enough for a function key whose bytes come over a slow link.
+inline constexpr int kDefaultEscapeDelayMs = 200;
+int EscapeDelayMs(const char* escdelay);
+
 // What an Escape turns out to be, fed with the inputs that arrive right
 // after it without waiting (nullopt: nothing came in time).
 //   Escape alone          -> Escape (27)
@@ -162,7 +169,8 @@ class PasteCollector {
 // Left-button mouse reports in terminal cells, turned into grid events.
 // Drags come from the terminal as plain pointer motion, so the tracker
 // remembers whether the button is held. Reports outside the grid are dropped.
-enum class MouseAction { kPress, kRelease, kMove, kOther };
+// A wheel notch comes as a press of button 4 (up) or 5 (down).
+enum class MouseAction { kPress, kRelease, kMove, kWheelUp, kWheelDown, kOther };
 
 class MouseTracker {
  public:

@@ -1,5 +1,7 @@
 #include "platform/scripted_console.h"
 
+#include <cstdlib>
+
 #include "platform/process.h"
 
 #include <utility>
@@ -26,6 +28,11 @@ void ScriptedConsole::QueueDrag(int column, int row) {
 
 void ScriptedConsole::QueueRelease(int column, int row) {
   queue_.push_back({InputEvent::Mouse(EventKind::kMouseRelease, column, row), 0});
+}
+
+void ScriptedConsole::QueueWheel(int column, int row, int notches) {
+  const EventKind kind = notches < 0 ? EventKind::kWheelUp : EventKind::kWheelDown;
+  for (int notch = 0; notch < std::abs(notches); ++notch) queue_.push_back({InputEvent::Mouse(kind, column, row), 0});
 }
 
 void ScriptedConsole::QueuePaste(std::string text) {

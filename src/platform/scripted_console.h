@@ -59,6 +59,8 @@ class ScriptedConsole : public Console {
   void QueueRelease(int column, int row);
   // A bracketed paste of code page 437 bytes, delivered as one event.
   void QueuePaste(std::string text);
+  // Notches of the mouse wheel on a cell: negative up, positive down.
+  void QueueWheel(int column, int row, int notches);
   // A press and a release on the same cell.
   void QueueClick(int column, int row);
   // Advances the fake clock when the event is read (for double clicks).

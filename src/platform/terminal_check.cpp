@@ -32,7 +32,44 @@ tavro::Status CheckTerminfo(const std::string& term) {
   return tavro::Status::Ok();
 }
 
+bool Known(const std::string& term) {
+  int error = 0;
+  TERMINAL* previous = cur_term;
+  if (setupterm(term.c_str(), STDOUT_FILENO, &error) != OK) return false;
+  TERMINAL* looked_up = set_curterm(previous);
+  del_curterm(looked_up);
+  return true;
+}
+
+bool NameOrVariant(std::string_view term, std::string_view name) {
+  return term == name || (term.size() > name.size() && term.starts_with(name) && term[name.size()] == '-');
+}
+
 }  // namespace
+
+std::optional<std::string> TerminalFamilyEntry(std::string_view term) {
+  if (term.starts_with("xterm-") || (term.ends_with("-256color") && term.size() > 9)) return "xterm-256color";
+  for (std::string_view name : {"kitty", "alacritty", "foot", "st"}) {
+    if (NameOrVariant(term, name)) return "xterm-256color";
+  }
+  if (term.starts_with("screen.")) return "screen";
+  if (term.starts_with("tmux-")) return "tmux";
+  if (term.starts_with("rxvt-")) return "rxvt";
+  if (term.starts_with("putty")) return "xterm";
+  return std::nullopt;
+}
+
+TerminalType ResolveTerminalType(const std::string& term) {
+  if (term.empty() || term == "dumb" || Known(term)) return {term, false};
+  if (std::optional<std::string> family = TerminalFamilyEntry(term); family && Known(*family)) {
+    return {*family, true};
+  }
+  return {term, false};
+}
+
+std::string SubstitutionNotice(const std::string& term, const std::string& entry) {
+  return "TERM=" + term + " is unknown here; used " + entry;
+}
 
 TerminalFacts CurrentTerminalFacts() {
   TerminalFacts facts;
@@ -55,7 +92,7 @@ tavro::Status CheckTerminal(const TerminalFacts& facts) {
   if (facts.term == "dumb") {
     return tavro::Status::Fail(std::string("TERM=dumb cannot show the full-screen mode") + kForScripts);
   }
-  return CheckTerminfo(facts.term);
+  return CheckTerminfo(ResolveTerminalType(facts.term).entry);
 }
 
 }  // namespace tavro::platform

@@ -14,12 +14,15 @@
 #include <algorithm>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <exception>
 #include <stdexcept>
 
+#include "platform/key_codes.h"
+#include "platform/terminal_check.h"
 #include "platform/terminal_console_impl.h"
 #include "platform/terminal_signals.h"
 
@@ -46,6 +49,11 @@ namespace {
 // Shorter tones are clicks (the key click, the slide-in title's steps): a
 // terminal bell cannot click, and a bell for each would be a din.
 constexpr int kShortestRungToneMs = 50;
+
+// The keys that leave the program from the notice of a terminal too small.
+bool LeavesTheSizeNotice(int key) {
+  return key == key::kEscape || key == 'q' || key == 'Q' || key == key::kF10 || key == key::kCtrlC;
+}
 
 std::uint64_t MonotonicMs() {
   timespec now{};
@@ -107,8 +115,11 @@ Status TerminalConsole::Impl::Start() {
   if (open_instance != nullptr) return Status::Fail("the terminal is in use already");
   if (::isatty(STDIN_FILENO) == 0) return Status::Fail("standard input is not a terminal");
   if (::isatty(STDOUT_FILENO) == 0) return Status::Fail("standard output is not a terminal");
-  const char* term = std::getenv("TERM");
-  if (term == nullptr || term[0] == '\0') return Status::Fail("TERM is not set");
+  const char* user_term = std::getenv("TERM");
+  if (user_term == nullptr || user_term[0] == '\0') return Status::Fail("TERM is not set");
+  const TerminalType type = ResolveTerminalType(user_term);
+  substitution_notice_ = type.substituted ? platform::SubstitutionNotice(user_term, type.entry) : std::string();
+  const char* term = type.entry.c_str();
 
   int status = 0;
   if (setupterm(term, STDOUT_FILENO, &status) != OK) {
@@ -124,7 +135,7 @@ Status TerminalConsole::Impl::Start() {
 
   terminal_signals::Install();
   use_tioctl(TRUE);
-  screen_ = newterm(nullptr, stdout, stdin);
+  screen_ = newterm(term, stdout, stdin);
   if (screen_ == nullptr) {
     terminal_signals::Uninstall();
     return Status::Fail("cannot start full-screen mode on terminal type \"" + Printable(term) + "\"");
@@ -145,11 +156,11 @@ Status TerminalConsole::Impl::Start() {
   keypad(stdscr, TRUE);
   meta(stdscr, TRUE);
   nodelay(stdscr, TRUE);
-  set_escdelay(25);
+  set_escdelay(EscapeDelayMs(std::getenv("ESCDELAY")));
 
   glyphs_.emplace(GlyphTerminalOfCurses(utf8_));
   display_.SetUp(*glyphs_);
-  input_.SetUp(utf8_);
+  input_.SetUp(utf8_, type.entry);
   linux_console_ = std::strncmp(term, "linux", 5) == 0;
   bell_.clear();
   AppendCapability(bell_, Capability("bel"));
@@ -300,6 +311,7 @@ std::optional<InputEvent> TerminalConsole::Impl::NextEvent(bool wait) {
         break;
       case Kind::kKey:
         if (!display_.too_small()) return InputEvent::Key(item.key);
+        if (LeavesTheSizeNotice(item.key)) LeaveFromSizeNotice();
         break;
       case Kind::kPaste:
         if (!display_.too_small()) {
@@ -315,6 +327,13 @@ std::optional<InputEvent> TerminalConsole::Impl::NextEvent(bool wait) {
       case Kind::kNothing: break;
     }
   }
+}
+
+void TerminalConsole::Impl::LeaveFromSizeNotice() {
+  const std::string size = std::to_string(COLS) + " x " + std::to_string(LINES);
+  ShutDown();
+  std::fprintf(stderr, "tavro: %s; this one is %s.\n", TerminalDisplay::NeededSize().c_str(), size.c_str());
+  std::exit(1);
 }
 
 // --- time and tones ----------------------------------------------------------------
@@ -353,10 +372,9 @@ void TerminalConsole::Impl::Ring(std::optional<int> frequency_hz, int duration_m
 }
 
 void TerminalConsole::Impl::Tone(int frequency_hz, int duration_ms) {
-  if (duration_ms < kShortestRungToneMs) {
-    Sleep(duration_ms);
-    return;
-  }
+  // A click makes no sound here, so it costs no time either (a key click
+  // would otherwise delay every key).
+  if (duration_ms < kShortestRungToneMs) return;
   Ring(frequency_hz, duration_ms);
 }
 
@@ -397,6 +415,7 @@ void TerminalConsole::Beep() { impl_->Beep(); }
 void TerminalConsole::Bell() { impl_->Bell(); }
 void TerminalConsole::Sleep(int milliseconds) { impl_->Sleep(milliseconds); }
 std::uint64_t TerminalConsole::NowMs() { return MonotonicMs(); }
+const std::string& TerminalConsole::SubstitutionNotice() const { return impl_->substitution_notice(); }
 bool TerminalConsole::MousePresent() const { return impl_->mouse_present(); }
 int TerminalConsole::HandOver(bool clear_first, const std::function<int()>& body) {
   return impl_->HandOver(clear_first, body);

@@ -30,6 +30,11 @@ class TerminalConsole final : public Console {
   // screen.
   ~TerminalConsole() override;
 
+  // When terminfo lacked TERM and the entry of its family stood in, the
+  // line to tell the user after the run (without the program's name);
+  // empty otherwise.
+  const std::string& SubstitutionNotice() const;
+
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
 
@@ -38,7 +43,7 @@ class TerminalConsole final : public Console {
   InputEvent ReadEvent() override;
   std::optional<InputEvent> PollEvent() override;
   // Tones of 50 ms and more ring the bell (on the Linux console at their
-  // pitch); shorter ones are clicks, silent, but take their time.
+  // pitch); shorter ones are clicks, silent, and take no time.
   void Tone(int frequency_hz, int duration_ms) override;
   void Beep() override;
   void Bell() override;

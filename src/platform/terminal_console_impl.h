@@ -36,6 +36,7 @@ class TerminalConsole::Impl {
   void Beep();
   void Bell();
   bool mouse_present() const { return input_.mouse_present(); }
+  const std::string& substitution_notice() const { return substitution_notice_; }
   int HandOver(bool clear_first, const std::function<int()>& body);
   void WriteHandedOver(std::string_view text);
   void WaitForKeyHandedOver(std::string_view prompt);
@@ -43,6 +44,9 @@ class TerminalConsole::Impl {
 
  private:
   void ServiceSignals();
+  // Esc, q, F10 or Ctrl+C on the notice of a terminal too small: the
+  // terminal given back, the size needed said, status 1.
+  [[noreturn]] void LeaveFromSizeNotice();
   void Suspend();
   void LeaveFullScreen();
   void ReturnToFullScreen();
@@ -60,6 +64,7 @@ class TerminalConsole::Impl {
   bool utf8_ = false;
   bool linux_console_ = false;  // pitch and length of the bell can be set
   std::string bell_;
+  std::string substitution_notice_;  // TERM was unknown and a family's entry stood in
   std::optional<GlyphPolicy> glyphs_;
   TerminalDisplay display_;
   TerminalInput input_;

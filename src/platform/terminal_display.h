@@ -9,6 +9,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/grid.h"
@@ -20,6 +21,13 @@ namespace tavro::platform {
 
 class TerminalDisplay {
  public:
+  // A terminal of 24 rows shows rows 1 to 24 of the grid: on every screen
+  // the 25th holds only the backdrop or the bottom line of the outer frame.
+  static constexpr int kFewestRows = kScreenRows - 1;
+  // "TAVRO needs a terminal of at least 80 x 24", for the notice and the
+  // line said when the user leaves from it.
+  static std::string NeededSize();
+
   // After curses has started: colours, glyphs, the cursor-shape control.
   void SetUp(const GlyphPolicy& glyphs);
 
@@ -65,6 +73,8 @@ class TerminalDisplay {
   void DrawNotice();
   void DrawGrid();
   void PlaceCursor();
+  void ShiftRowsInPlace();
+  std::string CursorMove(int from_x, int from_y, int to_x, int to_y) const;
   void Refresh();
   std::string CursorShapeSequence(CursorShape shape) const;
 
@@ -72,14 +82,23 @@ class TerminalDisplay {
   std::array<CursesGlyph, 256> glyphs_{};
   std::array<Look, 256> looks_{};
   const char* cursor_style_ = nullptr;  // terminfo Ss
+  bool ellipsis_shown_ = false;         // the locale has "…" for a cut text's mark
+  std::string delete_character_;        // one cell deleted at the cursor (empty: the terminal cannot)
+  std::string insert_character_;        // one blank inserted at the cursor
 
   Grid grid_;
   bool have_grid_ = false;
+  Grid drawn_;  // the grid as the terminal shows it after the last refresh
+  bool have_drawn_ = false;
+  bool cursor_known_ = false;  // the terminal's cursor stands on the placed cell
+  int cursor_column_drawn_ = 1;
+  int cursor_row_drawn_ = 1;
   int origin_x_ = 0;
   int origin_y_ = 0;
   int laid_out_columns_ = -1;
   int laid_out_rows_ = -1;
   bool too_small_ = false;
+  int shown_rows_ = kScreenRows;  // rows of the grid the terminal shows
 
   CursorShape cursor_shape_ = CursorShape::kNormal;
   int cursor_column_ = 1;

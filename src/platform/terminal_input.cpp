@@ -19,7 +19,8 @@
 namespace tavro::platform {
 namespace {
 
-constexpr mmask_t kMouseEvents = BUTTON1_PRESSED | BUTTON1_RELEASED | REPORT_MOUSE_POSITION;
+constexpr mmask_t kMouseEvents =
+    BUTTON1_PRESSED | BUTTON1_RELEASED | REPORT_MOUSE_POSITION | BUTTON4_PRESSED | BUTTON5_PRESSED;
 // A paste that stops this long before its closing bracket is taken as it stands.
 constexpr int kPasteIdleMs = 1000;
 // After the terminal reported input this many times and none could be read, it is gone.
@@ -45,7 +46,7 @@ bool StartsWith(const char* text, const char* prefix) {
 
 }  // namespace
 
-void TerminalInput::SetUp(bool utf8) {
+void TerminalInput::SetUp(bool utf8, const std::string& term) {
   utf8_ = utf8;
   CursesKeyTable table;
   runtime_keys_ = BindRuntimeKeys(table);
@@ -60,9 +61,8 @@ void TerminalInput::SetUp(bool utf8) {
     paste_on_ = on;
     paste_off_ = off;
   } else {
-    const char* term = std::getenv("TERM");
     for (const char* family : {"xterm", "screen", "tmux", "rxvt"}) {
-      if (StartsWith(term, family)) {
+      if (StartsWith(term.c_str(), family)) {
         paste_on_ = "\033[?2004h";
         paste_off_ = "\033[?2004l";
       }
@@ -191,6 +191,10 @@ TerminalInputItem TerminalInput::Next(bool wait) {
         item.action = MouseAction::kRelease;
       } else if ((report.bstate & BUTTON1_PRESSED) != 0) {
         item.action = MouseAction::kPress;
+      } else if ((report.bstate & BUTTON4_PRESSED) != 0) {
+        item.action = MouseAction::kWheelUp;
+      } else if ((report.bstate & BUTTON5_PRESSED) != 0) {
+        item.action = MouseAction::kWheelDown;
       } else if ((report.bstate & REPORT_MOUSE_POSITION) != 0) {
         item.action = MouseAction::kMove;
       }

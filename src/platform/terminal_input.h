@@ -31,8 +31,9 @@ struct TerminalInputItem {
 
 class TerminalInput {
  public:
-  // After curses has started. `utf8`: the locale's encoding.
-  void SetUp(bool utf8);
+  // After curses has started. `utf8`: the locale's encoding; `term`: the
+  // terminfo entry in use.
+  void SetUp(bool utf8, const std::string& term);
   bool mouse_present() const { return mouse_present_; }
   // Mouse button-event tracking and bracketed paste, on and off.
   std::string ModesOn() const;

@@ -124,6 +124,10 @@ bool BrowseWindow::HandleEvent(const Event& event) {
     case Event::Kind::kKey: return HandleKey(event.code);
     case Event::Kind::kMousePress: return HandlePress(event);
     case Event::Kind::kMouseDrag: HandleDrag(event); return false;
+    case Event::Kind::kWheel:
+      // Three lines a notch, within the limits of Up and Down.
+      ScrollTo(std::clamp(top_ + 3L * event.wheel, 1L, std::max(1L, line_count())));
+      return false;
     case Event::Kind::kMouseRelease:
       window_->HandleDrag(event);
       held_ = Held::kNothing;

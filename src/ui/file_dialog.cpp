@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "platform/directory.h"
+#include "platform/display_name.h"
 #include "ui/hot_key_text.h"
 #include "ui/message_box.h"
 #include "ui/modal.h"
@@ -121,7 +122,8 @@ std::string FileDialog::ChosenName() const {
   const std::optional<std::size_t> current = file_list_.current();
   std::optional<std::string_view> file;
   if (current) file = files_[*current];
-  return ChosenFileName(name_box_.text(), directory_, file);
+  // A typed name is code page 437 on the screen; the file is named in the locale's encoding.
+  return ChosenFileName(platform::NameFromScreen(name_box_.text()), directory_, file);
 }
 
 // --- opening and closing ---
@@ -210,7 +212,7 @@ void FileDialog::DrawAll() {
 
 void FileDialog::DrawDirectoryLine() {
   const auto width = static_cast<std::size_t>(window_->interior().width());
-  std::string line = directory_;
+  std::string line = platform::NameForDisplay(directory_);
   if (line.size() > width) line = "..." + line.substr(line.size() - (width - 3));
   line.resize(width, ' ');
   toolkit_.Write(ColumnOf(1), RowOf(kDirectoryLineRow), settings_.colours.body, line);
@@ -247,7 +249,7 @@ void FileDialog::ShowFileDetails() {
     right = buffer.data();
   }
   const int name_width = std::max(width - static_cast<int>(right.size()), 0);
-  ShowStatus(ListBox::Fit(name, name_width) + right);
+  ShowStatus(ListBox::Fit(platform::NameForDisplay(name), name_width) + right);
 }
 
 // --- the lists ---
@@ -258,7 +260,7 @@ std::string FileDialog::DirectoryEntryText(std::size_t entry) const {
     --entry;
   }
   std::string text = "[";
-  text.append(directories_[entry]);
+  text.append(platform::NameForDisplay(directories_[entry]));
   text.push_back(']');
   return text;
 }
@@ -301,7 +303,7 @@ bool FileDialog::Rebuild(const std::string& directory, const std::string& mask) 
   directory_ = directory;
   applied_mask_ = mask;
   has_parent_ = directory_ != "/";
-  file_list_.SetEntries(files_.size(), [this](std::size_t i) { return std::string(files_[i]); });
+  file_list_.SetEntries(files_.size(), [this](std::size_t i) { return platform::NameForDisplay(files_[i]); });
   directory_list_.SetEntries(directories_.size() + (has_parent_ ? 1 : 0),
                              [this](std::size_t i) { return DirectoryEntryText(i); });
   file_list_.Draw(form_.HasFocus(file_list_));

@@ -91,6 +91,8 @@ void Form::HandleEvent(const Event& event) {
       HandleKeyEvent(event.code);
     } else if (event.IsPaste()) {
       if (focused_ != nullptr && !focus_left_) focused_->HandlePaste(event.text, *this);
+    } else if (event.IsWheel()) {
+      if (Control* under = ControlAt(event.column, event.row)) under->HandleWheel(event.wheel, *this);
     } else {
       HandleMouseEvent(event);
     }

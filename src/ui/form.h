@@ -25,6 +25,8 @@
 //     button gives its result, a check-box list toggles the item, a text
 //     control only takes the focus. Drags and the release go to the control
 //     that took the press. A press on no control does nothing.
+//   * A notch of the mouse wheel goes to the control under the pointer
+//     (HandleWheel), focused or not; elsewhere it does nothing.
 //   * After every event the text cursor is put where the focused control
 //     says (TextCursor), or switched off.
 // - A result (EndWith) ends the run; Run returns it.
@@ -106,6 +108,13 @@ class Control {
     return false;
   }
 
+  // `notches` of the mouse wheel with the pointer on the control (negative:
+  // up). Returns whether the control used them.
+  virtual bool HandleWheel(int notches, Form& form) {
+    (void)notches;
+    (void)form;
+    return false;
+  }
   // Where the text cursor stands while the control has the focus; none
   // switches it off.
   virtual std::optional<TextCursor> Cursor() const { return std::nullopt; }

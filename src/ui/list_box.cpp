@@ -217,6 +217,16 @@ void ListBox::Drag(int column, int row) {
   }
 }
 
+bool ListBox::HandleWheel(int notches, Form& form) {
+  (void)form;
+  if (count_ == 0) return false;
+  const long wanted = static_cast<long>(top_) + static_cast<long>(notches) * kWheelEntries;
+  const std::size_t top = static_cast<std::size_t>(std::clamp(wanted, 0L, static_cast<long>(MaxTop())));
+  const std::size_t last_shown = std::min(top + static_cast<std::size_t>(rows_), count_) - 1;
+  SetView(std::clamp(current_, top, last_shown), top);
+  return true;
+}
+
 bool ListBox::HandleMouse(const Event& event, bool had_focus, Form& form) {
   (void)had_focus;
   switch (event.kind) {

@@ -14,7 +14,8 @@
 // the current entry; a letter or digit moves to the next entry whose search
 // name starts with it. A press on an entry makes it current, a double click
 // chooses it, and dragging from it moves through the list; a press on the
-// scroll bar moves by one entry (arrows) or a page (track).
+// scroll bar moves by one entry (arrows) or a page (track); the mouse wheel
+// scrolls the list.
 
 #include <cstddef>
 #include <cstdint>
@@ -83,6 +84,9 @@ class ListBox : public Control {
   // The entry rows, and the scroll bar's column when there is one.
   bool Contains(int column, int row) const override;
   bool HandleMouse(const Event& event, bool had_focus, Form& form) override;
+  // Scrolls kWheelEntries entries a notch; the current entry stays in view.
+  bool HandleWheel(int notches, Form& form) override;
+  static constexpr int kWheelEntries = 3;
 
  private:
   void SetView(std::size_t current, std::size_t top);

@@ -1,6 +1,7 @@
 #include "ui/screen.h"
 
 #include <algorithm>
+#include <string>
 
 #include "ui/frame_styles.h"
 #include "ui/hot_key_text.h"
@@ -11,6 +12,7 @@ void Screen::Put(int column, int row, std::uint8_t character, std::uint8_t attri
   if (!Grid::Contains(column, row)) return;
   Cell& cell = grid_.at(column, row);
   cell.character = character;
+  cell.ellipsis = false;
   if (attribute != 0) cell.attribute = attribute;
 }
 
@@ -74,6 +76,21 @@ int Screen::CentredColumn(std::size_t length) {
 
 void Screen::WriteCentred(int row, std::uint8_t attribute, std::string_view text) {
   Write(CentredColumn(text.size()), row, attribute, text);
+}
+
+void Screen::WriteCentredCut(int row, std::uint8_t attribute, std::string_view text, int width) {
+  const auto cells = static_cast<std::size_t>(std::max(width, 1));
+  if (text.size() <= cells) {
+    WriteCentred(row, attribute, text);
+    return;
+  }
+  std::string shown(text.substr(0, cells - 1));
+  shown.push_back(kCutMarkStandIn);
+  const int column = CentredColumn(shown.size());
+  Write(column, row, attribute, shown);
+  if (const int last = column + static_cast<int>(cells) - 1; Grid::Contains(last, row)) {
+    grid_.at(last, row).ellipsis = true;
+  }
 }
 
 int Screen::WriteHotKeyText(int column, int row, std::uint8_t attribute, std::uint8_t hot_attribute,

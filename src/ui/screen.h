@@ -62,6 +62,11 @@ class Screen {
   // First column ((80 - length) div 2) + 1, at least 1.
   void WriteCentred(int row, std::uint8_t attribute, std::string_view text);
   static int CentredColumn(std::size_t length);
+  // Centred as WriteCentred; a text longer than `width` keeps width - 1
+  // characters and ends in the cut mark ("…" where the terminal shows it,
+  // else ">").
+  void WriteCentredCut(int row, std::uint8_t attribute, std::string_view text, int width);
+  static constexpr char kCutMarkStandIn = '>';
   // A text with "~" hot-key marks; returns the number of cells written.
   int WriteHotKeyText(int column, int row, std::uint8_t attribute, std::uint8_t hot_attribute, std::string_view marked);
   // Sets the attribute of `count` cells, keeping their characters.

@@ -9,8 +9,9 @@ using platform::CursorShape;
 using platform::EventKind;
 
 void Toolkit::Present() {
-  console_.Present(grid());
+  // The cursor first: the console then sends the frame and the cursor in one write.
   console_.SetCursor(cursor_shape_, cursor_column_, cursor_row_);
+  console_.Present(grid());
 }
 
 Event Toolkit::ReadEvent() {
@@ -48,13 +49,20 @@ Event Toolkit::ReadEvent() {
       event.kind = Event::Kind::kPaste;
       event.text = input.text;
       break;
+    case EventKind::kWheelUp:
+    case EventKind::kWheelDown:
+      event.kind = Event::Kind::kWheel;
+      event.wheel = input.kind == EventKind::kWheelUp ? -1 : +1;
+      event.column = input.column;
+      event.row = input.row;
+      break;
   }
   if (event.IsMouse()) {
     event.code = key::kMouseClick;
     event.column = input.column;
     event.row = input.row;
   }
-  if (key_click_ && event.kind != Event::Kind::kMouseDrag && event.kind != Event::Kind::kPaste) {
+  if (key_click_ && (event.IsKey() || event.IsPress() || event.kind == Event::Kind::kMouseRelease)) {
     console_.Tone(50, 5);
   }
   return event;

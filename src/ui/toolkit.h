@@ -18,7 +18,8 @@ namespace tavro::ui {
 struct Event {
   // kPaste: text pasted into the terminal, delivered whole; it is text for
   // the focused control, never keys of the form.
-  enum class Kind { kKey, kMousePress, kMouseDrag, kMouseRelease, kPaste };
+  // kWheel: notches of the mouse wheel at (column, row), in `wheel`.
+  enum class Kind { kKey, kMousePress, kMouseDrag, kMouseRelease, kPaste, kWheel };
   Kind kind = Kind::kKey;
   // The key code; kMouseClick (513) for every mouse event.
   int code = 0;
@@ -28,11 +29,14 @@ struct Event {
   bool double_click = false;
   // kPaste: the pasted code page 437 bytes (see platform::InputEvent).
   std::string text;
+  // kWheel: -1 a notch up (towards the start), +1 a notch down.
+  int wheel = 0;
 
   bool IsKey() const { return kind == Kind::kKey; }
   bool IsPress() const { return kind == Kind::kMousePress; }
   bool IsMouse() const { return kind == Kind::kMousePress || kind == Kind::kMouseDrag || kind == Kind::kMouseRelease; }
   bool IsPaste() const { return kind == Kind::kPaste; }
+  bool IsWheel() const { return kind == Kind::kWheel; }
 };
 
 inline constexpr int kDoubleClickMs = 400;

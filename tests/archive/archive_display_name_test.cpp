@@ -10,20 +10,20 @@ struct DisplayNameCase {
   const char* shown;
 };
 
-TEST(ArchiveDisplayName, FollowsTheNameAndExtensionRules) {
+TEST(ArchiveDisplayName, IsTheFileNameWithoutItsDirectory) {
   const DisplayNameCase cases[] = {
       {"C:\\FILES\\ARCHIVE.ZIP", "ARCHIVE.ZIP"},
-      {"C:\\FILES\\ARCHIVE", "ARCHIVE."},
-      {"/home/sysop/uploads/archive.zip", "archive.zip"},
-      {"A.ZIP", "A.ZIP"},
+      {"C:\\FILES\\ARCHIVE", "ARCHIVE"},  // no dot added
+      {"/home/sysop/uploads/supergame-v21-final.zip", "supergame-v21-final.zip"},
       {"D:NAME.ZIP", "NAME.ZIP"},
-      {"/tmp/LONGERNAME.ZIP", "LONGERNA.ZIP"},  // name part keeps 8 characters
-      {"/tmp/x.tar.gz", "x.tar"},               // from the first dot, 4 characters with it
-      {"/tmp/file.", "file.."},                 // a lone dot stays
-      {"/tmp/.hidden", ".hid"},                 // no name part, extension ".hid"
-      {"/tmp/dir/", "."},                       // nothing after the last separator
-      {"", "."},
-      {"a/b\\c:d.e/f.zipper", "f.zip"},
+      {"/tmp/x.tar.gz", "x.tar.gz"},
+      {"/tmp/.hidden", ".hidden"},
+      {"/tmp/dir/", ""},
+      {"", ""},
+      {"/u/\xC3\x9C"
+       "BER.zip",
+       "\xC3\x9C"
+       "BER.zip"},  // bytes kept; decoding is the screen's
   };
   for (const DisplayNameCase& c : cases) {
     EXPECT_EQ(ArchiveDisplayName(c.path), c.shown) << "path: " << c.path;

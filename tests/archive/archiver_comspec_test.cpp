@@ -4,9 +4,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <cstdio>
 
@@ -150,6 +152,13 @@ TEST_F(ArchiverComspec, AFailedChildWaitsForAKeyWhileStillHandedOver) {
   ASSERT_EQ(waits.size(), 1u);
   EXPECT_EQ(waits[0].text, "The archiver run ended with exit code 3. Press any key to continue . . .");
   EXPECT_EQ(console.PendingEvents(), 0u);
+  // What follows the pause starts on a line of its own.
+  const std::vector<ConsoleOp>& log = console.Log();
+  const auto wait =
+      std::find_if(log.begin(), log.end(), [](const ConsoleOp& op) { return op.kind == K::kWaitKeyHandedOver; });
+  ASSERT_NE(wait + 1, log.end());
+  EXPECT_EQ(wait[1].kind, K::kWriteHandedOver);
+  EXPECT_EQ(wait[1].text, "\r\n");
 }
 
 TEST_F(ArchiverComspec, AnInterpreterThatCannotStartIsReportedAndTheRunsGoOn) {

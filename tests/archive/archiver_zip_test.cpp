@@ -183,11 +183,21 @@ TEST_P(ArchiverZipRefusals, LeaveTheArchiveAsItWasAndPause) {
   ASSERT_GE(rows.size(), 2u);
   EXPECT_EQ(rows[rows.size() - 1], "Press any key to continue . . .") << c.what;
   EXPECT_EQ(rows[rows.size() - 2], "  DEMO.ZIP was left as it was.") << c.what;
-  // The lines as written: a row filled to the last column goes on in the next.
+  // The lines as written: a row filled to the last column goes on in the
+  // next, and a long line is broken at a blank and goes on indented; so
+  // the words are compared, not the line breaks.
+  const auto words = [](std::string_view text) {
+    std::string out;
+    for (const char ch : text) {
+      const bool blank = ch == ' ' || ch == '\n';
+      if (!blank || (!out.empty() && out.back() != ' ')) out.push_back(blank ? ' ' : ch);
+    }
+    return out;
+  };
   std::string text;
   for (const std::string& row : rows) text += row.size() == 80 ? row : row + "\n";
-  const std::string wanted = c.error_line.empty() ? "\n  Error: " : "\n" + c.error_line + "\n";
-  EXPECT_NE(("\n" + text).find(wanted), std::string::npos) << c.what << "\n" << ::testing::PrintToString(rows);
+  const std::string wanted = c.error_line.empty() ? "Error: " : words(c.error_line);
+  EXPECT_NE(words(text).find(wanted), std::string::npos) << c.what << "\n" << ::testing::PrintToString(rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(

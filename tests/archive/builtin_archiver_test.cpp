@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <clocale>
+
 #include "archive/archiver_fixture.h"
 
 namespace tavro {
@@ -39,6 +41,24 @@ TEST_F(BuiltInArchiver, AddsToANewArchiveNamedWithoutExtension) {
   EXPECT_EQ(engine.log, (std::vector<std::string>{"create my files;$(x) demo.zip", "put FILE_ID.DIZ FILE_ID.DIZ",
                                                   "commit my files;$(x) demo.zip"}));
   EXPECT_EQ(Rows(), (std::vector<std::string>{"Creating ZIP: my files;$(x) demo.zip", "  Adding: FILE_ID.DIZ"}));
+}
+
+TEST_F(BuiltInArchiver, NamesAreDrawnDecodedAndOpenedAsTheirBytes) {
+  const std::string before = std::setlocale(LC_CTYPE, nullptr);
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  const bool added = RunBuiltInArchiver(toolkit,
+                                        Add("\xC3\x9C"
+                                            "BER.ZIP",
+                                            "FILE_ID.DIZ"),
+                                        engine);
+  std::setlocale(LC_CTYPE, before.c_str());
+  EXPECT_TRUE(added);
+  EXPECT_EQ(engine.log.front(),
+            "create \xC3\x9C"
+            "BER.ZIP");
+  EXPECT_EQ(Rows().front(),
+            "Creating ZIP: \x9A"
+            "BER.ZIP");
 }
 
 TEST_F(BuiltInArchiver, ReplacesAnEntryOfAnyCaseInAnExistingArchive) {

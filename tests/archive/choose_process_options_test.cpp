@@ -148,6 +148,24 @@ TEST_F(Dialog, TheScreenWithTheListFocused) {
   EXPECT_EQ(toolkit.colours().ButtonColours, (ui::ColourGroup{0x1E, 0x1F, 0x0C, 0x09}));
 }
 
+// The whole file name, cut at the panel's 40 inner cells with the mark last.
+TEST_F(Dialog, TheHeaderShowsTheFileNameAsItIs) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"/srv/up/tools", std::string(17, ' ') + "tools" + std::string(18, ' ')},
+      {"/srv/up/supergame-v21-final-edition-with-extras.zip", "supergame-v21-final-edition-with-extras>"},
+  };
+  for (const auto& [path, shown] : cases) {
+    SCOPED_TRACE(path);
+    screens.clear();
+    state.ZipFileName = path;
+    console.QueueKey(key::kEscape);
+    Run();
+    ASSERT_EQ(screens.size(), 1u);
+    EXPECT_EQ(Text(screens[0], 21, 5, 40), shown);
+    EXPECT_EQ(screens[0].at(60, 5).ellipsis, shown.back() == '>');
+  }
+}
+
 TEST_F(Dialog, TheFocusedButtonsAndTheUnfocusedList) {
   console.QueueKeys({key::kTab, key::kTab, key::kEscape});
   Run();

@@ -339,6 +339,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadInputs,
                                                     3,
                                                     "DEMO.ZIP"}));
 
+// The comment run clears the screen, so its failure says what the pass had
+// added to the archive before it, rather than that the archive is as it was.
+TEST_F(BuiltInArchive, AFailedCommentSaysWhatThePassAddedBeforeIt) {
+  const std::pair<Combination, std::string> cases[] = {
+      {{1, 0, 0, 1}, "  FILE_ID.DIZ was added; the comment was not set: DIZCMT is not set."},
+      {{1, 1, 0, 1}, "  FILE_ID.DIZ and DESC.SDI were added; the comment was not set: DIZCMT is not\n  set."},
+      {{0, 0, 0, 1}, "  " + archive + " was left as it was."},
+  };
+  for (const auto& [options, said] : cases) {
+    SCOPED_TRACE(said);
+    ::unsetenv("DIZCMT");
+    Pass(options, [&] { console.QueueKey(key::kSpace); });
+    EXPECT_EQ(console.PendingEvents(), 0u);
+    const std::vector<std::string> rows = Rows();
+    ASSERT_GE(rows.size(), 3u);
+    const std::size_t said_rows = said.find('\n') == std::string::npos ? 1 : 2;
+    ASSERT_GE(rows.size(), 2 + said_rows);
+    EXPECT_EQ(rows[rows.size() - 2 - said_rows], "  Error: DIZCMT is not set, so there is no comment file to read.");
+    EXPECT_EQ(said_rows == 1 ? rows[rows.size() - 2] : rows[rows.size() - 3] + "\n" + rows[rows.size() - 2], said);
+    EXPECT_EQ(rows[rows.size() - 1], "Press any key to continue . . .");
+  }
+}
+
 TEST_F(BuiltInArchive, AnArchiveRemovedAfterItWasChosenIsCreatedAnew) {
   Pass({1, 1, 0, 1}, [&] { std::filesystem::remove(archive); });
   EXPECT_EQ(console.PendingEvents(), 0u);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 #include <vector>
 
@@ -122,7 +123,7 @@ TEST_F(EditorTest, TheScreenAsItFirstShows) {
   EXPECT_EQ(Text(g, 23, 3, 35), "Enter the FILE_ID.DIZ Text for File");
   EXPECT_EQ(AttributeOf(g, 21, 3, 39), 0x1E);
   EXPECT_TRUE(CellIs(g, 22, 3, ' ', 0x1E));
-  EXPECT_EQ(Text(g, 34, 4, 13), " ARCHIVE.ZIP ");
+  EXPECT_EQ(Text(g, 34, 4, 13), " ARCHIVE.ZIP ");  // from C:\\FILES\\ARCHIVE.ZIP
   EXPECT_EQ(AttributeOf(g, 35, 4, 11), 0x1F);
   EXPECT_TRUE(CellIs(g, 34, 4, ' ', 0x1E));
   // The panel round the control and the button.
@@ -164,12 +165,57 @@ TEST_F(EditorTest, TheScreenAsItFirstShows) {
   EXPECT_EQ(toolkit.colours().ButtonColours, (ui::ColourGroup{0x1E, 0x1F, 0x0C, 0x09}));
 }
 
-TEST_F(EditorTest, TheDisplayNameSplitsAtSlashesAndShowsADotWithoutAnExtension) {
-  state.ZipFileName = "/home/sysop/uploads/ARCHIVE";
+// The header shows the file name whole, decoded from the locale (UTF-8
+// here), cut at the panel's 39 inner cells with the mark in the last.
+TEST_F(EditorTest, TheHeaderShowsTheFileNameAsItIs) {
+  const std::string before = std::setlocale(LC_CTYPE, nullptr);
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  struct Case {
+    const char* path;
+    int column;         // first cell of the name
+    const char* shown;  // code page 437
+  };
+  const Case cases[] = {
+      {"/home/sysop/uploads/tools", 38, "tools"},  // no dot added
+      {"/u/supergame-v21-final.zip", 29, "supergame-v21-final.zip"},
+      {"/u/\xC3\x9C"
+       "BER.zip",
+       37,
+       "\x9A"
+       "BER.zip"},                                // U with diaeresis has a glyph
+      {"/u/\xE6\x97\xA5\xFF.zip", 38, "??.zip"},  // a CJK character and a stray byte do not
+      {"/u/a-name-far-too-long-for-the-panel-of-the-editor.zip", 21, "a-name-far-too-long-for-the-panel-of-t>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    seen.clear();
+    state.ZipFileName = c.path;
+    console.QueueKey(key::kF10);
+    Run();
+    const Grid& g = Before(0);
+    const int length = static_cast<int>(std::string(c.shown).size());
+    EXPECT_EQ(Text(g, c.column, 4, length), c.shown);
+    EXPECT_EQ(AttributeOf(g, c.column, 4, length), 0x1F);
+    EXPECT_TRUE(CellIs(g, c.column + length, 4, c.column + length == 60 ? 0xB3 : ' ', 0x1E));
+    EXPECT_EQ(g.at(c.column + length - 1, 4).ellipsis, length == 39);
+  }
+  std::setlocale(LC_CTYPE, before.c_str());
+}
+
+// A notch moves the cursor a line, as Up and Down do, the view following;
+// the wheel anywhere but on the text control does nothing.
+TEST_F(EditorTest, TheWheelMovesTheCursorALine) {
+  console.QueueWheel(30, 12, +2);  // 1-2: lines 2, 3
+  console.QueueWheel(30, 3, +1);   // 3: on the title panel: nothing
+  console.QueueWheel(18, 9, -1);   // 4: line 2
+  console.QueueWheel(40, 17, +9);  // 5-13: down to line 10, the view following
   console.QueueKey(key::kF10);
   Run();
-  EXPECT_EQ(Text(Before(0), 37, 4, 8), "ARCHIVE.");
-  EXPECT_TRUE(CellIs(Before(0), 36, 4, ' ', 0x1E));
+  const std::vector<int> rows = {9, 10, 11, 11, 10, 11, 12, 13, 14, 15, 16, 17, 17, 17};
+  ASSERT_GT(seen.size(), rows.size());  // then the options dialog's
+  for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(seen[i].row, rows[i]) << "before event " << i;
+  EXPECT_EQ(Text(Before(11), 18, 9, 7), "Compose");  // line 9 on the last row
+  EXPECT_NE(Text(Before(12), 18, 9, 7), "Compose");  // line 10: the view moved on a line
 }
 
 TEST_F(EditorTest, OvertypeAtStartMakesMympose) {

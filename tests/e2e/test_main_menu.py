@@ -71,10 +71,10 @@ class MainMenuEndToEnd(unittest.TestCase):
         self.assertEqual(pane.exit_status(), 0)
 
     def test_a_small_terminal_shows_a_notice_until_it_is_large_enough(self):
-        pane = self.start(80, 24)
-        pane.wait_for_text("80 x 25")
-        self.assertIn("80 x 24", "\n".join(pane.text()))
-        pane.resize(80, 25)
+        pane = self.start(79, 24)
+        pane.wait_for_text("at least 80 x 24")
+        self.assertIn("This one is 79 x 24", "\n".join(pane.text()))
+        pane.resize(80, 24)
         pane.wait_for(lambda: main_screen_shown(pane), what="the main screen after the resize")
         pane.keys("e")
         pane.wait_for(pane.dead, what="the program to end")

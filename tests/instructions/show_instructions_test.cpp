@@ -139,6 +139,29 @@ TEST(ShowInstructionsTest, TheWholeTextScrollsToItsLastLineAndBack) {
   EXPECT_EQ(seen[25].slider, 4);
 }
 
+TEST(ShowInstructionsTest, TheWheelScrollsThreeLinesANotch) {
+  Screen s;
+  const long n = s.count();
+  std::vector<std::string> tops;
+  s.console.on_read = [&](const ScriptedConsole& c) { tops.push_back(c.TextAt(7, 3, 67)); };
+  s.console.QueueWheel(40, 10, +2);  // 1-2: lines 4, 7
+  s.console.QueueWheel(1, 25, -1);   // 3: anywhere on the screen, line 4
+  s.console.QueueWheel(40, 10, -5);  // 4-8: no further than line 1
+  s.console.QueueKey(key::kCtrlPgDn);
+  for (int i = 0; i < 8; ++i) s.console.QueueWheel(40, 10, +1);  // 10-17: no further than line N
+  s.console.QueueKey(key::kEscape);
+  ShowInstructions(s.toolkit, s.state);
+
+  ASSERT_EQ(tops.size(), 18u);
+  EXPECT_EQ(tops[1], s.Shown(4));
+  EXPECT_EQ(tops[2], s.Shown(7));
+  EXPECT_EQ(tops[3], s.Shown(4));
+  EXPECT_EQ(tops[5], s.Shown(1));
+  EXPECT_EQ(tops[8], s.Shown(1));
+  EXPECT_EQ(tops[10], s.Shown(n - 16));
+  EXPECT_EQ(tops[17], s.Shown(n));
+}
+
 TEST(ShowInstructionsTest, ASecondShowingOpensAtLineOneAgain) {
   Screen s;
   std::vector<std::string> first_rows;

@@ -324,6 +324,22 @@ struct EscapeCase {
   std::optional<CursesInput> replay;
 };
 
+TEST(KeyDecoder, EscapeDelayComesFromEscdelayWhenItIsANumber) {
+  const std::pair<const char*, int> cases[] = {
+      {nullptr, kDefaultEscapeDelayMs},
+      {"", kDefaultEscapeDelayMs},
+      {"300", 300},
+      {"0", 0},
+      {"10000", 10000},
+      {"10001", kDefaultEscapeDelayMs},
+      {"-5", kDefaultEscapeDelayMs},
+      {"25ms", kDefaultEscapeDelayMs},
+      {"99999999999", kDefaultEscapeDelayMs},
+  };
+  for (const auto& [value, delay] : cases) EXPECT_EQ(EscapeDelayMs(value), delay) << (value ? value : "(unset)");
+  EXPECT_GE(kDefaultEscapeDelayMs, 150 + 25);  // a sequence whose bytes come 150 ms apart still arrives whole
+}
+
 TEST(KeyDecoder, WhatFollowsAnEscapeDecidesTheKey) {
   const EscapeCase cases[] = {
       {"Escape alone", {std::nullopt}, key::kEscape, std::nullopt},

@@ -445,22 +445,29 @@ TEST(TerminalConsole, NoColorGivesTheMonochromeMapping) {
 
 TEST(TerminalConsole, TooSmallShowsANoticeUntilLargeEnough) {
   Pane::Options options = Term("tmux-256color");
+  options.width = 79;
   options.height = 24;
   Pane pane(options);
   ASSERT_TRUE(pane.Start());
-  EXPECT_TRUE(pane.Shows("needs a terminal of at least 80 x 25."));
-  EXPECT_TRUE(pane.Shows("This one is 80 x 24."));
+  EXPECT_TRUE(pane.Shows("needs a terminal of at least 80 x 24."));
+  EXPECT_TRUE(pane.Shows("This one is 79 x 24."));
   pane.Keys("a");  // not delivered while too small
   pane.Tmux("resize-window -x 70 -y 20");
   EXPECT_TRUE(Eventually([&] { return pane.Shows("This one is 70 x 20."); }));
   pane.Bytes("1b 5b 4d 20 25 25");  // a click on the notice is ignored too
   pane.Bytes("1b 5b 4d 23 25 25");
-  pane.Tmux("resize-window -x 80 -y 25");
+  // 24 rows show the grid's first 24 from the top, and the mouse is not offset.
+  pane.Tmux("resize-window -x 80 -y 24");
   EXPECT_TRUE(Eventually([&] { return pane.Row(1).substr(0, 5) == U"PROBE"; }));
-  EXPECT_EQ(pane.CellAt(80, 25), U'Z');
+  EXPECT_EQ(pane.Row(2).substr(0, 5), U"plain");
+  EXPECT_EQ(pane.CellAt(80, 24), U'\u2593');
+  pane.Bytes("1b 5b 4d 20 21 38");  // press at terminal (1, 24): grid (1, 24)
+  pane.Bytes("1b 5b 4d 23 21 38");
+  pane.Tmux("resize-window -x 80 -y 25");
+  EXPECT_TRUE(Eventually([&] { return pane.CellAt(80, 25) == U'Z'; }));
   pane.Keys("b");
-  ASSERT_TRUE(pane.WaitForEvents(1));
-  EXPECT_EQ(pane.Events(), std::vector<std::string>{"key 98"});
+  ASSERT_TRUE(pane.WaitForEvents(3));
+  EXPECT_EQ(pane.Events(), (std::vector<std::string>{"press 1 24", "release 1 24", "key 98"}));
 }
 
 // tmux refuses resize requests; this terminal is a pseudo-terminal whose
@@ -480,7 +487,7 @@ TEST_P(ResizeRequest, StartUpSizeIsAskedBackOnlyWhenTheTerminalHonouredTheReques
   ASSERT_NE(::mkdtemp(directory), nullptr);
   const std::string log = std::string(directory) + "/events.log";
   winsize size{};
-  size.ws_row = 24;
+  size.ws_row = 23;
   size.ws_col = 80;
   int master = -1;
   const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
@@ -494,7 +501,7 @@ TEST_P(ResizeRequest, StartUpSizeIsAskedBackOnlyWhenTheTerminalHonouredTheReques
   std::string output;
   const auto read_until = [&](const std::string& wanted) { return ReadPtyUntil(master, output, wanted); };
   EXPECT_TRUE(read_until("\033[8;25;80t"));
-  EXPECT_TRUE(read_until("needs a terminal of at least 80 x 25"));
+  EXPECT_TRUE(read_until("needs a terminal of at least 80 x 24"));
   size.ws_row = GetParam().rows_after;
   size.ws_col = GetParam().columns_after;
   ::ioctl(master, TIOCSWINSZ, &size);
@@ -516,7 +523,7 @@ TEST_P(ResizeRequest, StartUpSizeIsAskedBackOnlyWhenTheTerminalHonouredTheReques
   std::remove(log.c_str());
   ::rmdir(directory);
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(output.find("\033[8;24;80t", before_exit) != std::string::npos, GetParam().size_given_back)
+  EXPECT_EQ(output.find("\033[8;23;80t", before_exit) != std::string::npos, GetParam().size_given_back)
       << GetParam().what;
 }
 
@@ -548,6 +555,25 @@ TEST(TerminalConsole, CentresTheGridAndOffsetsTheMouse) {
   EXPECT_EQ(pane.Events(), (std::vector<std::string>{"press 12 5", "drag 14 5", "release 14 6"}));
 }
 
+TEST(TerminalConsole, WheelNotchesArriveInBothReportForms) {
+  struct Case {
+    const char* term;
+    const char* up_at_3_4;  // wheel up at terminal cell (3, 4)
+    const char* down_at_80_24;
+  };
+  for (const Case& c : {Case{"xterm-256color", "1b 5b 3c 36 34 3b 33 3b 34 4d", "1b 5b 3c 36 35 3b 38 30 3b 32 34 4d"},
+                        Case{"tmux-256color", "1b 5b 4d 60 23 24", "1b 5b 4d 61 70 38"}}) {
+    SCOPED_TRACE(c.term);
+    Pane pane(Term(c.term));
+    ASSERT_TRUE(pane.Start());
+    pane.Bytes(c.up_at_3_4);
+    pane.Bytes(c.down_at_80_24);
+    pane.Keys("a");  // the wheel holds no button: nothing is left held
+    ASSERT_TRUE(pane.WaitForEvents(3));
+    EXPECT_EQ(pane.Events(), (std::vector<std::string>{"wheel up 3 4", "wheel down 80 24", "key 97"}));
+  }
+}
+
 TEST(TerminalConsole, ClickThroughAnXtermPaneInSgrReports) {
   Pane pane(Term("xterm-256color"));
   ASSERT_TRUE(pane.Start());
@@ -572,7 +598,7 @@ TEST(TerminalConsole, CursorFollowsTheGridAndCanBeHidden) {
   EXPECT_EQ(pane.Format("#{cursor_flag}"), "0");
 }
 
-TEST(TerminalConsole, BeepsAndTonesRingTheBellAndClicksAreSilentButTakeTheirTime) {
+TEST(TerminalConsole, BeepsAndTonesRingTheBellAndClicksAreSilentAndTakeNoTime) {
   Pane pane(Term("tmux-256color"));
   ASSERT_TRUE(pane.Start());
   pane.Keys("t");  // a 20 ms click
@@ -589,8 +615,7 @@ TEST(TerminalConsole, BeepsAndTonesRingTheBellAndClicksAreSilentButTakeTheirTime
   const int click_ms = std::atoi(events[1].c_str() + 5);  // "took N"
   const int beep_ms = std::atoi(events[3].c_str() + 5);
   const int tone_ms = std::atoi(events[5].c_str() + 5);
-  EXPECT_GE(click_ms, 20);
-  EXPECT_LT(click_ms, 1000);
+  EXPECT_LT(click_ms, 20);  // a 20 ms click does not wait
   EXPECT_GE(beep_ms, 250);  // as long as the two tones of the PC speaker
   EXPECT_LT(beep_ms, 1000);
   EXPECT_GE(tone_ms, 100);

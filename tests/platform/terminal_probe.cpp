@@ -76,6 +76,8 @@ std::string Describe(const InputEvent& event) {
     case EventKind::kMousePress: return "press " + std::to_string(event.column) + " " + std::to_string(event.row);
     case EventKind::kMouseDrag: return "drag " + std::to_string(event.column) + " " + std::to_string(event.row);
     case EventKind::kMouseRelease: return "release " + std::to_string(event.column) + " " + std::to_string(event.row);
+    case EventKind::kWheelUp: return "wheel up " + std::to_string(event.column) + " " + std::to_string(event.row);
+    case EventKind::kWheelDown: return "wheel down " + std::to_string(event.column) + " " + std::to_string(event.row);
     case EventKind::kPaste: {
       std::string hex;
       for (const char c : event.text) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -20,6 +21,7 @@
 
 #include "archive/choose_zip_file.h"
 #include "platform/directory.h"
+#include "platform/display_name.h"
 #include "ui/file_dialog_fixture.h"
 
 namespace tavro::ui {
@@ -219,6 +221,60 @@ TEST(FileDialogTest, LongNamesAreCutOnScreenAndReturnedWhole) {
   EXPECT_EQ(dialog.ChosenName(), tree.Path("A_VERY_LONG_ARCHIVE_NAME.ZIP"));
 }
 
+// Names are bytes of the locale's encoding: the screen shows their code
+// page 437 glyphs ("?" where there is none); the chosen name keeps the bytes.
+TEST(FileDialogTest, Utf8NamesAreDrawnAsTheirGlyphsAndReturnedAsTheirBytes) {
+  const std::string before = std::setlocale(LC_CTYPE, nullptr);
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  ScratchTree tree;
+  tree.File(
+      "\xC3\x9C"
+      "BER.ZIP");                               // U with diaeresis
+  tree.Directory("\xC3\x84rger-\xE2\x82\xAC");  // A with diaeresis, the euro sign
+  DialogConsole ui;
+  FileDialog dialog(ui.toolkit);
+  SetUpZipFileDialog(dialog, ui.toolkit, tree.root());
+  ui.console.QueueKey(key::kF10);
+  EXPECT_EQ(dialog.Run(), kDialogAccepted);
+  std::setlocale(LC_CTYPE, before.c_str());
+  EXPECT_EQ(ui.TextBefore(0, kFileColumn, 9, 10),
+            " \x9A"
+            "BER.ZIP ");
+  EXPECT_EQ(ui.TextBefore(0, kDirectoryColumn, 10, 10), " [\x8Erger-?]");
+  EXPECT_EQ(ui.TextBefore(0, 18, kStatusRow, 9),
+            " \x9A"
+            "BER.ZIP");
+  EXPECT_EQ(dialog.ChosenName(), tree.Path("\xC3\x9C"
+                                           "BER.ZIP"));
+}
+
+// A name typed in the name box is code page 437; the file it names is in
+// the locale's encoding.
+TEST(FileDialogTest, ATypedNameNamesTheFileInTheLocalesEncoding) {
+  const std::string before = std::setlocale(LC_CTYPE, nullptr);
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  ScratchTree tree;
+  DialogConsole ui;
+  FileDialog dialog(ui.toolkit);
+  SetUpZipFileDialog(dialog, ui.toolkit, tree.root());
+  for (int i = 0; i < 5; ++i) ui.console.QueueKey(key::kBackspace);  // the mask "*.ZIP"
+  ui.console.QueueText(
+      "\x9A"
+      "BER.zip");
+  ui.console.QueueKey(key::kEnter);
+  EXPECT_EQ(dialog.Run(), kDialogAccepted);
+  const std::string chosen = dialog.ChosenName();
+  std::setlocale(LC_CTYPE, before.c_str());
+  EXPECT_EQ(chosen,
+            "\xC3\x9C"
+            "BER.zip");
+  EXPECT_EQ(platform::NameFromScreen("\x9A"
+                                     "BER.zip",
+                                     false),
+            "\x9A"
+            "BER.zip");  // the C locale: as typed
+}
+
 // The row (9-19) of the highlighted entry and the text of the list's first row.
 int HighlightRow(const DialogConsole& ui, std::size_t event) {
   for (int row = kFirstListRow; row < kFirstListRow + 11; ++row) {
@@ -236,6 +292,7 @@ TEST(FileDialogTest, LongListsScrollByKeysAndMouse) {
     std::vector<int> keys;  // or a click when keys is empty
     int click_column, click_row;
     int current, top;
+    int wheel = 0;  // with no keys: notches of the wheel on the click's cell instead of a click
   };
   const std::vector<Step> steps = {
       {{key::kTab}, 0, 0, 0, 0},
@@ -255,6 +312,15 @@ TEST(FileDialogTest, LongListsScrollByKeysAndMouse) {
       {{}, 33, 18, 22, 13},                     // its track below the thumb: a page
       {{}, 25, 12, 16, 13},                     // an entry
       {{key::kEnd, key::kDown}, 0, 0, 29, 19},  // nothing past the end
+      // The wheel scrolls three entries a notch; the current entry stays in view.
+      {{}, 25, 12, 26, 16, -1},
+      {{}, 25, 12, 23, 13, -1},
+      {{}, 25, 9, 17, 7, -2},   // two notches
+      {{}, 33, 15, 14, 4, -1},  // on the scroll bar too
+      {{}, 25, 12, 10, 0, -3},  // no further than the first entry
+      {{}, 40, 12, 10, 0, +1},  // on the other list: this one stays
+      {{}, 25, 12, 10, 3, +1},
+      {{}, 25, 3, 10, 3, +1},  // off the lists: nothing
   };
   DialogConsole ui;
   FileDialog dialog(ui.toolkit);
@@ -262,7 +328,10 @@ TEST(FileDialogTest, LongListsScrollByKeysAndMouse) {
   std::vector<std::size_t> after;  // the event index before which each step's result shows
   std::size_t events = 0;
   for (const Step& step : steps) {
-    if (step.keys.empty()) {
+    if (step.wheel != 0) {
+      ui.console.QueueWheel(step.click_column, step.click_row, step.wheel);
+      events += static_cast<std::size_t>(std::abs(step.wheel));
+    } else if (step.keys.empty()) {
       ui.console.QueuePause(kDoubleClickMs + 1);
       ui.console.QueueClick(step.click_column, step.click_row);
       events += 2;
