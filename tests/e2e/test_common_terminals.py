@@ -57,7 +57,11 @@ class EightyByTwentyFour(Base):
         p.keys("Enter")
         p.wait_for(lambda: "Enter the FILE_ID.DIZ Text for File" in p.row(3) and name in p.row(4), what="the editor")
         self.assertEqual(p.row(24), SHADE * 80)
-        p.keys(*["DC"] * 44)
+        # The editor starts from the archive's own description; Delete takes
+        # both of its lines away, one after the other.
+        p.wait_for_text("BBS Tools v1.0 - door kit for sysops", row=9)
+        p.keys(*["DC"] * 36, "Down", *["DC"] * 28, "Up")
+        p.wait_for(lambda: "Old description" not in "\n".join(p.text()), what="the old description deleted")
         p.literal("Shown on 24 rows")
         p.wait_for_text("Shown on 24 rows", row=9)
         p.keys("F10")
