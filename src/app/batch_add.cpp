@@ -211,22 +211,22 @@ class Batch {
       }
       const std::unique_ptr<ArchiveUpdater> updater = updaters.Create(path);
       Status result = updater->Open();
+      UpdateSummary summary;
       if (!request_.dry_run) {
         for (std::size_t i = 0; result && i < staged.size(); ++i) {
           result = updater->PutFile(std::string(inputs.descriptions[i].entry_name), staged[i].path());
         }
       }
       if (result && inputs.comment) result = updater->SetComment(*inputs.comment);
-      if (result && !request_.dry_run) {
-        UpdateSummary summary;
-        result = updater->Commit(&summary);
-      }
+      if (result && !request_.dry_run) result = updater->Commit(&summary);
       if (!result) {
         Error(path, result.message());
         status = 1;
         continue;
       }
-      out_ << path << (request_.dry_run ? ": would add " : ": added ") << added << '\n';
+      out_ << path << (request_.dry_run ? ": would add " : ": added ") << added;
+      for (const std::string& note : summary.notes) out_ << "; " << note;
+      out_ << '\n';
     }
     return status;
   }

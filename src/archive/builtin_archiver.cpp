@@ -1,5 +1,6 @@
 #include "archive/builtin_archiver.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -22,6 +23,15 @@ class ArchiverOutput {
   void Leftovers(const UpdateSummary& summary) {
     for (const std::string& name : summary.removed_leftovers) {
       Line("  Removed " + name + ", left by an update that did not finish.");
+    }
+  }
+
+  // What the update left out of an archive that did not fit its end record.
+  void Notes(const UpdateSummary& summary) {
+    for (const std::string& note : summary.notes) {
+      std::string text = note;
+      text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+      Line("  " + text + ".");
     }
   }
 
@@ -66,6 +76,7 @@ bool AddFile(ui::Toolkit& toolkit, const ArchiverRun& run, ArchiveUpdaterFactory
   for (const auto& [name, change] : summary.entries) {
     out.Line((change == EntryChange::kReplaced ? "  Replacing: " : "  Adding: ") + name);
   }
+  out.Notes(summary);
   return true;
 }
 
@@ -100,6 +111,7 @@ bool SetComment(ui::Toolkit& toolkit, const ArchiverRun& run, ArchiveUpdaterFact
 
   out.Line("  Comment set from " + std::string(comment_file) + " (" + std::to_string(comment.size()) +
            (comment.size() == 1 ? " byte)." : " bytes)."));
+  out.Notes(summary);
   return true;
 }
 

@@ -24,6 +24,7 @@ class ZipEngineUpdater : public ArchiveUpdater {
     if (status && summary != nullptr) {
       summary->created = report.created;
       summary->comment_set = report.comment_set;
+      summary->notes = report.notes;
       summary->entries.clear();
       for (const auto& [name, action] : report.entries) {
         summary->entries.emplace_back(

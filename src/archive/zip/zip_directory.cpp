@@ -33,11 +33,6 @@ Status FileSource::ReadAt(std::uint64_t offset, std::size_t length, char* out) {
   return Status::Ok();
 }
 
-void FileSource::WillRead(std::uint64_t offset, std::size_t length) {
-  // Starts reading in the background; the result changes nothing but speed.
-  (void)::posix_fadvise(fd_, static_cast<off_t>(offset), static_cast<off_t>(length), POSIX_FADV_WILLNEED);
-}
-
 std::uint64_t Directory::DataBegin() const {
   std::uint64_t begin = central_offset;
   for (const CentralEntry& e : entries) begin = std::min(begin, e.local_offset);
@@ -74,8 +69,10 @@ Status ReadFailure(const Status& failure) {
 }
 
 // Serves the reads of local headers. Headers that lie close together are
-// fetched with one read of the span that holds them; a header far from the
-// next costs a read of its own few bytes, so large entries' data is not read.
+// fetched with one read of the span that holds them (up to kLargestSpan); a
+// header far from the next costs a read of its own few bytes, so large
+// entries' data is not read. An archive of many small entries thus costs a
+// few large reads, not one system call per entry.
 class HeaderReader {
  public:
   explicit HeaderReader(ByteSource& source) : source_(source) {}
@@ -108,7 +105,7 @@ class HeaderReader {
 
 // Reading a gap of this size costs about as much as another system call.
 constexpr std::uint64_t kLargestGap = 4096;
-constexpr std::uint64_t kLargestSpan = 64 * 1024;
+constexpr std::uint64_t kLargestSpan = std::uint64_t{1} << 20;
 
 // The ZIP64 values of one central record: each is present in the extra field
 // only when its fixed field holds the all-ones marker.
@@ -240,13 +237,6 @@ Status CheckEntries(ByteSource& source, LocalHeaders local_headers, Directory* d
   auto header_end = [](const CentralEntry& e) {
     return std::min(e.local_offset + kLocalHeaderSize + e.name_size, e.extent_end);
   };
-  // Asking for every header up front lets the disk fetch them together
-  // rather than one after another (an archive just cloned or copied is not
-  // in the page cache).
-  for (const std::size_t index : order) {
-    const CentralEntry& e = dir->entries[index];
-    source.WillRead(e.local_offset, static_cast<std::size_t>(header_end(e) - e.local_offset));
-  }
   for (std::size_t k = 0; k < order.size(); ++k) {
     CentralEntry& e = dir->entries[order[k]];
     const std::string_view name = dir->Name(e);
@@ -293,31 +283,39 @@ Status CheckEntries(ByteSource& source, LocalHeaders local_headers, Directory* d
 }
 
 // Finds the ZIP64 end record that the locator before the end record refers
-// to. Its stored offset is tried first; an archive with unadjusted prefix data
-// has it right before the locator.
+// to. Its stored offset is tried first, where the record may end before the
+// locator (the bytes between are not part of it: `*gap`); an archive with
+// unadjusted prefix data has it right before the locator.
 Status FindZip64End(ByteSource& source, std::uint64_t locator_pos, std::uint64_t stored_offset, std::string* record,
-                    std::uint64_t* found_at) {
+                    std::uint64_t* found_at, std::uint64_t* gap) {
   Status read;
-  auto try_at = [&](std::uint64_t pos) {
+  auto try_at = [&](std::uint64_t pos, bool gap_allowed) {
     if (pos > locator_pos || locator_pos - pos < kZip64EndSize) return false;
     read = source.ReadAt(pos, kZip64EndSize, record->data());
     if (!read) return false;
     if (Load32(*record, 0) != kZip64EndSignature) return false;
     const std::uint64_t size = Load64(*record, 4);
-    if (size < kZip64EndSize - 12 || size != locator_pos - pos - 12) return false;
+    const std::uint64_t room = locator_pos - pos - 12;
+    if (size < kZip64EndSize - 12 || size > room || (!gap_allowed && size != room)) return false;
     *found_at = pos;
+    *gap = room - size;
     return true;
   };
-  if (try_at(stored_offset)) return Status::Ok();
+  if (try_at(stored_offset, true)) return Status::Ok();
   if (!read) return ReadFailure(read);
-  if (locator_pos >= kZip64EndSize && try_at(locator_pos - kZip64EndSize)) return Status::Ok();
+  if (locator_pos >= kZip64EndSize && try_at(locator_pos - kZip64EndSize, false)) return Status::Ok();
   if (!read) return ReadFailure(read);
   return Damaged("the ZIP64 end record is missing");
 }
 
 // Reads the archive whose end record begins at `end_pos`.
+// `end_record` runs to the end of the file; its comment is the bytes the
+// record gives, or those present when it gives more. `*directory_found` tells
+// whether a central directory was found where the record puts it, which
+// makes a refusal worth reporting for an end record that does not fit the file.
 Status ParseFromEnd(ByteSource& source, std::string_view end_record, std::uint64_t end_pos, LocalHeaders local_headers,
-                    Directory* out) {
+                    Directory* out, bool* directory_found) {
+  *directory_found = false;
   Directory dir;
   dir.file_size = source.Size();
   dir.end_offset = end_pos;
@@ -340,7 +338,7 @@ Status ParseFromEnd(ByteSource& source, std::string_view end_record, std::uint64
       if (Load32(locator, 4) != 0 || Load32(locator, 16) > 1) return Status::Fail(kSeveralDisks);
       std::string record(kZip64EndSize, '\0');
       std::uint64_t record_pos = 0;
-      status = FindZip64End(source, locator_pos, Load64(locator, 8), &record, &record_pos);
+      status = FindZip64End(source, locator_pos, Load64(locator, 8), &record, &record_pos, &dir.bytes_before_locator);
       if (!status) return status;
       disk = Load32(record, 16);
       central_disk = Load32(record, 20);
@@ -370,11 +368,26 @@ Status ParseFromEnd(ByteSource& source, std::string_view end_record, std::uint64
   dir.central.resize(static_cast<std::size_t>(central_size));
   status = source.ReadAt(dir.central_offset, dir.central.size(), dir.central.data());
   if (!status) return ReadFailure(status);
+  *directory_found = count == 0 || Load32(dir.central, 0) == kCentralHeaderSignature;
   status = ParseCentralDirectory(&dir, count, dir.central_offset);
   if (status) status = CheckEntries(source, local_headers, &dir);
   if (!status) return status;
   *out = std::move(dir);
   return Status::Ok();
+}
+
+// Whether `bytes` hold the signature of a local header, a central record or
+// an end record.
+bool HoldsRecordSignature(std::string_view bytes) {
+  for (std::size_t at = bytes.find("PK"); at != std::string_view::npos; at = bytes.find("PK", at + 1)) {
+    if (bytes.size() - at < 4) break;
+    const std::uint32_t signature = Load32(bytes, at);
+    if (signature == kLocalHeaderSignature || signature == kCentralHeaderSignature || signature == kEndSignature ||
+        signature == kZip64EndSignature || signature == kZip64LocatorSignature) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // Why a file with no complete end record is refused. An archive cut short
@@ -440,19 +453,53 @@ Status ReadDirectory(ByteSource& source, LocalHeaders local_headers, Directory* 
   std::string tail(tail_size, '\0');
   Status status = source.ReadAt(tail_pos, tail.size(), tail.data());
   if (!status) return ReadFailure(status);
+  const std::string_view bytes(tail);
+  bool found = false;
 
   // The end record is the one whose comment reaches exactly to the end of the
   // file. Bytes of a comment can look like another end record, so each
   // candidate is tried, the last one first.
   Status first_failure;
   for (std::size_t at = tail_size >= kEndSize ? tail_size - kEndSize + 1 : 0; at-- > 0;) {
-    if (Load32(tail, at) != kEndSignature) continue;
-    if (at + kEndSize + Load16(tail, at + 20) != tail_size) continue;
-    status = ParseFromEnd(source, std::string_view(tail).substr(at), tail_pos + at, local_headers, out);
+    if (Load32(bytes, at) != kEndSignature) continue;
+    if (at + kEndSize + Load16(bytes, at + 20) != tail_size) continue;
+    status = ParseFromEnd(source, bytes.substr(at), tail_pos + at, local_headers, out, &found);
     if (status) return status;
     if (first_failure) first_failure = status;
   }
   if (!first_failure) return first_failure;
+
+  // None reaches exactly to the end: an end record followed by bytes that
+  // are not its comment, or whose comment the file holds only in part, is
+  // taken as unzip and Python's zipfile take it, the last one first. Bytes
+  // after it that hold a record signature may be a further archive's
+  // records, which cannot be placed with certainty; such a candidate is passed over.
+  // A refusal names what is wrong with the last candidate, or with the first
+  // one whose central directory is where it says.
+  Status directory_failure;
+  bool tried = false;
+  for (std::size_t at = tail_size >= kEndSize ? tail_size - kEndSize + 1 : 0; at-- > 0;) {
+    if (Load32(bytes, at) != kEndSignature) continue;
+    const std::size_t given = Load16(bytes, at + 20);
+    const std::size_t present = tail_size - at - kEndSize;
+    if (given == present) continue;  // tried above
+    const std::string_view after = bytes.substr(at + kEndSize + std::min(given, present));
+    if (given < present && HoldsRecordSignature(after)) {
+      if (!tried) directory_failure = Damaged("further ZIP records follow its end record");
+      tried = true;
+      continue;
+    }
+    status = ParseFromEnd(source, bytes.substr(at), tail_pos + at, local_headers, out, &found);
+    if (status) {
+      out->bytes_after_end = given < present ? present - given : 0;
+      out->comment_cut_short = given > present;
+      out->comment_size_given = given;
+      return status;
+    }
+    if ((found || !tried) && directory_failure) directory_failure = status;
+    tried = true;
+  }
+  if (!directory_failure) return directory_failure;
   return WithoutEndRecord(source, tail, tail_pos);
 }
 

@@ -23,8 +23,6 @@ class ByteSource {
   virtual std::uint64_t Size() const = 0;
   // Reads exactly `length` bytes at `offset`; a failure gives the system's reason.
   virtual Status ReadAt(std::uint64_t offset, std::size_t length, char* out) = 0;
-  // A hint that [offset, offset + length) will be read soon.
-  virtual void WillRead(std::uint64_t /*offset*/, std::size_t /*length*/) {}
 };
 
 // An archive held in memory (tests and the fuzz target).
@@ -44,7 +42,6 @@ class FileSource final : public ByteSource {
   FileSource(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
   std::uint64_t Size() const override { return size_; }
   Status ReadAt(std::uint64_t offset, std::size_t length, char* out) override;
-  void WillRead(std::uint64_t offset, std::size_t length) override;
 
  private:
   int fd_;
@@ -82,6 +79,17 @@ struct Directory {
   std::string comment;
   bool has_zip64_end = false;
   std::uint64_t end_offset = 0;  // position of the end record
+
+  // What the reader accepted that an update does not write again. Bytes after
+  // the end record that are not its comment:
+  std::uint64_t bytes_after_end = 0;
+  // The end record gives a longer comment than the file holds; `comment` is
+  // the bytes present, and this the length the record gives.
+  std::uint64_t comment_size_given = 0;
+  bool comment_cut_short = false;
+  // Bytes between the ZIP64 end record and its locator.
+  std::uint64_t bytes_before_locator = 0;
+  bool Tolerated() const { return bytes_after_end != 0 || comment_cut_short || bytes_before_locator != 0; }
 
   std::string_view Name(const CentralEntry& e) const {
     return std::string_view(central).substr(e.name_offset, e.name_size);

@@ -48,6 +48,24 @@ std::string WithCommas(std::uint64_t n) {
   return digits;
 }
 
+std::string Bytes(std::uint64_t n) { return WithCommas(n) + (n == 1 ? " byte" : " bytes"); }
+
+// What an update leaves out of an archive that did not fit its end record
+// exactly. The entries are all kept; only bytes outside them go.
+std::vector<std::string> DroppedParts(const Directory& dir, bool comment_replaced) {
+  std::vector<std::string> notes;
+  if (dir.bytes_before_locator != 0) {
+    notes.push_back("dropped " + Bytes(dir.bytes_before_locator) + " between the ZIP64 end record and its locator");
+  }
+  if (dir.bytes_after_end != 0) notes.push_back("dropped " + Bytes(dir.bytes_after_end) + " after the end record");
+  if (dir.comment_cut_short && !comment_replaced) {
+    notes.push_back("kept the " + Bytes(dir.comment.size()) +
+                    " of the comment that the file holds (its end record gives " + WithCommas(dir.comment_size_given) +
+                    ")");
+  }
+  return notes;
+}
+
 // Writes past RLIMIT_FSIZE raise SIGXFSZ, which would end the program; while
 // an update runs they fail with EFBIG instead, like any other write error.
 class IgnoreFileSizeSignal {
@@ -282,7 +300,7 @@ Status CheckWrittenArchive(int fd, std::uint64_t size, std::uint64_t central_off
   Status status = ReadDirectory(source, LocalHeaders::kSkip, &dir);
   if (!status) return status;
   if (dir.entries.size() != kept + added.size() || dir.central_offset != central_offset || dir.offset_shift != 0 ||
-      dir.comment != comment) {
+      dir.comment != comment || dir.Tolerated()) {
     return Status::Fail("its directory differs from the one written");
   }
   for (std::size_t k = 0; k < added.size(); ++k) {
@@ -725,6 +743,8 @@ Status ZipUpdate::Commit(CommitReport* report) {
     return Status::Ok();
   }
   IgnoreFileSizeSignal ignore_file_size_signal;
+  // Taken now: the directory is let go of before the new file is checked.
+  std::vector<std::string> notes = DroppedParts(s.directory, s.comment.has_value());
 
   Status status = job.OpenSources();
   if (status) status = job.StillAsRead();
@@ -740,6 +760,7 @@ Status ZipUpdate::Commit(CommitReport* report) {
   if (report) {
     if (status) {
       *report = std::move(job.report());
+      report->notes = std::move(notes);
     } else {
       *report = CommitReport{};
       report->removed_leftovers = std::move(job.report().removed_leftovers);

@@ -44,6 +44,9 @@ struct CommitReport {
   bool created = false;                                      // the archive did not exist before
   std::vector<std::pair<std::string, EntryAction>> entries;  // per queued entry, in order
   bool comment_set = false;
+  // What the update did not keep of an archive that did not fit its end
+  // record exactly, one line each ("dropped 17 bytes after the end record").
+  std::vector<std::string> notes;
   // Temporary files of earlier updates of this archive whose process is
   // gone, removed by this one (filled in whether or not the commit succeeds).
   std::vector<std::string> removed_leftovers;

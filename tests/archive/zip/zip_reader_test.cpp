@@ -72,8 +72,29 @@ const std::vector<DamageCase>& DamageCases() {
        "truncated ZIP archive (it ends inside its central directory)"},
       {"cut inside the entries", [](std::string& z, const Layout& l) { z.resize(l.central / 2); },
        "truncated ZIP archive (it ends before its central directory)"},
-      {"the comment cut short", [](std::string& z, const Layout& l) { Store16(z, l.end + 20, 10); },
-       "truncated ZIP archive (its comment is cut short)"},
+      // Bytes after the end record are tolerated, but not with anything
+      // that cannot be placed with certainty.
+      {"bytes after the end record and an entry running into the next",
+       [](std::string& z, const Layout& l) {
+         Store32(z, l.central + 20, Load32(z, l.central + 20) + 10);
+         z += std::string(17, '\x1A');
+       },
+       "damaged ZIP archive (entries \"a.txt\" and \"b.txt\" overlap)"},
+      {"bytes after the end record and a directory outside the file",
+       [](std::string& z, const Layout& l) {
+         Store32(z, l.end + 16, static_cast<std::uint32_t>(z.size() + 1000));
+         z += std::string(17, '\x1A');
+       },
+       "damaged ZIP archive (the end record places the central directory outside the file)"},
+      {"a local header after the end record",
+       [](std::string& z, const Layout&) { z += std::string("PK\x03\x04", 4) + std::string(30, '\0'); },
+       "damaged ZIP archive (further ZIP records follow its end record)"},
+      {"a comment longer than the file holds, and a bad central record",
+       [](std::string& z, const Layout& l) {
+         Store16(z, l.end + 20, 10);
+         z[l.second] ^= 1;
+       },
+       "damaged ZIP archive (bad signature in central directory record 2)"},
       {"end record points outside the file",
        [](std::string& z, const Layout& l) { Store32(z, l.end + 16, static_cast<std::uint32_t>(z.size() + 1000)); },
        "damaged ZIP archive (the end record places the central directory outside the file)"},
