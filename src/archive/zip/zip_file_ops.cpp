@@ -175,30 +175,73 @@ pid_t TemporaryFileOwner(const std::string& name, const std::string& archive_nam
   return pid > 0 ? static_cast<pid_t>(pid) : 0;
 }
 
-std::vector<std::string> RemoveLeftoverTemporaryFiles(int dirfd, const std::string& archive_name) {
-  std::vector<std::string> removed;
+namespace {
+
+// The names in the directory that have the form of a temporary file of some
+// archive ("....tavro-....tmp").
+std::vector<std::string> TemporaryFileNames(int dirfd) {
+  std::vector<std::string> names;
   const int listing = ::openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listing < 0) return removed;
+  if (listing < 0) return names;
   DIR* dir = ::fdopendir(listing);
   if (dir == nullptr) {
     ::close(listing);
-    return removed;
+    return names;
   }
-  std::vector<std::string> candidates;
   while (const dirent* entry = ::readdir(dir)) {
-    if (TemporaryFileOwner(entry->d_name, archive_name) != 0) candidates.emplace_back(entry->d_name);
+    const std::string_view name = entry->d_name;
+    if (name.starts_with('.') && name.ends_with(kTempSuffix) && name.find(kTempMarker) != std::string_view::npos) {
+      names.emplace_back(name);
+    }
   }
   ::closedir(dir);
-  for (const std::string& name : candidates) {
+  return names;
+}
+
+// Removes those of `names` that are temporary files of `archive_name` whose
+// process is gone. What is removed, or no longer there, leaves `names`.
+std::vector<std::string> RemoveStale(int dirfd, std::vector<std::string>& names, const std::string& archive_name) {
+  std::vector<std::string> removed;
+  std::vector<std::string> kept;
+  for (std::string& name : names) {
     const pid_t owner = TemporaryFileOwner(name, archive_name);
+    if (owner == 0) {
+      kept.push_back(std::move(name));
+      continue;
+    }
     // Gone: no process of that id exists here. One that exists, even under
     // another user (EPERM), may still be writing it.
-    if (owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH) continue;
+    if (owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH) {
+      kept.push_back(std::move(name));
+      continue;
+    }
     struct stat st {};
     if (::fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (::unlinkat(dirfd, name.c_str(), 0) == 0) removed.push_back(name);
+    if (::unlinkat(dirfd, name.c_str(), 0) == 0) {
+      removed.push_back(std::move(name));
+    } else {
+      kept.push_back(std::move(name));
+    }
   }
+  names = std::move(kept);
   return removed;
+}
+
+}  // namespace
+
+std::vector<std::string> RemoveLeftoverTemporaryFiles(int dirfd, const std::string& archive_name) {
+  std::vector<std::string> names = TemporaryFileNames(dirfd);
+  return RemoveStale(dirfd, names, archive_name);
+}
+
+std::vector<std::string> LeftoverSweep::Remove(int dirfd, const std::string& archive_name) {
+  struct stat st {};
+  if (::fstat(dirfd, &st) != 0) return RemoveLeftoverTemporaryFiles(dirfd, archive_name);
+  for (Listed& listed : directories_) {
+    if (listed.device == st.st_dev && listed.inode == st.st_ino) return RemoveStale(dirfd, listed.names, archive_name);
+  }
+  directories_.push_back({st.st_dev, st.st_ino, TemporaryFileNames(dirfd)});
+  return RemoveStale(dirfd, directories_.back().names, archive_name);
 }
 
 TempFile::~TempFile() {

@@ -349,7 +349,8 @@ class CentralWriter {
 // message for the user; the original archive is untouched until Install.
 class CommitJob {
  public:
-  CommitJob(ZipUpdate::State& s, const std::string& shown) : s_(s), shown_(shown), dir_(s.directory) {
+  CommitJob(ZipUpdate::State& s, const std::string& shown, LeftoverSweep* sweep)
+      : s_(s), shown_(shown), dir_(s.directory), sweep_(sweep) {
     unchanged_ = s.exists ? "; " + shown + " is unchanged" : "; " + shown + " was not created";
   }
 
@@ -402,6 +403,7 @@ class CommitJob {
   ZipUpdate::State& s_;
   const std::string& shown_;
   const Directory& dir_;
+  LeftoverSweep* sweep_;
   std::string unchanged_;
   CommitReport report_;
 
@@ -458,7 +460,8 @@ Status CommitJob::StillAsRead() const {
 }
 
 Status CommitJob::CreateNewFile() {
-  report_.removed_leftovers = RemoveLeftoverTemporaryFiles(s_.dir.Get(), s_.base_name);
+  report_.removed_leftovers = sweep_ != nullptr ? sweep_->Remove(s_.dir.Get(), s_.base_name)
+                                                : RemoveLeftoverTemporaryFiles(s_.dir.Get(), s_.base_name);
   Status status = temp_.Create(s_.dir.Get(), s_.base_name, TempFile::Kind::kUnnamedWherePossible);
   if (!status) {
     return Status::Fail(
@@ -737,7 +740,7 @@ Status ZipUpdate::Commit(CommitReport* report) {
   // One commit per Open; the lock goes with the state when this returns.
   const std::unique_ptr<State> owned = std::move(state_);
   State& s = *owned;
-  CommitJob job(s, archive_path_);
+  CommitJob job(s, archive_path_, sweep_);
   if (s.queue.empty() && !s.comment) {
     if (report) *report = job.report();
     return Status::Ok();

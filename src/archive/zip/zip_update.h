@@ -34,6 +34,8 @@ namespace tavro::zip {
 
 using Status = tavro::Status;
 
+class LeftoverSweep;
+
 // How long an update waits for another update of the same archive to end
 // before it reports the archive busy.
 inline constexpr std::chrono::milliseconds kDefaultLockWait{3000};
@@ -64,6 +66,11 @@ class ZipUpdate {
   // How long Open waits for the lock (kDefaultLockWait unless set).
   void SetLockWait(std::chrono::milliseconds wait) { lock_wait_ = wait; }
 
+  // Leftover temporary files of killed updates are looked for through
+  // `sweep`, which lists each directory once for all the updates that share
+  // it (it must outlive Commit); without one, Commit reads the directory.
+  void SetLeftoverSweep(LeftoverSweep* sweep) { sweep_ = sweep; }
+
   // Locks, reads and checks the archive. A missing file starts a new
   // archive; an existing empty file counts as an empty archive. A symbolic
   // link is followed: its target is updated and the link stays. An archive
@@ -91,6 +98,7 @@ class ZipUpdate {
  private:
   std::string archive_path_;
   std::chrono::milliseconds lock_wait_ = kDefaultLockWait;
+  LeftoverSweep* sweep_ = nullptr;
   std::unique_ptr<State> state_;
 };
 
