@@ -1,6 +1,7 @@
 #include "archive/zip/zip_directory.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,6 +34,16 @@ Status FileSource::ReadAt(std::uint64_t offset, std::size_t length, char* out) {
   return Status::Ok();
 }
 
+void Directory::Clear() {
+  std::string central_bytes = std::move(central);
+  std::vector<CentralEntry> entry_list = std::move(entries);
+  central_bytes.clear();
+  entry_list.clear();
+  *this = Directory{};
+  central = std::move(central_bytes);
+  entries = std::move(entry_list);
+}
+
 std::uint64_t Directory::DataBegin() const {
   std::uint64_t begin = central_offset;
   for (const CentralEntry& e : entries) begin = std::min(begin, e.local_offset);
@@ -52,6 +63,16 @@ std::string PrintableName(std::string_view name) {
 }
 
 namespace {
+
+// Asks for huge pages under the 2 MiB-aligned part of a large buffer that is
+// not yet touched: the directory of 100,000 entries then costs a handful of
+// page faults instead of thousands. Speed only; a refusal changes nothing.
+void PreferHugePages(void* buffer, std::size_t size) {
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(buffer) + kHugePage - 1) & ~(kHugePage - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(buffer) + size) & ~(kHugePage - 1);
+  if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
 
 // Far beyond any real archive (millions of entries); a damaged end record
 // must not make the reader allocate gigabytes.
@@ -133,7 +154,7 @@ Status ReadZip64Field(std::string_view record, std::size_t extra_begin, std::siz
       if (need_usize) ok = ok && take64(&e->uncompressed_size);
       if (need_csize) ok = ok && take64(&e->compressed_size);
       if (need_offset) {
-        if (ok) e->zip64_offset_at = q;
+        if (ok) e->zip64_offset_at = static_cast<std::uint32_t>(q);
         ok = ok && take64(local_offset);
       }
       if (need_disk) {
@@ -155,27 +176,28 @@ Status ParseCentralDirectory(Directory* dir, std::uint64_t count, std::uint64_t 
   const std::string_view cd = dir->central;
   std::size_t at = 0;
   dir->entries.reserve(static_cast<std::size_t>(count));
+  PreferHugePages(dir->entries.data(), dir->entries.capacity() * sizeof(CentralEntry));
   for (std::uint64_t i = 0; i < count; ++i) {
-    const std::string number = std::to_string(i + 1);
+    auto number = [i] { return std::to_string(i + 1); };
     if (cd.size() - at < kCentralHeaderSize) {
-      return Damaged("central directory record " + number + " is cut short");
+      return Damaged("central directory record " + number() + " is cut short");
     }
     if (Load32(cd, at) != kCentralHeaderSignature) {
-      return Damaged("bad signature in central directory record " + number);
+      return Damaged("bad signature in central directory record " + number());
     }
     const std::size_t name_size = Load16(cd, at + 28);
     const std::size_t extra_size = Load16(cd, at + 30);
     const std::size_t comment_size = Load16(cd, at + 32);
     const std::size_t record_size = kCentralHeaderSize + name_size + extra_size + comment_size;
     if (cd.size() - at < record_size) {
-      return Damaged("central directory record " + number + " is cut short");
+      return Damaged("central directory record " + number() + " is cut short");
     }
     const std::string_view record = cd.substr(at, record_size);
     CentralEntry e;
-    e.record_offset = at;
-    e.record_size = record_size;
-    e.name_offset = at + kCentralHeaderSize;
-    e.name_size = name_size;
+    e.record_offset = static_cast<std::uint32_t>(at);
+    e.record_size = static_cast<std::uint32_t>(record_size);
+    e.name_offset = static_cast<std::uint32_t>(at + kCentralHeaderSize);
+    e.name_size = static_cast<std::uint32_t>(name_size);
     e.flags = Load16(record, 8);
     e.method = Load16(record, 10);
     e.crc = Load32(record, 16);
@@ -209,15 +231,27 @@ Status ParseCentralDirectory(Directory* dir, std::uint64_t count, std::uint64_t 
 // Sorts the entries by position, gives each its extent and, when asked,
 // checks each local header against its directory record.
 Status CheckEntries(ByteSource& source, LocalHeaders local_headers, Directory* dir) {
-  std::vector<std::size_t> order(dir->entries.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [dir](std::size_t a, std::size_t b) {
-    return dir->entries[a].local_offset < dir->entries[b].local_offset;
-  });
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    CentralEntry& e = dir->entries[order[k]];
-    if (k + 1 < order.size()) {
-      const CentralEntry& next = dir->entries[order[k + 1]];
+  // Most archives list their entries in file order already, and then need
+  // no list of positions.
+  std::vector<CentralEntry>& entries = dir->entries;
+  const bool in_order =
+      std::is_sorted(entries.begin(), entries.end(),
+                     [](const CentralEntry& a, const CentralEntry& b) { return a.local_offset < b.local_offset; });
+  std::vector<std::size_t> sorted;
+  if (!in_order) {
+    sorted.resize(entries.size());
+    std::iota(sorted.begin(), sorted.end(), std::size_t{0});
+    std::stable_sort(sorted.begin(), sorted.end(), [&entries](std::size_t a, std::size_t b) {
+      return entries[a].local_offset < entries[b].local_offset;
+    });
+  }
+  // The index of the k-th entry by position.
+  const auto order = [&](std::size_t k) { return in_order ? k : sorted[k]; };
+  const std::size_t count = entries.size();
+  for (std::size_t k = 0; k < count; ++k) {
+    CentralEntry& e = dir->entries[order(k)];
+    if (k + 1 < count) {
+      const CentralEntry& next = dir->entries[order(k + 1)];
       if (next.local_offset - e.local_offset < kLocalHeaderSize) {
         return Damaged("entries " + PrintableName(dir->Name(e)) + " and " + PrintableName(dir->Name(next)) +
                        " overlap");
@@ -237,13 +271,13 @@ Status CheckEntries(ByteSource& source, LocalHeaders local_headers, Directory* d
   auto header_end = [](const CentralEntry& e) {
     return std::min(e.local_offset + kLocalHeaderSize + e.name_size, e.extent_end);
   };
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    CentralEntry& e = dir->entries[order[k]];
+  for (std::size_t k = 0; k < count; ++k) {
+    CentralEntry& e = dir->entries[order(k)];
     const std::string_view name = dir->Name(e);
     std::uint64_t span_end = header_end(e);
     if (!reader.Holds(e.local_offset, static_cast<std::size_t>(span_end - e.local_offset))) {
-      for (std::size_t j = k + 1; j < order.size(); ++j) {
-        const CentralEntry& next = dir->entries[order[j]];
+      for (std::size_t j = k + 1; j < count; ++j) {
+        const CentralEntry& next = dir->entries[order(j)];
         if (next.local_offset - span_end > kLargestGap || header_end(next) - e.local_offset > kLargestSpan) break;
         span_end = header_end(next);
       }
@@ -271,9 +305,9 @@ Status CheckEntries(ByteSource& source, LocalHeaders local_headers, Directory* d
       fits = e.compressed_size <= room - need && descriptor <= room - need - e.compressed_size;
     }
     if (!fits) {
-      if (k + 1 < order.size()) {
+      if (k + 1 < count) {
         return Damaged("entries " + PrintableName(name) + " and " +
-                       PrintableName(dir->Name(dir->entries[order[k + 1]])) + " overlap");
+                       PrintableName(dir->Name(dir->entries[order(k + 1)])) + " overlap");
       }
       return Damaged("entry " + PrintableName(name) + " runs into the central directory");
     }
@@ -316,7 +350,15 @@ Status FindZip64End(ByteSource& source, std::uint64_t locator_pos, std::uint64_t
 Status ParseFromEnd(ByteSource& source, std::string_view end_record, std::uint64_t end_pos, LocalHeaders local_headers,
                     Directory* out, bool* directory_found) {
   *directory_found = false;
-  Directory dir;
+  // The buffers of what `out` held are used again: a large directory then
+  // costs its memory once, not once per reading.
+  Directory dir = std::move(*out);
+  dir.Clear();
+  struct GiveBack {
+    Directory& from;
+    Directory* to;
+    ~GiveBack() { *to = std::move(from); }
+  } give_back{dir, out};
   dir.file_size = source.Size();
   dir.end_offset = end_pos;
   std::uint64_t disk = Load16(end_record, 4);
@@ -365,15 +407,15 @@ Status ParseFromEnd(ByteSource& source, std::string_view end_record, std::uint64
   if (central_size > kLargestCentralDirectory) {
     return Status::Fail("the central directory is too large to be read (" + std::to_string(central_size) + " bytes)");
   }
+  dir.central.reserve(static_cast<std::size_t>(central_size));
+  PreferHugePages(dir.central.data(), dir.central.capacity());
   dir.central.resize(static_cast<std::size_t>(central_size));
   status = source.ReadAt(dir.central_offset, dir.central.size(), dir.central.data());
   if (!status) return ReadFailure(status);
   *directory_found = count == 0 || Load32(dir.central, 0) == kCentralHeaderSignature;
   status = ParseCentralDirectory(&dir, count, dir.central_offset);
   if (status) status = CheckEntries(source, local_headers, &dir);
-  if (!status) return status;
-  *out = std::move(dir);
-  return Status::Ok();
+  return status;
 }
 
 // Whether `bytes` hold the signature of a local header, a central record or

@@ -50,11 +50,17 @@ class FileSource final : public ByteSource {
 
 // One record of the central directory. Positions are in the file, prefix
 // data included, whatever the archive stores.
+//
+// Held once per entry, so kept small: positions inside the central directory
+// fit 32 bits, since a larger one is refused.
 struct CentralEntry {
-  std::size_t record_offset = 0;  // into Directory::central
-  std::size_t record_size = 0;
-  std::size_t name_offset = 0;  // into Directory::central
-  std::size_t name_size = 0;
+  std::uint32_t record_offset = 0;  // into Directory::central
+  std::uint32_t record_size = 0;
+  std::uint32_t name_offset = 0;  // into Directory::central
+  std::uint32_t name_size = 0;
+  // Position inside the record of the 64-bit local header offset when it is
+  // kept in the ZIP64 extra field; 0 when it is the 32-bit field.
+  std::uint32_t zip64_offset_at = 0;
   std::uint16_t flags = 0;
   std::uint16_t method = 0;
   std::uint32_t crc = 0;
@@ -63,9 +69,6 @@ struct CentralEntry {
   std::uint64_t local_offset = 0;  // the local header's position in the file
   std::uint64_t extent_end = 0;    // where the next entry or the central directory begins
   std::uint64_t data_offset = 0;   // where the entry's data begins (0 when local headers were not read)
-  // Position inside the record of the 64-bit local header offset when it is
-  // kept in the ZIP64 extra field; 0 when it is the 32-bit field.
-  std::size_t zip64_offset_at = 0;
 };
 
 struct Directory {
@@ -99,12 +102,15 @@ struct Directory {
   }
   // Where the first entry begins: everything before it is prefix data.
   std::uint64_t DataBegin() const;
+  // Empties it, keeping the memory of its buffers for the next reading.
+  void Clear();
 };
 
 enum class LocalHeaders { kCheck, kSkip };
 
-// Reads and checks the directory of a non-empty archive. Fails with the
-// reason it is refused, e.g. "not a ZIP archive (no end of central directory
+// Reads and checks the directory of a non-empty archive into `out`, using
+// the memory `out` already holds. Fails with the reason it is refused (and
+// `out` then holds nothing of use), e.g. "not a ZIP archive (no end of central directory
 // record)" or "truncated ZIP archive (its comment is cut short)".
 Status ReadDirectory(ByteSource& source, LocalHeaders local_headers, Directory* out);
 

@@ -293,10 +293,10 @@ Status CheckEntryData(int fd, const Directory& dir, const CentralEntry& e) {
 
 // Reads the written archive back through its end record and central
 // directory and compares them with what was meant to be written.
+// `dir` is where the directory is read to (its memory used again).
 Status CheckWrittenArchive(int fd, std::uint64_t size, std::uint64_t central_offset, std::size_t kept,
-                           const std::vector<NewEntry>& added, const std::string& comment) {
+                           const std::vector<NewEntry>& added, const std::string& comment, Directory& dir) {
   FileSource source(fd, size);
-  Directory dir;
   Status status = ReadDirectory(source, LocalHeaders::kSkip, &dir);
   if (!status) return status;
   if (dir.entries.size() != kept + added.size() || dir.central_offset != central_offset || dir.offset_shift != 0 ||
@@ -543,9 +543,8 @@ Status CommitJob::WriteDirectory() {
 }
 
 Status CommitJob::CheckNewFile() {
-  // The read-back reads a directory of its own; the old one is no longer needed.
-  s_.directory = Directory{};
-  Status status = CheckWrittenArchive(temp_.Fd(), pos_, central_start_, kept_, added_, comment_);
+  // The read-back reads into the old directory's memory; the old one is no longer needed.
+  Status status = CheckWrittenArchive(temp_.Fd(), pos_, central_start_, kept_, added_, comment_, s_.directory);
   if (!status) {
     return Status::Fail("cannot update " + shown_ + ": the new archive failed its check (" + status.message() + ")" +
                         unchanged_);
