@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,6 +33,24 @@ Status FileSource::ReadAt(std::uint64_t offset, std::size_t length, char* out) {
     offset += static_cast<std::uint64_t>(n);
   }
   return Status::Ok();
+}
+
+bool FileSource::ReadIfCached(std::uint64_t offset, std::size_t length, char* out) {
+  while (length > 0) {
+    iovec piece{out, length};
+    const ssize_t n = ::preadv2(fd_, &piece, 1, static_cast<off_t>(offset), RWF_NOWAIT);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;  // EAGAIN: not cached; EOPNOTSUPP: the file system cannot tell
+    out += n;
+    length -= static_cast<std::size_t>(n);
+    offset += static_cast<std::uint64_t>(n);
+  }
+  return true;
+}
+
+void FileSource::WillRead(std::uint64_t offset, std::size_t length) {
+  // Starts reading in the background; the result changes nothing but speed.
+  (void)::posix_fadvise(fd_, static_cast<off_t>(offset), static_cast<off_t>(length), POSIX_FADV_WILLNEED);
 }
 
 void Directory::Clear() {
@@ -110,6 +129,15 @@ class HeaderReader {
     Status status = source_.ReadAt(offset, length, buffer_.data());
     if (!status) buffer_.clear();
     return status;
+  }
+
+  // Fetch, when the bytes are all in the page cache; false otherwise.
+  bool FetchIfCached(std::uint64_t offset, std::size_t length) {
+    buffer_.resize(length);
+    start_ = offset;
+    if (source_.ReadIfCached(offset, length, buffer_.data())) return true;
+    buffer_.clear();
+    return false;
   }
 
   Status Read(std::uint64_t offset, std::size_t length, char* out) {
@@ -271,18 +299,43 @@ Status CheckEntries(ByteSource& source, LocalHeaders local_headers, Directory* d
   auto header_end = [](const CentralEntry& e) {
     return std::min(e.local_offset + kLocalHeaderSize + e.name_size, e.extent_end);
   };
+  // The end of the read that starts with the k-th entry's header, and the
+  // first entry after it: headers that lie close together share a read.
+  auto span_from = [&](std::size_t k) {
+    const std::uint64_t begin = dir->entries[order(k)].local_offset;
+    std::uint64_t end = header_end(dir->entries[order(k)]);
+    std::size_t j = k + 1;
+    for (; j < count; ++j) {
+      const CentralEntry& next = dir->entries[order(j)];
+      if (next.local_offset - end > kLargestGap || header_end(next) - begin > kLargestSpan) break;
+      end = header_end(next);
+    }
+    return std::pair{end, j};
+  };
+  // Reads are served from the page cache without a hint while they can be.
+  // Once one is not (an archive just cloned or copied), every read still to
+  // come is announced at once, so that the disk fetches them together rather
+  // than one after another; that costs one hint per read, never more.
+  bool cold = false;
   for (std::size_t k = 0; k < count; ++k) {
     CentralEntry& e = dir->entries[order(k)];
     const std::string_view name = dir->Name(e);
-    std::uint64_t span_end = header_end(e);
-    if (!reader.Holds(e.local_offset, static_cast<std::size_t>(span_end - e.local_offset))) {
-      for (std::size_t j = k + 1; j < count; ++j) {
-        const CentralEntry& next = dir->entries[order(j)];
-        if (next.local_offset - span_end > kLargestGap || header_end(next) - e.local_offset > kLargestSpan) break;
-        span_end = header_end(next);
+    if (!reader.Holds(e.local_offset, static_cast<std::size_t>(header_end(e) - e.local_offset))) {
+      const std::uint64_t span_end = span_from(k).first;
+      const auto length = static_cast<std::size_t>(span_end - e.local_offset);
+      if (!cold && !reader.FetchIfCached(e.local_offset, length)) {
+        cold = true;
+        for (std::size_t j = k; j < count;) {
+          const auto [end, after] = span_from(j);
+          const std::uint64_t begin = dir->entries[order(j)].local_offset;
+          source.WillRead(begin, static_cast<std::size_t>(end - begin));
+          j = after;
+        }
       }
-      status = reader.Fetch(e.local_offset, static_cast<std::size_t>(span_end - e.local_offset));
-      if (!status) return ReadFailure(status);
+      if (cold) {
+        status = reader.Fetch(e.local_offset, length);
+        if (!status) return ReadFailure(status);
+      }
     }
     status = reader.Read(e.local_offset, kLocalHeaderSize, header.data());
     if (!status) return ReadFailure(status);

@@ -23,6 +23,13 @@ class ByteSource {
   virtual std::uint64_t Size() const = 0;
   // Reads exactly `length` bytes at `offset`; a failure gives the system's reason.
   virtual Status ReadAt(std::uint64_t offset, std::size_t length, char* out) = 0;
+  // Reads like ReadAt, but only when every byte is in memory already (the
+  // page cache); false, without waiting for a disk, otherwise.
+  virtual bool ReadIfCached(std::uint64_t offset, std::size_t length, char* out) {
+    return static_cast<bool>(ReadAt(offset, length, out));
+  }
+  // A hint that [offset, offset + length) will be read soon.
+  virtual void WillRead(std::uint64_t /*offset*/, std::size_t /*length*/) {}
 };
 
 // An archive held in memory (tests and the fuzz target).
@@ -42,6 +49,8 @@ class FileSource final : public ByteSource {
   FileSource(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
   std::uint64_t Size() const override { return size_; }
   Status ReadAt(std::uint64_t offset, std::size_t length, char* out) override;
+  bool ReadIfCached(std::uint64_t offset, std::size_t length, char* out) override;
+  void WillRead(std::uint64_t offset, std::size_t length) override;
 
  private:
   int fd_;
