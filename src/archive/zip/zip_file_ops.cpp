@@ -2,9 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
 #include <stdio.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,6 +90,22 @@ Status CopyThroughBuffer(int in, std::uint64_t in_offset, int out, std::uint64_t
 }  // namespace
 
 Status CopyRange(int in, std::uint64_t in_offset, int out, std::uint64_t out_offset, std::uint64_t length) {
+  // Where the file system shares blocks (reflink), the whole aligned part is
+  // shared in one call; pieces would cost a call, and a flush request, each.
+  constexpr std::uint64_t kBlock = 4096;
+  const std::uint64_t aligned = length & ~(kBlock - 1);
+  if (in_offset % kBlock == 0 && out_offset % kBlock == 0 && aligned >= kWriteBehind) {
+    file_clone_range clone{};
+    clone.src_fd = in;
+    clone.src_offset = in_offset;
+    clone.src_length = aligned;
+    clone.dest_offset = out_offset;
+    if (::ioctl(out, FICLONERANGE, &clone) == 0) {
+      in_offset += aligned;
+      out_offset += aligned;
+      length -= aligned;
+    }
+  }
   while (length > 0) {
     auto from = static_cast<loff_t>(in_offset);
     auto to = static_cast<loff_t>(out_offset);
