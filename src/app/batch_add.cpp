@@ -292,16 +292,14 @@ class Batch {
       const std::string& path = archive->path;
       const std::unique_ptr<ArchiveUpdater> updater = updaters.Create(path);
       Status result = updater->Open();
+      UpdateSummary summary;
       if (!request_.dry_run) {
         for (std::size_t i = 0; result && i < staged.size(); ++i) {
           result = updater->PutFile(std::string(inputs.descriptions[i].entry_name), staged[i].path());
         }
       }
       if (result && inputs.comment) result = updater->SetComment(*inputs.comment);
-      if (result && !request_.dry_run) {
-        UpdateSummary summary;
-        result = updater->Commit(&summary);
-      }
+      if (result && !request_.dry_run) result = updater->Commit(&summary);
       if (!result) {
         Error(path, result.message());
         status = 1;
@@ -309,7 +307,9 @@ class Batch {
       }
       const char* done = archive->exists ? (request_.dry_run ? "would add " : "added ")
                                          : (request_.dry_run ? "would create with " : "created with ");
-      Report(*archive, name, done + added);
+      std::string line = done + added;
+      for (const std::string& note : summary.notes) line += "; " + note;
+      Report(*archive, name, line);
     }
     return status;
   }

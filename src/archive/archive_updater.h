@@ -18,6 +18,9 @@ struct UpdateSummary {
   bool created = false;  // the archive did not exist before
   std::vector<std::pair<std::string, EntryChange>> entries;
   bool comment_set = false;
+  // Parts of an archive that did not fit its end record exactly which the
+  // update left out, one line each ("dropped 17 bytes after the end record").
+  std::vector<std::string> notes;
   // Temporary files of earlier updates of this archive whose process is
   // gone, removed before this one wrote anything; filled in even when the
   // update then fails.

@@ -1,5 +1,6 @@
 #include "archive/builtin_archiver.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -63,6 +64,15 @@ class ArchiverOutput {
     }
   }
 
+  // What the update left out of an archive that did not fit its end record.
+  void Notes(const UpdateSummary& summary) {
+    for (const std::string& note : summary.notes) {
+      std::string text = note;
+      text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+      Line("  " + text + ".");
+    }
+  }
+
   // The error and what became of the archive; the run has failed.
   // `reason`: the error in short, for the line that says what was done.
   bool Failed(std::string_view message, std::string_view reason = {}) {
@@ -112,6 +122,7 @@ bool AddFile(ui::Toolkit& toolkit, const ArchiverRun& run, ArchiveUpdaterFactory
   for (const auto& [name, change] : summary.entries) {
     out.Line((change == EntryChange::kReplaced ? "  Replacing: " : "  Adding: ") + name);
   }
+  out.Notes(summary);
   return true;
 }
 
@@ -149,6 +160,7 @@ bool SetComment(ui::Toolkit& toolkit, const ArchiverRun& run, ArchiveUpdaterFact
 
   out.Line("  Comment set from " + comment_file_shown + " (" + std::to_string(comment.size()) +
            (comment.size() == 1 ? " byte)." : " bytes)."));
+  out.Notes(summary);
   return true;
 }
 

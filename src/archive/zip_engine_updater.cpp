@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "archive/run_archiver.h"
+#include "archive/zip/zip_file_ops.h"
 #include "archive/zip/zip_update.h"
 
 namespace tavro {
@@ -10,7 +11,9 @@ namespace {
 
 class ZipEngineUpdater : public ArchiveUpdater {
  public:
-  explicit ZipEngineUpdater(std::string archive_path) : update_(std::move(archive_path)) {}
+  ZipEngineUpdater(std::string archive_path, zip::LeftoverSweep* sweep) : update_(std::move(archive_path)) {
+    update_.SetLeftoverSweep(sweep);
+  }
 
   Status Open() override { return update_.Open(); }
   Status PutFile(std::string entry_name, std::string source_path) override {
@@ -25,6 +28,7 @@ class ZipEngineUpdater : public ArchiveUpdater {
     if (status && summary != nullptr) {
       summary->created = report.created;
       summary->comment_set = report.comment_set;
+      summary->notes = report.notes;
       summary->entries.clear();
       for (const auto& [name, action] : report.entries) {
         summary->entries.emplace_back(
@@ -40,8 +44,11 @@ class ZipEngineUpdater : public ArchiveUpdater {
 
 }  // namespace
 
+ZipEngineUpdaterFactory::ZipEngineUpdaterFactory() : sweep_(std::make_unique<zip::LeftoverSweep>()) {}
+ZipEngineUpdaterFactory::~ZipEngineUpdaterFactory() = default;
+
 std::unique_ptr<ArchiveUpdater> ZipEngineUpdaterFactory::Create(std::string archive_path) {
-  return std::make_unique<ZipEngineUpdater>(std::move(archive_path));
+  return std::make_unique<ZipEngineUpdater>(std::move(archive_path), sweep_.get());
 }
 
 void RunArchiver(ui::Toolkit& toolkit, ProgramState& state) {

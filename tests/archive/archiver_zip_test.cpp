@@ -305,5 +305,16 @@ TEST_F(ArchiverZip, ATemporaryFileOfAKilledUpdateIsRemovedAndReported) {
   EXPECT_TRUE(ArchiveTestsClean("DEMO.ZIP"));
 }
 
+TEST_F(ArchiverZip, PaddingAfterTheEndRecordIsDroppedAndSaid) {
+  ScratchDirectory::Put("README.TXT", "read me\n");
+  ZipMade("DEMO.ZIP", {"README.TXT"});
+  ScratchDirectory::Put("DEMO.ZIP", ScratchDirectory::Get("DEMO.ZIP") + std::string(17, '\x1A'));
+  Pass(1, 0, 0, 0);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"Updating ZIP: DEMO.ZIP", "  Adding: FILE_ID.DIZ",
+                                              "  Dropped 17 bytes after the end record."}));
+  EXPECT_TRUE(ArchiveTestsClean("DEMO.ZIP"));
+  EXPECT_EQ(EntryBytes("DEMO.ZIP", "README.TXT"), "read me\n");
+}
+
 }  // namespace
 }  // namespace tavro

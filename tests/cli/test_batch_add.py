@@ -112,6 +112,14 @@ class BatchAdd(ScratchTest):
                                  sorted(["GAME.ZIP", "b.zip", "bad.zip", "desc.txt", "broken.txt", "comment.ans"]
                                         + [n for n in ("fresh.zip",) if n in archives]))
 
+    def test_bytes_after_the_end_record_are_dropped_and_counted(self):
+        self.make_zip("GAME.ZIP", GAME, b"old comment")
+        self.write("GAME.ZIP", self.read("GAME.ZIP") + b"\x1a" * 17)
+        outcome = self.run_here("add", "--diz", "desc.txt", "GAME.ZIP")
+        self.assertEqual((outcome.status, outcome.out),
+                         (0, ["GAME.ZIP: added FILE_ID.DIZ; dropped 17 bytes after the end record"]), outcome)
+        self.assert_zip("GAME.ZIP", {"GAME.EXE": DATA, "FILE_ID.DIZ": DESC_WRITTEN}, b"old comment")
+
     def test_usage_errors_exit_2_and_change_nothing(self):
         before = self.read("GAME.ZIP")
         cases = [

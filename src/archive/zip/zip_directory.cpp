@@ -1,6 +1,8 @@
 #include "archive/zip/zip_directory.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,9 +35,32 @@ Status FileSource::ReadAt(std::uint64_t offset, std::size_t length, char* out) {
   return Status::Ok();
 }
 
+bool FileSource::ReadIfCached(std::uint64_t offset, std::size_t length, char* out) {
+  while (length > 0) {
+    iovec piece{out, length};
+    const ssize_t n = ::preadv2(fd_, &piece, 1, static_cast<off_t>(offset), RWF_NOWAIT);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;  // EAGAIN: not cached; EOPNOTSUPP: the file system cannot tell
+    out += n;
+    length -= static_cast<std::size_t>(n);
+    offset += static_cast<std::uint64_t>(n);
+  }
+  return true;
+}
+
 void FileSource::WillRead(std::uint64_t offset, std::size_t length) {
   // Starts reading in the background; the result changes nothing but speed.
   (void)::posix_fadvise(fd_, static_cast<off_t>(offset), static_cast<off_t>(length), POSIX_FADV_WILLNEED);
+}
+
+void Directory::Clear() {
+  std::string central_bytes = std::move(central);
+  std::vector<CentralEntry> entry_list = std::move(entries);
+  central_bytes.clear();
+  entry_list.clear();
+  *this = Directory{};
+  central = std::move(central_bytes);
+  entries = std::move(entry_list);
 }
 
 std::uint64_t Directory::DataBegin() const {
@@ -58,6 +83,16 @@ std::string PrintableName(std::string_view name) {
 
 namespace {
 
+// Asks for huge pages under the 2 MiB-aligned part of a large buffer that is
+// not yet touched: the directory of 100,000 entries then costs a handful of
+// page faults instead of thousands. Speed only; a refusal changes nothing.
+void PreferHugePages(void* buffer, std::size_t size) {
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(buffer) + kHugePage - 1) & ~(kHugePage - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(buffer) + size) & ~(kHugePage - 1);
+  if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 // Far beyond any real archive (millions of entries); a damaged end record
 // must not make the reader allocate gigabytes.
 constexpr std::uint64_t kLargestCentralDirectory = std::uint64_t{256} << 20;
@@ -74,8 +109,10 @@ Status ReadFailure(const Status& failure) {
 }
 
 // Serves the reads of local headers. Headers that lie close together are
-// fetched with one read of the span that holds them; a header far from the
-// next costs a read of its own few bytes, so large entries' data is not read.
+// fetched with one read of the span that holds them (up to kLargestSpan); a
+// header far from the next costs a read of its own few bytes, so large
+// entries' data is not read. An archive of many small entries thus costs a
+// few large reads, not one system call per entry.
 class HeaderReader {
  public:
   explicit HeaderReader(ByteSource& source) : source_(source) {}
@@ -94,6 +131,15 @@ class HeaderReader {
     return status;
   }
 
+  // Fetch, when the bytes are all in the page cache; false otherwise.
+  bool FetchIfCached(std::uint64_t offset, std::size_t length) {
+    buffer_.resize(length);
+    start_ = offset;
+    if (source_.ReadIfCached(offset, length, buffer_.data())) return true;
+    buffer_.clear();
+    return false;
+  }
+
   Status Read(std::uint64_t offset, std::size_t length, char* out) {
     Status status = Fetch(offset, length);
     if (status) std::memcpy(out, buffer_.data() + (offset - start_), length);
@@ -108,7 +154,7 @@ class HeaderReader {
 
 // Reading a gap of this size costs about as much as another system call.
 constexpr std::uint64_t kLargestGap = 4096;
-constexpr std::uint64_t kLargestSpan = 64 * 1024;
+constexpr std::uint64_t kLargestSpan = std::uint64_t{1} << 20;
 
 // The ZIP64 values of one central record: each is present in the extra field
 // only when its fixed field holds the all-ones marker.
@@ -136,7 +182,7 @@ Status ReadZip64Field(std::string_view record, std::size_t extra_begin, std::siz
       if (need_usize) ok = ok && take64(&e->uncompressed_size);
       if (need_csize) ok = ok && take64(&e->compressed_size);
       if (need_offset) {
-        if (ok) e->zip64_offset_at = q;
+        if (ok) e->zip64_offset_at = static_cast<std::uint32_t>(q);
         ok = ok && take64(local_offset);
       }
       if (need_disk) {
@@ -158,27 +204,28 @@ Status ParseCentralDirectory(Directory* dir, std::uint64_t count, std::uint64_t 
   const std::string_view cd = dir->central;
   std::size_t at = 0;
   dir->entries.reserve(static_cast<std::size_t>(count));
+  PreferHugePages(dir->entries.data(), dir->entries.capacity() * sizeof(CentralEntry));
   for (std::uint64_t i = 0; i < count; ++i) {
-    const std::string number = std::to_string(i + 1);
+    auto number = [i] { return std::to_string(i + 1); };
     if (cd.size() - at < kCentralHeaderSize) {
-      return Damaged("central directory record " + number + " is cut short");
+      return Damaged("central directory record " + number() + " is cut short");
     }
     if (Load32(cd, at) != kCentralHeaderSignature) {
-      return Damaged("bad signature in central directory record " + number);
+      return Damaged("bad signature in central directory record " + number());
     }
     const std::size_t name_size = Load16(cd, at + 28);
     const std::size_t extra_size = Load16(cd, at + 30);
     const std::size_t comment_size = Load16(cd, at + 32);
     const std::size_t record_size = kCentralHeaderSize + name_size + extra_size + comment_size;
     if (cd.size() - at < record_size) {
-      return Damaged("central directory record " + number + " is cut short");
+      return Damaged("central directory record " + number() + " is cut short");
     }
     const std::string_view record = cd.substr(at, record_size);
     CentralEntry e;
-    e.record_offset = at;
-    e.record_size = record_size;
-    e.name_offset = at + kCentralHeaderSize;
-    e.name_size = name_size;
+    e.record_offset = static_cast<std::uint32_t>(at);
+    e.record_size = static_cast<std::uint32_t>(record_size);
+    e.name_offset = static_cast<std::uint32_t>(at + kCentralHeaderSize);
+    e.name_size = static_cast<std::uint32_t>(name_size);
     e.flags = Load16(record, 8);
     e.method = Load16(record, 10);
     e.crc = Load32(record, 16);
@@ -212,15 +259,27 @@ Status ParseCentralDirectory(Directory* dir, std::uint64_t count, std::uint64_t 
 // Sorts the entries by position, gives each its extent and, when asked,
 // checks each local header against its directory record.
 Status CheckEntries(ByteSource& source, LocalHeaders local_headers, Directory* dir) {
-  std::vector<std::size_t> order(dir->entries.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [dir](std::size_t a, std::size_t b) {
-    return dir->entries[a].local_offset < dir->entries[b].local_offset;
-  });
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    CentralEntry& e = dir->entries[order[k]];
-    if (k + 1 < order.size()) {
-      const CentralEntry& next = dir->entries[order[k + 1]];
+  // Most archives list their entries in file order already, and then need
+  // no list of positions.
+  std::vector<CentralEntry>& entries = dir->entries;
+  const bool in_order =
+      std::is_sorted(entries.begin(), entries.end(),
+                     [](const CentralEntry& a, const CentralEntry& b) { return a.local_offset < b.local_offset; });
+  std::vector<std::size_t> sorted;
+  if (!in_order) {
+    sorted.resize(entries.size());
+    std::iota(sorted.begin(), sorted.end(), std::size_t{0});
+    std::stable_sort(sorted.begin(), sorted.end(), [&entries](std::size_t a, std::size_t b) {
+      return entries[a].local_offset < entries[b].local_offset;
+    });
+  }
+  // The index of the k-th entry by position.
+  const auto order = [&](std::size_t k) { return in_order ? k : sorted[k]; };
+  const std::size_t count = entries.size();
+  for (std::size_t k = 0; k < count; ++k) {
+    CentralEntry& e = dir->entries[order(k)];
+    if (k + 1 < count) {
+      const CentralEntry& next = dir->entries[order(k + 1)];
       if (next.local_offset - e.local_offset < kLocalHeaderSize) {
         return Damaged("entries " + PrintableName(dir->Name(e)) + " and " + PrintableName(dir->Name(next)) +
                        " overlap");
@@ -240,25 +299,43 @@ Status CheckEntries(ByteSource& source, LocalHeaders local_headers, Directory* d
   auto header_end = [](const CentralEntry& e) {
     return std::min(e.local_offset + kLocalHeaderSize + e.name_size, e.extent_end);
   };
-  // Asking for every header up front lets the disk fetch them together
-  // rather than one after another (an archive just cloned or copied is not
-  // in the page cache).
-  for (const std::size_t index : order) {
-    const CentralEntry& e = dir->entries[index];
-    source.WillRead(e.local_offset, static_cast<std::size_t>(header_end(e) - e.local_offset));
-  }
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    CentralEntry& e = dir->entries[order[k]];
+  // The end of the read that starts with the k-th entry's header, and the
+  // first entry after it: headers that lie close together share a read.
+  auto span_from = [&](std::size_t k) {
+    const std::uint64_t begin = dir->entries[order(k)].local_offset;
+    std::uint64_t end = header_end(dir->entries[order(k)]);
+    std::size_t j = k + 1;
+    for (; j < count; ++j) {
+      const CentralEntry& next = dir->entries[order(j)];
+      if (next.local_offset - end > kLargestGap || header_end(next) - begin > kLargestSpan) break;
+      end = header_end(next);
+    }
+    return std::pair{end, j};
+  };
+  // Reads are served from the page cache without a hint while they can be.
+  // Once one is not (an archive just cloned or copied), every read still to
+  // come is announced at once, so that the disk fetches them together rather
+  // than one after another; that costs one hint per read, never more.
+  bool cold = false;
+  for (std::size_t k = 0; k < count; ++k) {
+    CentralEntry& e = dir->entries[order(k)];
     const std::string_view name = dir->Name(e);
-    std::uint64_t span_end = header_end(e);
-    if (!reader.Holds(e.local_offset, static_cast<std::size_t>(span_end - e.local_offset))) {
-      for (std::size_t j = k + 1; j < order.size(); ++j) {
-        const CentralEntry& next = dir->entries[order[j]];
-        if (next.local_offset - span_end > kLargestGap || header_end(next) - e.local_offset > kLargestSpan) break;
-        span_end = header_end(next);
+    if (!reader.Holds(e.local_offset, static_cast<std::size_t>(header_end(e) - e.local_offset))) {
+      const std::uint64_t span_end = span_from(k).first;
+      const auto length = static_cast<std::size_t>(span_end - e.local_offset);
+      if (!cold && !reader.FetchIfCached(e.local_offset, length)) {
+        cold = true;
+        for (std::size_t j = k; j < count;) {
+          const auto [end, after] = span_from(j);
+          const std::uint64_t begin = dir->entries[order(j)].local_offset;
+          source.WillRead(begin, static_cast<std::size_t>(end - begin));
+          j = after;
+        }
       }
-      status = reader.Fetch(e.local_offset, static_cast<std::size_t>(span_end - e.local_offset));
-      if (!status) return ReadFailure(status);
+      if (cold) {
+        status = reader.Fetch(e.local_offset, length);
+        if (!status) return ReadFailure(status);
+      }
     }
     status = reader.Read(e.local_offset, kLocalHeaderSize, header.data());
     if (!status) return ReadFailure(status);
@@ -281,9 +358,9 @@ Status CheckEntries(ByteSource& source, LocalHeaders local_headers, Directory* d
       fits = e.compressed_size <= room - need && descriptor <= room - need - e.compressed_size;
     }
     if (!fits) {
-      if (k + 1 < order.size()) {
+      if (k + 1 < count) {
         return Damaged("entries " + PrintableName(name) + " and " +
-                       PrintableName(dir->Name(dir->entries[order[k + 1]])) + " overlap");
+                       PrintableName(dir->Name(dir->entries[order(k + 1)])) + " overlap");
       }
       return Damaged("entry " + PrintableName(name) + " runs into the central directory");
     }
@@ -293,32 +370,48 @@ Status CheckEntries(ByteSource& source, LocalHeaders local_headers, Directory* d
 }
 
 // Finds the ZIP64 end record that the locator before the end record refers
-// to. Its stored offset is tried first; an archive with unadjusted prefix data
-// has it right before the locator.
+// to. Its stored offset is tried first, where the record may end before the
+// locator (the bytes between are not part of it: `*gap`); an archive with
+// unadjusted prefix data has it right before the locator.
 Status FindZip64End(ByteSource& source, std::uint64_t locator_pos, std::uint64_t stored_offset, std::string* record,
-                    std::uint64_t* found_at) {
+                    std::uint64_t* found_at, std::uint64_t* gap) {
   Status read;
-  auto try_at = [&](std::uint64_t pos) {
+  auto try_at = [&](std::uint64_t pos, bool gap_allowed) {
     if (pos > locator_pos || locator_pos - pos < kZip64EndSize) return false;
     read = source.ReadAt(pos, kZip64EndSize, record->data());
     if (!read) return false;
     if (Load32(*record, 0) != kZip64EndSignature) return false;
     const std::uint64_t size = Load64(*record, 4);
-    if (size < kZip64EndSize - 12 || size != locator_pos - pos - 12) return false;
+    const std::uint64_t room = locator_pos - pos - 12;
+    if (size < kZip64EndSize - 12 || size > room || (!gap_allowed && size != room)) return false;
     *found_at = pos;
+    *gap = room - size;
     return true;
   };
-  if (try_at(stored_offset)) return Status::Ok();
+  if (try_at(stored_offset, true)) return Status::Ok();
   if (!read) return ReadFailure(read);
-  if (locator_pos >= kZip64EndSize && try_at(locator_pos - kZip64EndSize)) return Status::Ok();
+  if (locator_pos >= kZip64EndSize && try_at(locator_pos - kZip64EndSize, false)) return Status::Ok();
   if (!read) return ReadFailure(read);
   return Damaged("the ZIP64 end record is missing");
 }
 
 // Reads the archive whose end record begins at `end_pos`.
+// `end_record` runs to the end of the file; its comment is the bytes the
+// record gives, or those present when it gives more. `*directory_found` tells
+// whether a central directory was found where the record puts it, which
+// makes a refusal worth reporting for an end record that does not fit the file.
 Status ParseFromEnd(ByteSource& source, std::string_view end_record, std::uint64_t end_pos, LocalHeaders local_headers,
-                    Directory* out) {
-  Directory dir;
+                    Directory* out, bool* directory_found) {
+  *directory_found = false;
+  // The buffers of what `out` held are used again: a large directory then
+  // costs its memory once, not once per reading.
+  Directory dir = std::move(*out);
+  dir.Clear();
+  struct GiveBack {
+    Directory& from;
+    Directory* to;
+    ~GiveBack() { *to = std::move(from); }
+  } give_back{dir, out};
   dir.file_size = source.Size();
   dir.end_offset = end_pos;
   std::uint64_t disk = Load16(end_record, 4);
@@ -340,7 +433,7 @@ Status ParseFromEnd(ByteSource& source, std::string_view end_record, std::uint64
       if (Load32(locator, 4) != 0 || Load32(locator, 16) > 1) return Status::Fail(kSeveralDisks);
       std::string record(kZip64EndSize, '\0');
       std::uint64_t record_pos = 0;
-      status = FindZip64End(source, locator_pos, Load64(locator, 8), &record, &record_pos);
+      status = FindZip64End(source, locator_pos, Load64(locator, 8), &record, &record_pos, &dir.bytes_before_locator);
       if (!status) return status;
       disk = Load32(record, 16);
       central_disk = Load32(record, 20);
@@ -367,14 +460,29 @@ Status ParseFromEnd(ByteSource& source, std::string_view end_record, std::uint64
   if (central_size > kLargestCentralDirectory) {
     return Status::Fail("the central directory is too large to be read (" + std::to_string(central_size) + " bytes)");
   }
+  dir.central.reserve(static_cast<std::size_t>(central_size));
+  PreferHugePages(dir.central.data(), dir.central.capacity());
   dir.central.resize(static_cast<std::size_t>(central_size));
   status = source.ReadAt(dir.central_offset, dir.central.size(), dir.central.data());
   if (!status) return ReadFailure(status);
+  *directory_found = count == 0 || Load32(dir.central, 0) == kCentralHeaderSignature;
   status = ParseCentralDirectory(&dir, count, dir.central_offset);
   if (status) status = CheckEntries(source, local_headers, &dir);
-  if (!status) return status;
-  *out = std::move(dir);
-  return Status::Ok();
+  return status;
+}
+
+// Whether `bytes` hold the signature of a local header, a central record or
+// an end record.
+bool HoldsRecordSignature(std::string_view bytes) {
+  for (std::size_t at = bytes.find("PK"); at != std::string_view::npos; at = bytes.find("PK", at + 1)) {
+    if (bytes.size() - at < 4) break;
+    const std::uint32_t signature = Load32(bytes, at);
+    if (signature == kLocalHeaderSignature || signature == kCentralHeaderSignature || signature == kEndSignature ||
+        signature == kZip64EndSignature || signature == kZip64LocatorSignature) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // Why a file with no complete end record is refused. An archive cut short
@@ -440,19 +548,53 @@ Status ReadDirectory(ByteSource& source, LocalHeaders local_headers, Directory* 
   std::string tail(tail_size, '\0');
   Status status = source.ReadAt(tail_pos, tail.size(), tail.data());
   if (!status) return ReadFailure(status);
+  const std::string_view bytes(tail);
+  bool found = false;
 
   // The end record is the one whose comment reaches exactly to the end of the
   // file. Bytes of a comment can look like another end record, so each
   // candidate is tried, the last one first.
   Status first_failure;
   for (std::size_t at = tail_size >= kEndSize ? tail_size - kEndSize + 1 : 0; at-- > 0;) {
-    if (Load32(tail, at) != kEndSignature) continue;
-    if (at + kEndSize + Load16(tail, at + 20) != tail_size) continue;
-    status = ParseFromEnd(source, std::string_view(tail).substr(at), tail_pos + at, local_headers, out);
+    if (Load32(bytes, at) != kEndSignature) continue;
+    if (at + kEndSize + Load16(bytes, at + 20) != tail_size) continue;
+    status = ParseFromEnd(source, bytes.substr(at), tail_pos + at, local_headers, out, &found);
     if (status) return status;
     if (first_failure) first_failure = status;
   }
   if (!first_failure) return first_failure;
+
+  // None reaches exactly to the end: an end record followed by bytes that
+  // are not its comment, or whose comment the file holds only in part, is
+  // taken as unzip and Python's zipfile take it, the last one first. Bytes
+  // after it that hold a record signature may be a further archive's
+  // records, which cannot be placed with certainty; such a candidate is passed over.
+  // A refusal names what is wrong with the last candidate, or with the first
+  // one whose central directory is where it says.
+  Status directory_failure;
+  bool tried = false;
+  for (std::size_t at = tail_size >= kEndSize ? tail_size - kEndSize + 1 : 0; at-- > 0;) {
+    if (Load32(bytes, at) != kEndSignature) continue;
+    const std::size_t given = Load16(bytes, at + 20);
+    const std::size_t present = tail_size - at - kEndSize;
+    if (given == present) continue;  // tried above
+    const std::string_view after = bytes.substr(at + kEndSize + std::min(given, present));
+    if (given < present && HoldsRecordSignature(after)) {
+      if (!tried) directory_failure = Damaged("further ZIP records follow its end record");
+      tried = true;
+      continue;
+    }
+    status = ParseFromEnd(source, bytes.substr(at), tail_pos + at, local_headers, out, &found);
+    if (status) {
+      out->bytes_after_end = given < present ? present - given : 0;
+      out->comment_cut_short = given > present;
+      out->comment_size_given = given;
+      return status;
+    }
+    if ((found || !tried) && directory_failure) directory_failure = status;
+    tried = true;
+  }
+  if (!directory_failure) return directory_failure;
   return WithoutEndRecord(source, tail, tail_pos);
 }
 

@@ -23,6 +23,11 @@ class ByteSource {
   virtual std::uint64_t Size() const = 0;
   // Reads exactly `length` bytes at `offset`; a failure gives the system's reason.
   virtual Status ReadAt(std::uint64_t offset, std::size_t length, char* out) = 0;
+  // Reads like ReadAt, but only when every byte is in memory already (the
+  // page cache); false, without waiting for a disk, otherwise.
+  virtual bool ReadIfCached(std::uint64_t offset, std::size_t length, char* out) {
+    return static_cast<bool>(ReadAt(offset, length, out));
+  }
   // A hint that [offset, offset + length) will be read soon.
   virtual void WillRead(std::uint64_t /*offset*/, std::size_t /*length*/) {}
 };
@@ -44,6 +49,7 @@ class FileSource final : public ByteSource {
   FileSource(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
   std::uint64_t Size() const override { return size_; }
   Status ReadAt(std::uint64_t offset, std::size_t length, char* out) override;
+  bool ReadIfCached(std::uint64_t offset, std::size_t length, char* out) override;
   void WillRead(std::uint64_t offset, std::size_t length) override;
 
  private:
@@ -53,11 +59,17 @@ class FileSource final : public ByteSource {
 
 // One record of the central directory. Positions are in the file, prefix
 // data included, whatever the archive stores.
+//
+// Held once per entry, so kept small: positions inside the central directory
+// fit 32 bits, since a larger one is refused.
 struct CentralEntry {
-  std::size_t record_offset = 0;  // into Directory::central
-  std::size_t record_size = 0;
-  std::size_t name_offset = 0;  // into Directory::central
-  std::size_t name_size = 0;
+  std::uint32_t record_offset = 0;  // into Directory::central
+  std::uint32_t record_size = 0;
+  std::uint32_t name_offset = 0;  // into Directory::central
+  std::uint32_t name_size = 0;
+  // Position inside the record of the 64-bit local header offset when it is
+  // kept in the ZIP64 extra field; 0 when it is the 32-bit field.
+  std::uint32_t zip64_offset_at = 0;
   std::uint16_t flags = 0;
   std::uint16_t method = 0;
   std::uint32_t crc = 0;
@@ -66,9 +78,6 @@ struct CentralEntry {
   std::uint64_t local_offset = 0;  // the local header's position in the file
   std::uint64_t extent_end = 0;    // where the next entry or the central directory begins
   std::uint64_t data_offset = 0;   // where the entry's data begins (0 when local headers were not read)
-  // Position inside the record of the 64-bit local header offset when it is
-  // kept in the ZIP64 extra field; 0 when it is the 32-bit field.
-  std::size_t zip64_offset_at = 0;
 };
 
 struct Directory {
@@ -83,6 +92,17 @@ struct Directory {
   bool has_zip64_end = false;
   std::uint64_t end_offset = 0;  // position of the end record
 
+  // What the reader accepted that an update does not write again. Bytes after
+  // the end record that are not its comment:
+  std::uint64_t bytes_after_end = 0;
+  // The end record gives a longer comment than the file holds; `comment` is
+  // the bytes present, and this the length the record gives.
+  std::uint64_t comment_size_given = 0;
+  bool comment_cut_short = false;
+  // Bytes between the ZIP64 end record and its locator.
+  std::uint64_t bytes_before_locator = 0;
+  bool Tolerated() const { return bytes_after_end != 0 || comment_cut_short || bytes_before_locator != 0; }
+
   std::string_view Name(const CentralEntry& e) const {
     return std::string_view(central).substr(e.name_offset, e.name_size);
   }
@@ -91,12 +111,15 @@ struct Directory {
   }
   // Where the first entry begins: everything before it is prefix data.
   std::uint64_t DataBegin() const;
+  // Empties it, keeping the memory of its buffers for the next reading.
+  void Clear();
 };
 
 enum class LocalHeaders { kCheck, kSkip };
 
-// Reads and checks the directory of a non-empty archive. Fails with the
-// reason it is refused, e.g. "not a ZIP archive (no end of central directory
+// Reads and checks the directory of a non-empty archive into `out`, using
+// the memory `out` already holds. Fails with the reason it is refused (and
+// `out` then holds nothing of use), e.g. "not a ZIP archive (no end of central directory
 // record)" or "truncated ZIP archive (its comment is cut short)".
 Status ReadDirectory(ByteSource& source, LocalHeaders local_headers, Directory* out);
 

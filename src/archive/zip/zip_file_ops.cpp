@@ -2,9 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
 #include <stdio.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,6 +90,22 @@ Status CopyThroughBuffer(int in, std::uint64_t in_offset, int out, std::uint64_t
 }  // namespace
 
 Status CopyRange(int in, std::uint64_t in_offset, int out, std::uint64_t out_offset, std::uint64_t length) {
+  // Where the file system shares blocks (reflink), the whole aligned part is
+  // shared in one call; pieces would cost a call, and a flush request, each.
+  constexpr std::uint64_t kBlock = 4096;
+  const std::uint64_t aligned = length & ~(kBlock - 1);
+  if (in_offset % kBlock == 0 && out_offset % kBlock == 0 && aligned >= kWriteBehind) {
+    file_clone_range clone{};
+    clone.src_fd = in;
+    clone.src_offset = in_offset;
+    clone.src_length = aligned;
+    clone.dest_offset = out_offset;
+    if (::ioctl(out, FICLONERANGE, &clone) == 0) {
+      in_offset += aligned;
+      out_offset += aligned;
+      length -= aligned;
+    }
+  }
   while (length > 0) {
     auto from = static_cast<loff_t>(in_offset);
     auto to = static_cast<loff_t>(out_offset);
@@ -175,30 +193,73 @@ pid_t TemporaryFileOwner(const std::string& name, const std::string& archive_nam
   return pid > 0 ? static_cast<pid_t>(pid) : 0;
 }
 
-std::vector<std::string> RemoveLeftoverTemporaryFiles(int dirfd, const std::string& archive_name) {
-  std::vector<std::string> removed;
+namespace {
+
+// The names in the directory that have the form of a temporary file of some
+// archive ("....tavro-....tmp").
+std::vector<std::string> TemporaryFileNames(int dirfd) {
+  std::vector<std::string> names;
   const int listing = ::openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listing < 0) return removed;
+  if (listing < 0) return names;
   DIR* dir = ::fdopendir(listing);
   if (dir == nullptr) {
     ::close(listing);
-    return removed;
+    return names;
   }
-  std::vector<std::string> candidates;
   while (const dirent* entry = ::readdir(dir)) {
-    if (TemporaryFileOwner(entry->d_name, archive_name) != 0) candidates.emplace_back(entry->d_name);
+    const std::string_view name = entry->d_name;
+    if (name.starts_with('.') && name.ends_with(kTempSuffix) && name.find(kTempMarker) != std::string_view::npos) {
+      names.emplace_back(name);
+    }
   }
   ::closedir(dir);
-  for (const std::string& name : candidates) {
+  return names;
+}
+
+// Removes those of `names` that are temporary files of `archive_name` whose
+// process is gone. What is removed, or no longer there, leaves `names`.
+std::vector<std::string> RemoveStale(int dirfd, std::vector<std::string>& names, const std::string& archive_name) {
+  std::vector<std::string> removed;
+  std::vector<std::string> kept;
+  for (std::string& name : names) {
     const pid_t owner = TemporaryFileOwner(name, archive_name);
+    if (owner == 0) {
+      kept.push_back(std::move(name));
+      continue;
+    }
     // Gone: no process of that id exists here. One that exists, even under
     // another user (EPERM), may still be writing it.
-    if (owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH) continue;
+    if (owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH) {
+      kept.push_back(std::move(name));
+      continue;
+    }
     struct stat st {};
     if (::fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (::unlinkat(dirfd, name.c_str(), 0) == 0) removed.push_back(name);
+    if (::unlinkat(dirfd, name.c_str(), 0) == 0) {
+      removed.push_back(std::move(name));
+    } else {
+      kept.push_back(std::move(name));
+    }
   }
+  names = std::move(kept);
   return removed;
+}
+
+}  // namespace
+
+std::vector<std::string> RemoveLeftoverTemporaryFiles(int dirfd, const std::string& archive_name) {
+  std::vector<std::string> names = TemporaryFileNames(dirfd);
+  return RemoveStale(dirfd, names, archive_name);
+}
+
+std::vector<std::string> LeftoverSweep::Remove(int dirfd, const std::string& archive_name) {
+  struct stat st {};
+  if (::fstat(dirfd, &st) != 0) return RemoveLeftoverTemporaryFiles(dirfd, archive_name);
+  for (Listed& listed : directories_) {
+    if (listed.device == st.st_dev && listed.inode == st.st_ino) return RemoveStale(dirfd, listed.names, archive_name);
+  }
+  directories_.push_back({st.st_dev, st.st_ino, TemporaryFileNames(dirfd)});
+  return RemoveStale(dirfd, directories_.back().names, archive_name);
 }
 
 TempFile::~TempFile() {

@@ -123,7 +123,25 @@ pid_t TemporaryFileOwner(const std::string& name, const std::string& archive_nam
 // Removes the temporary files of `archive_name` in the directory whose
 // process no longer runs on this machine, and returns their names.
 // Files of processes that still run (or that this process may not signal)
-// are left alone.
+// are left alone. Reads the whole directory.
 std::vector<std::string> RemoveLeftoverTemporaryFiles(int dirfd, const std::string& archive_name);
+
+// The same for a run that updates many archives: each directory is read once,
+// by the first update in it, for the temporary-file names of all its
+// archives; later updates there look only at the names of their own archive
+// that this listing found. A directory of many files thus costs one listing
+// per run, not one per archive.
+class LeftoverSweep {
+ public:
+  std::vector<std::string> Remove(int dirfd, const std::string& archive_name);
+
+ private:
+  struct Listed {
+    dev_t device;
+    ino_t inode;
+    std::vector<std::string> names;  // temporary-file names of any archive
+  };
+  std::vector<Listed> directories_;
+};
 
 }  // namespace tavro::zip

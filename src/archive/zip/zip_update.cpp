@@ -49,6 +49,24 @@ std::string WithCommas(std::uint64_t n) {
   return digits;
 }
 
+std::string Bytes(std::uint64_t n) { return WithCommas(n) + (n == 1 ? " byte" : " bytes"); }
+
+// What an update leaves out of an archive that did not fit its end record
+// exactly. The entries are all kept; only bytes outside them go.
+std::vector<std::string> DroppedParts(const Directory& dir, bool comment_replaced) {
+  std::vector<std::string> notes;
+  if (dir.bytes_before_locator != 0) {
+    notes.push_back("dropped " + Bytes(dir.bytes_before_locator) + " between the ZIP64 end record and its locator");
+  }
+  if (dir.bytes_after_end != 0) notes.push_back("dropped " + Bytes(dir.bytes_after_end) + " after the end record");
+  if (dir.comment_cut_short && !comment_replaced) {
+    notes.push_back("kept the " + Bytes(dir.comment.size()) +
+                    " of the comment that the file holds (its end record gives " + WithCommas(dir.comment_size_given) +
+                    ")");
+  }
+  return notes;
+}
+
 // Writes past RLIMIT_FSIZE raise SIGXFSZ, which would end the program; while
 // an update runs they fail with EFBIG instead, like any other write error.
 class IgnoreFileSizeSignal {
@@ -276,14 +294,14 @@ Status CheckEntryData(int fd, const Directory& dir, const CentralEntry& e) {
 
 // Reads the written archive back through its end record and central
 // directory and compares them with what was meant to be written.
+// `dir` is where the directory is read to (its memory used again).
 Status CheckWrittenArchive(int fd, std::uint64_t size, std::uint64_t central_offset, std::size_t kept,
-                           const std::vector<NewEntry>& added, const std::string& comment) {
+                           const std::vector<NewEntry>& added, const std::string& comment, Directory& dir) {
   FileSource source(fd, size);
-  Directory dir;
   Status status = ReadDirectory(source, LocalHeaders::kSkip, &dir);
   if (!status) return status;
   if (dir.entries.size() != kept + added.size() || dir.central_offset != central_offset || dir.offset_shift != 0 ||
-      dir.comment != comment) {
+      dir.comment != comment || dir.Tolerated()) {
     return Status::Fail("its directory differs from the one written");
   }
   for (std::size_t k = 0; k < added.size(); ++k) {
@@ -332,7 +350,8 @@ class CentralWriter {
 // message for the user; the original archive is untouched until Install.
 class CommitJob {
  public:
-  CommitJob(ZipUpdate::State& s, const std::string& shown) : s_(s), shown_(shown), dir_(s.directory) {
+  CommitJob(ZipUpdate::State& s, const std::string& shown, LeftoverSweep* sweep)
+      : s_(s), shown_(shown), dir_(s.directory), sweep_(sweep) {
     unchanged_ = s.exists ? "; " + shown + " is unchanged" : "; " + shown + " was not created";
   }
 
@@ -385,6 +404,7 @@ class CommitJob {
   ZipUpdate::State& s_;
   const std::string& shown_;
   const Directory& dir_;
+  LeftoverSweep* sweep_;
   std::string unchanged_;
   CommitReport report_;
 
@@ -441,7 +461,8 @@ Status CommitJob::StillAsRead() const {
 }
 
 Status CommitJob::CreateNewFile() {
-  report_.removed_leftovers = RemoveLeftoverTemporaryFiles(s_.dir.Get(), s_.base_name);
+  report_.removed_leftovers = sweep_ != nullptr ? sweep_->Remove(s_.dir.Get(), s_.base_name)
+                                                : RemoveLeftoverTemporaryFiles(s_.dir.Get(), s_.base_name);
   Status status = temp_.Create(s_.dir.Get(), s_.base_name, TempFile::Kind::kUnnamedWherePossible);
   if (!status) {
     return Status::Fail(
@@ -524,9 +545,8 @@ Status CommitJob::WriteDirectory() {
 }
 
 Status CommitJob::CheckNewFile() {
-  // The read-back reads a directory of its own; the old one is no longer needed.
-  s_.directory = Directory{};
-  Status status = CheckWrittenArchive(temp_.Fd(), pos_, central_start_, kept_, added_, comment_);
+  // The read-back reads into the old directory's memory; the old one is no longer needed.
+  Status status = CheckWrittenArchive(temp_.Fd(), pos_, central_start_, kept_, added_, comment_, s_.directory);
   if (!status) {
     return Status::Fail("cannot update " + shown_ + ": the new archive failed its check (" + status.message() + ")" +
                         unchanged_);
@@ -724,12 +744,14 @@ Status ZipUpdate::Commit(CommitReport* report) {
   // One commit per Open; the lock goes with the state when this returns.
   const std::unique_ptr<State> owned = std::move(state_);
   State& s = *owned;
-  CommitJob job(s, archive_path_);
+  CommitJob job(s, archive_path_, sweep_);
   if (s.queue.empty() && !s.comment) {
     if (report) *report = job.report();
     return Status::Ok();
   }
   IgnoreFileSizeSignal ignore_file_size_signal;
+  // Taken now: the directory is let go of before the new file is checked.
+  std::vector<std::string> notes = DroppedParts(s.directory, s.comment.has_value());
 
   Status status = job.OpenSources();
   if (status) status = job.StillAsRead();
@@ -745,6 +767,7 @@ Status ZipUpdate::Commit(CommitReport* report) {
   if (report) {
     if (status) {
       *report = std::move(job.report());
+      report->notes = std::move(notes);
     } else {
       *report = CommitReport{};
       report->removed_leftovers = std::move(job.report().removed_leftovers);

@@ -34,6 +34,8 @@ namespace tavro::zip {
 
 using Status = tavro::Status;
 
+class LeftoverSweep;
+
 // How long an update waits for another update of the same archive to end
 // before it reports the archive busy.
 inline constexpr std::chrono::milliseconds kDefaultLockWait{3000};
@@ -47,6 +49,9 @@ struct CommitReport {
   bool created = false;                                      // the archive did not exist before
   std::vector<std::pair<std::string, EntryAction>> entries;  // per queued entry, in order
   bool comment_set = false;
+  // What the update did not keep of an archive that did not fit its end
+  // record exactly, one line each ("dropped 17 bytes after the end record").
+  std::vector<std::string> notes;
   // Temporary files of earlier updates of this archive whose process is
   // gone, removed by this one (filled in whether or not the commit succeeds).
   std::vector<std::string> removed_leftovers;
@@ -63,6 +68,11 @@ class ZipUpdate {
 
   // How long Open waits for the lock (kDefaultLockWait unless set).
   void SetLockWait(std::chrono::milliseconds wait) { lock_wait_ = wait; }
+
+  // Leftover temporary files of killed updates are looked for through
+  // `sweep`, which lists each directory once for all the updates that share
+  // it (it must outlive Commit); without one, Commit reads the directory.
+  void SetLeftoverSweep(LeftoverSweep* sweep) { sweep_ = sweep; }
 
   // Locks, reads and checks the archive. A missing file starts a new
   // archive; an existing empty file counts as an empty archive. A symbolic
@@ -92,6 +102,7 @@ class ZipUpdate {
  private:
   std::string archive_path_;
   std::chrono::milliseconds lock_wait_ = kDefaultLockWait;
+  LeftoverSweep* sweep_ = nullptr;
   std::unique_ptr<State> state_;
 };
 

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Written again as an update writes it (kept bytes, records with file
   // positions as offsets, new end records), it must read back the same, with
-  // prefix data now counted in the offsets.
+  // prefix data now counted in the offsets and nothing left to tolerate.
   std::string rewritten(bytes.substr(0, dir.central_offset));
   std::string record;
   for (const CentralEntry& e : dir.entries) {
@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MemorySource again_source(rewritten);
   Directory again;
   if (!ReadDirectory(again_source, LocalHeaders::kCheck, &again)) __builtin_trap();
-  if (again.entries.size() != dir.entries.size() || again.offset_shift != 0 || again.comment != dir.comment) {
+  if (again.entries.size() != dir.entries.size() || again.offset_shift != 0 || again.comment != dir.comment ||
+      again.Tolerated()) {
     __builtin_trap();
   }
   for (std::size_t i = 0; i < dir.entries.size(); ++i) {

@@ -194,7 +194,9 @@ pid_t Spawn(const std::vector<std::string>& args) {
 
 TEST(ZipFaults, KilledUpdateLeavesTheOldArchive) {
   ScratchDir dir;
-  const std::string old = MakeStoredArchive(dir, 24);
+  // Padding after the end record, as a file transfer leaves it: the update
+  // takes the tolerant way through the reader and drops it.
+  const std::string old = MakeStoredArchive(dir, 24) + std::string(100, '\x1A');
   ::mkdir((dir / "w").c_str(), 0755);
   const std::string archive = dir / "w/GAME.ZIP";
   const std::string source = dir / "FILE_ID.DIZ";

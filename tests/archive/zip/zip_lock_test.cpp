@@ -18,6 +18,7 @@
 
 #include "archive/zip/zip_file_ops.h"
 #include "archive/zip/zip_test_support.h"
+#include "archive/zip/zip_update.h"
 
 extern char** environ;
 
@@ -175,6 +176,40 @@ TEST(ZipLeftovers, TheNextUpdateRemovesStaleTemporaryFilesOfItsArchiveOnly) {
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(dir.List(), expected);
   EXPECT_EQ(test::ReadersReject(dir / "work.zip"), "");
+}
+
+// The batch mode's way: one listing of the directory serves the updates of
+// all its archives, and each still removes exactly its own stale files.
+TEST(ZipLeftovers, OneSweepListsADirectoryOnceForAllItsArchives) {
+  ScratchDir dir;
+  WriteFile(dir / "FILE_ID.DIZ", "description\r\n");
+  const std::string gone = std::to_string(GonePid());
+  const std::string stale_a = ".a.zip.tavro-" + gone + "-1f2e.tmp";
+  const std::string stale_b = ".b.zip.tavro-" + gone + "-3c4d.tmp";
+  const std::string running_b = ".b.zip.tavro-" + std::to_string(::getpid()) + "-5a6b.tmp";
+  for (const std::string& name : {stale_a, stale_b, running_b}) WriteFile(dir / name, "left over");
+  LeftoverSweep sweep;
+  auto add = [&](const std::string& archive, LeftoverSweep* with) {
+    ZipUpdate update(dir / archive);
+    update.SetLeftoverSweep(with);
+    CommitReport report;
+    Status s = update.Open();
+    if (s) s = update.PutFile("FILE_ID.DIZ", dir / "FILE_ID.DIZ");
+    if (s) s = update.Commit(&report);
+    EXPECT_TRUE(s) << s.message();
+    return report.removed_leftovers;
+  };
+  EXPECT_EQ(add("a.zip", &sweep), std::vector<std::string>{stale_a});
+  EXPECT_EQ(add("b.zip", &sweep), std::vector<std::string>{stale_b});
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{running_b, "FILE_ID.DIZ", "a.zip", "b.zip"}));
+
+  // A file that appears after the listing waits for the next run's sweep.
+  const std::string later = ".a.zip.tavro-" + gone + "-7788.tmp";
+  WriteFile(dir / later, "left over");
+  EXPECT_TRUE(add("a.zip", &sweep).empty());
+  LeftoverSweep next_run;
+  EXPECT_EQ(add("a.zip", &next_run), std::vector<std::string>{later});
+  EXPECT_EQ(test::ReadersReject(dir / "a.zip"), "");
 }
 
 }  // namespace

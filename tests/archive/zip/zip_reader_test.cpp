@@ -72,8 +72,29 @@ const std::vector<DamageCase>& DamageCases() {
        "truncated ZIP archive (it ends inside its central directory)"},
       {"cut inside the entries", [](std::string& z, const Layout& l) { z.resize(l.central / 2); },
        "truncated ZIP archive (it ends before its central directory)"},
-      {"the comment cut short", [](std::string& z, const Layout& l) { Store16(z, l.end + 20, 10); },
-       "truncated ZIP archive (its comment is cut short)"},
+      // Bytes after the end record are tolerated, but not with anything
+      // that cannot be placed with certainty.
+      {"bytes after the end record and an entry running into the next",
+       [](std::string& z, const Layout& l) {
+         Store32(z, l.central + 20, Load32(z, l.central + 20) + 10);
+         z += std::string(17, '\x1A');
+       },
+       "damaged ZIP archive (entries \"a.txt\" and \"b.txt\" overlap)"},
+      {"bytes after the end record and a directory outside the file",
+       [](std::string& z, const Layout& l) {
+         Store32(z, l.end + 16, static_cast<std::uint32_t>(z.size() + 1000));
+         z += std::string(17, '\x1A');
+       },
+       "damaged ZIP archive (the end record places the central directory outside the file)"},
+      {"a local header after the end record",
+       [](std::string& z, const Layout&) { z += std::string("PK\x03\x04", 4) + std::string(30, '\0'); },
+       "damaged ZIP archive (further ZIP records follow its end record)"},
+      {"a comment longer than the file holds, and a bad central record",
+       [](std::string& z, const Layout& l) {
+         Store16(z, l.end + 20, 10);
+         z[l.second] ^= 1;
+       },
+       "damaged ZIP archive (bad signature in central directory record 2)"},
       {"end record points outside the file",
        [](std::string& z, const Layout& l) { Store32(z, l.end + 16, static_cast<std::uint32_t>(z.size() + 1000)); },
        "damaged ZIP archive (the end record places the central directory outside the file)"},
@@ -169,6 +190,65 @@ TEST(ZipReader, DamagedArchivesAreRefusedAndUntouched) {
     Directory directory;
     EXPECT_EQ(ReadDirectory(memory, LocalHeaders::kCheck, &directory).message(), c.reason);
   }
+}
+
+// A source none of whose bytes are in the page cache, which counts its reads
+// and the hints it is given.
+class ColdSource final : public ByteSource {
+ public:
+  explicit ColdSource(std::string_view bytes) : memory_(bytes) {}
+  std::uint64_t Size() const override { return memory_.Size(); }
+  Status ReadAt(std::uint64_t offset, std::size_t length, char* out) override {
+    ++reads;
+    return memory_.ReadAt(offset, length, out);
+  }
+  bool ReadIfCached(std::uint64_t, std::size_t, char*) override { return false; }
+  void WillRead(std::uint64_t offset, std::size_t length) override {
+    EXPECT_LE(offset + length, Size());
+    ++hints;
+  }
+  int reads = 0;
+  int hints = 0;
+
+ private:
+  MemorySource memory_;
+};
+
+// Local headers read in shared spans, from the cache or announced first:
+// the same checks either way, a hint per read at most, far fewer than entries.
+TEST(ZipReader, LocalHeadersAreReadInSpansWarmOrCold) {
+  ScratchDir dir;
+  ASSERT_EQ(test::Run("python3 -c 'import zipfile, random\n"
+                      "r = random.Random(3)\n"
+                      "with zipfile.ZipFile(\"many.zip\", \"w\") as z:\n"
+                      "    for i in range(3000):\n"
+                      "        z.writestr(\"f%04d\" % i, r.randbytes(100000 if i % 500 == 0 else 20))'",
+                      dir.path())
+                .exit_code,
+            0);
+  std::string zip = ReadFile(dir / "many.zip");
+  MemorySource warm(zip);
+  Directory expected;
+  ASSERT_TRUE(ReadDirectory(warm, LocalHeaders::kCheck, &expected));
+  ASSERT_EQ(expected.entries.size(), 3000u);
+  ColdSource cold(zip);
+  Directory d;
+  ASSERT_TRUE(ReadDirectory(cold, LocalHeaders::kCheck, &d));
+  ASSERT_EQ(d.entries.size(), expected.entries.size());
+  for (std::size_t i = 0; i < d.entries.size(); ++i) {
+    EXPECT_EQ(d.entries[i].data_offset, expected.entries[i].data_offset) << i;
+  }
+  // The large entries split the headers into a few runs of close ones.
+  EXPECT_GT(cold.hints, 0);
+  EXPECT_LT(cold.hints, 30);
+  EXPECT_LT(cold.reads, 40);
+
+  // A damaged header far into the archive is found the cold way too.
+  const CentralEntry& last = expected.entries.back();
+  zip[last.local_offset + kLocalHeaderSize] ^= 0x20;
+  ColdSource damaged(zip);
+  EXPECT_EQ(ReadDirectory(damaged, LocalHeaders::kCheck, &d).message(),
+            "damaged ZIP archive (the local header of entry \"f2999\" names another file)");
 }
 
 // The ZIP64 field of a central record: its values in order, or nothing.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,82 @@ INSTANTIATE_TEST_SUITE_P(Cases, ZipArchivesFromOtherTools, ::testing::ValuesIn(k
                            }
                            return name;
                          });
+
+// Archives whose end record does not fit the bytes around it, which unzip
+// and zipfile read all the same: the update keeps every entry and writes a
+// consistent archive, and says what it left out.
+TEST_F(ZipUpdateTest, ArchivesThatDoNotFitTheirEndRecordAreUpdatedWhole) {
+  auto set_comment_length = [](std::string& z, std::uint16_t length) {
+    z[z.size() - 2] = static_cast<char>(length & 0xFF);
+    z[z.size() - 1] = static_cast<char>(length >> 8);
+  };
+  struct Case {
+    const char* title;
+    const char* command;  // makes ../old.zip, the archive as it should be
+    std::function<void(std::string&)> spoil;
+    std::string comment;  // the comment afterwards
+    std::vector<std::string> notes;
+  };
+  const std::string stub = ReadFile(dir / "in/stub.bin");
+  const std::vector<Case> cases = {
+      {"XMODEM padding after the end record",
+       "zip -q -X ../old.zip a.txt b.bin c.txt",
+       [](std::string& z) { z += std::string(17, '\x1A'); },
+       "",
+       {"dropped 17 bytes after the end record"}},
+      {"a comment length shorter than the bytes present",
+       "zip -q -X ../old.zip a.txt b.bin c.txt",
+       [&](std::string& z) {
+         set_comment_length(z, 3);
+         z += "abcdefgh";
+       },
+       "abc",
+       {"dropped 5 bytes after the end record"}},
+      {"a comment length longer than the bytes present",
+       "zip -q -X ../old.zip a.txt b.bin c.txt",
+       [&](std::string& z) {
+         set_comment_length(z, 40);
+         z += "short comment";
+       },
+       "short comment",
+       {"kept the 13 bytes of the comment that the file holds (its end record gives 40)"}},
+      {"bytes between the ZIP64 end record and its locator",
+       "zip -q -X -fz ../old.zip a.txt b.bin c.txt",
+       [](std::string& z) { z.insert(z.rfind(std::string("PK\x06\x07", 4)), std::string(9, '\0')); },
+       "",
+       {"dropped 9 bytes between the ZIP64 end record and its locator"}},
+      {"leading bytes the offsets do not count, and one byte after the end record",
+       "zip -q -X ../old.zip a.txt b.bin c.txt",
+       [&](std::string& z) { z = stub + z + "\n"; },
+       "",
+       {"dropped 1 byte after the end record"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    test::Run("rm -f ../old.zip", dir / "in");
+    MakeOldArchive(c.command);
+    std::string spoilt = ReadFile(dir / "old.zip");
+    c.spoil(spoilt);
+    WriteFile(dir / "work.zip", spoilt);
+    WriteFile(dir / "comment", c.comment);
+    CommitReport report;
+    Status s = AddDescription(dir / "work.zip", &report);
+    ASSERT_TRUE(s) << s.message();
+    EXPECT_EQ(report.notes, c.notes);
+    // Every old entry byte for byte, the description once, the comment kept.
+    EXPECT_EQ(PythonRejects(dir / "work.zip", "--entry FILE_ID.DIZ " + Quote(source()) + " --old " +
+                                                  Quote(dir / "old.zip") + " --comment " + Quote(dir / "comment")),
+              "");
+    EXPECT_EQ(ReadersReject(dir / "work.zip"), "");
+    const std::string updated = ReadFile(dir / "work.zip");
+    if (spoilt.starts_with(stub)) {
+      EXPECT_TRUE(updated.starts_with(stub)) << "leading bytes lost";
+    }
+    // The archive now fits its end record: a second update drops nothing.
+    ASSERT_TRUE(AddDescription(dir / "work.zip", &report));
+    EXPECT_TRUE(report.notes.empty());
+  }
+}
 
 TEST_F(ZipUpdateTest, CommentIsStoredByteForByte) {
   MakeOldArchive("zip -q ../old.zip a.txt b.bin && printf 'Old comment' | zip -q -z ../old.zip");

@@ -58,5 +58,6 @@ int main(int argc, char** argv) {
     std::printf("%s %s\n", action == tavro::zip::EntryAction::kAdded ? "adding" : "replacing", name.c_str());
   }
   if (report.comment_set) std::printf("comment set\n");
+  for (const std::string& note : report.notes) std::printf("%s\n", note.c_str());
   return 0;
 }
