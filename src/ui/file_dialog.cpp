@@ -121,7 +121,13 @@ std::string FileDialog::ChosenName() const {
   const std::optional<std::size_t> current = file_list_.current();
   std::optional<std::string_view> file;
   if (current) file = files_[*current];
-  return ChosenFileName(name_box_.text(), directory_, file);
+  std::string name = ChosenFileName(name_box_.text(), directory_, file);
+  // A typed relative name means the directory the dialog shows, as its
+  // lists do; in the directory it opened in, it stays exactly as typed.
+  if (!name.empty() && name.front() != '/' && name == name_box_.text() && directory_ != opened_in_) {
+    name = platform::JoinPath(directory_, name);
+  }
+  return name;
 }
 
 // --- opening and closing ---
@@ -140,6 +146,7 @@ int FileDialog::Run() {
 void FileDialog::Open() {
   const std::string working = platform::WorkingDirectory();
   directory_ = working;
+  opened_in_ = working;
   if (!start_directory_.empty()) {
     if (auto start = platform::CanonicalDirectory(working, start_directory_)) directory_ = *start;
   }
