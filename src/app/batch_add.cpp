@@ -234,8 +234,7 @@ class Batch {
   // The DOS archiver through the command interpreter `interpreter`, run
   // as the full-screen mode runs it; its output goes to standard error,
   // so standard output keeps one line per archive.
-  int UpdateWithInterpreter(const Inputs& inputs, std::string interpreter) {
-    if (interpreter.size() > kDosProgramPathLength) interpreter.resize(kDosProgramPathLength);
+  int UpdateWithInterpreter(const Inputs& inputs, const std::string& interpreter) {
     if (!request_.dry_run) {
       ProgramState state;
       for (const Description& d : inputs.descriptions) {
@@ -259,7 +258,13 @@ class Batch {
       if (inputs.comment) runs.push_back({ArchiverOperation::kSetComment, false, name, ""});
       bool ok = true;
       for (const ArchiverRun& run : runs) {
-        const std::string command_line = DosCommandLine(run.Tail());
+        const Result<std::string> checked = CheckedDosCommandLine(run);
+        if (!checked) {
+          Error(name, "not run: " + checked.status().message(), false);
+          ok = false;
+          break;
+        }
+        const std::string& command_line = checked.value();
         if (request_.dry_run) {
           out_ << name << ": would run " << interpreter << ' ' << command_line << '\n';
           continue;

@@ -60,7 +60,7 @@ void ChooseProcessOptions(ui::Toolkit& toolkit, ProgramState& state) {
   toolkit.FillScreen(ui::kBackdropAttribute, ui::kDarkShade);
   toolkit.FilledBoxWithShadow(kTitlePanel, kPanelAttribute, 1);
   toolkit.WriteCentred(4, kPanelAttribute, "Choose Processing Options for File");
-  toolkit.WriteCentred(5, kNameAttribute, ArchiveDisplayName(state.ZipFileName.view()));
+  toolkit.WriteCentred(5, kNameAttribute, ArchiveDisplayName(state.ZipFileName));
   toolkit.FrameBox(kCheckBoxPanel, kPanelAttribute, 2);
   toolkit.FilledBoxWithShadow(kCheckBoxPanel, kPanelAttribute, 2);
   // The places of the buttons, which keep their shadows under the buttons.

@@ -55,7 +55,7 @@ void ChooseZipFile(ui::Toolkit& toolkit, ProgramState& state) {
     ui::FileDialog dialog(toolkit);
     SetUpZipFileDialog(dialog, toolkit, "");
     result = dialog.Run();
-    state.ZipFileName.Assign(dialog.ChosenName());
+    state.ZipFileName = dialog.ChosenName();
     if (result == ui::kDialogCancelled || state.ZipFileName.empty()) state.ProcessAborted = 1;
   }  // the dialog, its controls and its window are released here
 }

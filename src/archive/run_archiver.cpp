@@ -39,13 +39,17 @@ void RunArchiverCommand(ui::Toolkit& toolkit, const ArchiverRun& run, ArchiveUpd
     return;
   }
 
-  std::string interpreter(comspec);
-  if (interpreter.size() > kDosProgramPathLength) interpreter.resize(kDosProgramPathLength);
-  const std::string command_line = DosCommandLine(run.Tail());
+  const std::string interpreter(comspec);
+  const Result<std::string> command_line = CheckedDosCommandLine(run);
   platform::Console& console = toolkit.console();
   console.HandOver(screen.cleared, [&] {
     if (!screen.top_line.empty()) console.WriteHandedOver(screen.top_line + "\r\n");
-    const Result<platform::ChildOutcome> outcome = platform::RunProgram(interpreter, {interpreter, command_line});
+    if (!command_line) {
+      console.WaitForKeyHandedOver("Not run: " + command_line.status().message() + ". " + std::string(kPressAnyKey));
+      return 1;
+    }
+    const Result<platform::ChildOutcome> outcome =
+        platform::RunProgram(interpreter, {interpreter, command_line.value()});
     if (outcome && outcome.value().Succeeded()) return 0;
     console.WaitForKeyHandedOver(FailurePrompt(outcome, interpreter));
     return 1;
@@ -73,8 +77,8 @@ void RunArchiver(ui::Toolkit& toolkit, ProgramState& state, ArchiveUpdaterFactor
     const ArchiverRun run = ArchiverRun::SetComment(state);
     const ArchiverCommandTail tail = run.Tail();
     toolkit.ClearScreen();
-    toolkit.WriteTextLine(tail.view());
-    RunArchiverCommand(toolkit, run, updaters, RunScreen{true, tail.str()});
+    toolkit.WriteTextLine(tail);
+    RunArchiverCommand(toolkit, run, updaters, RunScreen{true, tail});
     toolkit.Beep();
   }
 }

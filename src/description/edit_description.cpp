@@ -27,7 +27,7 @@ int ShowEditor(ui::Toolkit& toolkit, ProgramState& state) {
   toolkit.FrameBox(title_panel, kTitleAttribute, kSingleLine);
   toolkit.FilledBox(title_panel, kTitleAttribute, kSingleLine);
   toolkit.WriteCentred(3, kTitleAttribute, "Enter the FILE_ID.DIZ Text for File");
-  toolkit.WriteCentred(4, kNameAttribute, ArchiveDisplayName(state.ZipFileName.view()));
+  toolkit.WriteCentred(4, kNameAttribute, ArchiveDisplayName(state.ZipFileName));
 
   const ui::Rect panel{14, 7, 67, 19};
   toolkit.FrameBox(panel, kPanelAttribute, kSingleLine);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "state/bounded_text.h"
 
@@ -20,7 +21,7 @@ using DescriptionLine = BoundedText<kDescriptionLineLength>;
 // Index 0 holds line 1, the top line of the description.
 using DescriptionLineArray = std::array<DescriptionLine, kDescriptionLineCount>;
 
-// Paths, titles and command tails are at most 255 characters.
+// Titles are at most 255 characters.
 using PathText = BoundedText<255>;
 
 struct ProcessOptionFlags {
@@ -32,7 +33,9 @@ struct ProcessOptionFlags {
 
 struct ProgramState {
   DescriptionLineArray DescriptionLines{};
-  PathText ZipFileName;
+  // The chosen archive, whole: a path is never cut, since a cut path names
+  // another file.
+  std::string ZipFileName;
   ProcessOptionFlags ProcessOptions;
   // 0 go on, 1 the user has aborted the processing loop; always tested against 1.
   std::uint8_t ProcessAborted = 0;
