@@ -53,10 +53,6 @@ tavro::Result<platform::FileStart> ReadInputFile(const std::string& path, std::s
   return tavro::Status::Fail("cannot read the " + named + ": " + read.status().message(), error);
 }
 
-// Ten description lines need far less; a file whose tenth line has not
-// ended by then is refused rather than read without end.
-constexpr std::size_t kDescriptionReadLimit = std::size_t{1} << 20;
-
 // A description file as the archives will hold it.
 struct Description {
   std::string_view entry_name;  // FILE_ID.DIZ or DESC.SDI
