@@ -156,7 +156,10 @@ TerminalInputItem TerminalInput::ReadPaste() {
     pollfd input{STDIN_FILENO, POLLIN, 0};
     const int ready = ::poll(&input, 1, kPasteIdleMs);
     if (ready < 0 && errno == EINTR) continue;
-    if (ready == 0) break;  // the closing bracket never came: take what did
+    if (ready == 0) {  // the closing bracket (or the rest of an opening one) never came: take what did
+      paste.EndOfInput();
+      break;
+    }
     if (ready > 0 && (input.revents & POLLIN) != 0) {
       const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
       if (n > 0) {
