@@ -358,6 +358,25 @@ void PasteCollector::Character(char32_t c) {
   if (byte && *byte >= 0x20 && *byte != 0x7F) text_.push_back(static_cast<char>(*byte));
 }
 
+std::optional<X10MouseReport> DecodeX10MouseReport(std::uint8_t button, std::uint8_t column, std::uint8_t row) {
+  if (button < 32 || column < 33 || row < 33) return std::nullopt;
+  const int code = button - 32;
+  X10MouseReport report;
+  report.x = column - 33;
+  report.y = row - 33;
+  // Bits: 0-1 the button (3: released), 2-4 Shift, Meta, Ctrl, 5 motion, 6 the wheel.
+  if ((code & 64) != 0) {
+    report.action = MouseAction::kOther;
+  } else if ((code & 32) != 0) {
+    report.action = MouseAction::kMove;
+  } else if ((code & 3) == 0) {
+    report.action = MouseAction::kPress;
+  } else if ((code & 3) == 3) {
+    report.action = MouseAction::kRelease;
+  }
+  return report;
+}
+
 std::optional<InputEvent> MouseTracker::Feed(MouseAction action, int x, int y, int origin_x, int origin_y) {
   const int column = x - origin_x + 1;
   const int row = y - origin_y + 1;

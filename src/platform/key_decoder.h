@@ -178,10 +178,27 @@ class PasteCollector {
   std::string remainder_;
 };
 
+enum class MouseAction { kPress, kRelease, kMove, kOther };
+
+// An X10 mouse report (ESC [ M, then button, column and row bytes, each
+// offset by 32), as the terminal cell (0-based) and what the left button
+// did: a press, the release, motion, or kOther (another button, the wheel).
+// The console reads these reports itself, so that one cut short is never
+// waited for (ncurses would block until its three bytes came).
+inline constexpr char kX10MouseSequence[] = "\033[M";
+inline constexpr int kX10MouseKeyCode = 0x2F02;
+struct X10MouseReport {
+  MouseAction action = MouseAction::kOther;
+  int x = 0;
+  int y = 0;
+  friend bool operator==(const X10MouseReport&, const X10MouseReport&) = default;
+};
+// Nothing for bytes below 32 (which no report holds).
+std::optional<X10MouseReport> DecodeX10MouseReport(std::uint8_t button, std::uint8_t column, std::uint8_t row);
+
 // Left-button mouse reports in terminal cells, turned into grid events.
 // Drags come from the terminal as plain pointer motion, so the tracker
 // remembers whether the button is held. Reports outside the grid are dropped.
-enum class MouseAction { kPress, kRelease, kMove, kOther };
 
 class MouseTracker {
  public:

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <cwchar>
 
 #include "platform/terminal_output.h"
@@ -19,7 +20,10 @@
 namespace tavro::platform {
 namespace {
 
-constexpr mmask_t kMouseEvents = BUTTON1_PRESSED | BUTTON1_RELEASED | REPORT_MOUSE_POSITION;
+// Every button is asked for, though only the left one is used: ncurses waits for
+// the next input after a report it was not asked for, and the screen would stay
+// as it was until then.
+constexpr mmask_t kMouseEvents = ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION;
 // A paste that stops this long before its closing bracket is taken as it stands.
 constexpr int kPasteIdleMs = 1000;
 // After the terminal reported input this many times and none could be read, it is gone.
@@ -39,6 +43,12 @@ class CursesKeyTable final : public KeyTable {
   void Define(const std::string& sequence, int code) override { define_key(sequence.c_str(), code); }
 };
 
+std::uint64_t NowMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::uint64_t>(now.tv_sec) * 1000 + static_cast<std::uint64_t>(now.tv_nsec) / 1000000;
+}
+
 bool StartsWith(const char* text, const char* prefix) {
   return text != nullptr && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
@@ -51,6 +61,8 @@ void TerminalInput::SetUp(bool utf8) {
   runtime_keys_ = BindRuntimeKeys(table);
   mouse_present_ = mousemask(kMouseEvents, nullptr) != 0 && has_mouse();
   mouseinterval(0);
+  // X10 reports are read here rather than by ncurses (see ReadX10MouseReport).
+  if (mouse_present_) define_key(kX10MouseSequence, kX10MouseKeyCode);
 
   // Bracketed paste: the entry's own switches (BE, BD), or xterm's where
   // the entry predates them but the terminal family has it.
@@ -179,9 +191,37 @@ TerminalInputItem TerminalInput::ReadPaste() {
   return item;
 }
 
+TerminalInputItem TerminalInput::ReadX10MouseReport() {
+  std::uint8_t bytes[3] = {};
+  const std::uint64_t deadline = NowMs() + static_cast<std::uint64_t>(std::max(get_escdelay(), 1));
+  for (std::uint8_t& byte : bytes) {
+    int c = getch();
+    while (c == ERR) {
+      const std::uint64_t now = NowMs();
+      if (now >= deadline) return {};  // cut short: dropped, and what comes later is read as itself
+      terminal_signals::WaitForInput(STDIN_FILENO, POLLIN, static_cast<int>(deadline - now));
+      c = getch();
+    }
+    if (c < 0 || c > 0xFF) {
+      ungetch(c);  // a key, not a report's byte: the report is dropped, the key kept
+      return {};
+    }
+    byte = static_cast<std::uint8_t>(c);
+  }
+  const std::optional<X10MouseReport> report = DecodeX10MouseReport(bytes[0], bytes[1], bytes[2]);
+  if (!report) return {};
+  TerminalInputItem item;
+  item.kind = TerminalInputItem::Kind::kMouse;
+  item.action = report->action;
+  item.x = report->x;
+  item.y = report->y;
+  return item;
+}
+
 TerminalInputItem TerminalInput::Next(bool wait) {
   const std::optional<CursesInput> input = Read(wait);
   if (!input) return {};
+  if (input->is_key_code && input->value == static_cast<std::uint32_t>(kX10MouseKeyCode)) return ReadX10MouseReport();
   const DecodedInput decoded = DecodeInput(*input, runtime_keys_);
   TerminalInputItem item;
   switch (decoded.kind) {

@@ -51,6 +51,9 @@ class TerminalInput {
   std::optional<CursesInput> Read(bool wait);
   void Unget(CursesInput input);
   TerminalInputItem ReadPaste();
+  // The three bytes of an X10 mouse report after ESC [ M, waited for no
+  // longer than the escape delay; a report cut short is dropped.
+  TerminalInputItem ReadX10MouseReport();
   // Hands bytes read past a paste back to curses, a slice at a time.
   bool GiveBackSome();
 

@@ -349,6 +349,28 @@ TEST(KeyDecoder, PastesThatFollowOneAnotherInOneReadAreOnePaste) {
   EXPECT_EQ(Hex(exact.remainder()), Hex("\033[200~b"));
 }
 
+TEST(KeyDecoder, X10MouseReports) {
+  const struct {
+    std::uint8_t button, column, row;
+    std::optional<X10MouseReport> report;
+  } cases[] = {
+      {32, 33, 33, X10MouseReport{MouseAction::kPress, 0, 0}},           // left press at the top-left cell
+      {35, 112, 57, X10MouseReport{MouseAction::kRelease, 79, 24}},      // release
+      {64, 40, 40, X10MouseReport{MouseAction::kMove, 7, 7}},            // motion, the left button held
+      {33, 40, 40, X10MouseReport{MouseAction::kOther, 7, 7}},           // middle press
+      {34, 40, 40, X10MouseReport{MouseAction::kOther, 7, 7}},           // right press
+      {96, 40, 40, X10MouseReport{MouseAction::kOther, 7, 7}},           // the wheel
+      {32 + 4 + 16, 40, 40, X10MouseReport{MouseAction::kPress, 7, 7}},  // Shift and Ctrl held
+      {32, 255, 255, X10MouseReport{MouseAction::kPress, 222, 222}},     // the farthest cell
+      {31, 40, 40, std::nullopt},
+      {32, 32, 40, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DecodeX10MouseReport(c.button, c.column, c.row), c.report)
+        << int{c.button} << " " << int{c.column} << " " << int{c.row};
+  }
+}
+
 TEST(KeyDecoder, PasteOpenUntilTheClosingBracket) {
   PasteCollector paste;
   EXPECT_FALSE(paste.Feed("abc\033[20"));

@@ -548,6 +548,22 @@ TEST(TerminalConsole, CentresTheGridAndOffsetsTheMouse) {
   EXPECT_EQ(pane.Events(), (std::vector<std::string>{"press 12 5", "drag 14 5", "release 14 6"}));
 }
 
+TEST(TerminalConsole, OtherButtonsAndACutShortReportNeverHoldUpInput) {
+  Pane pane(Term("tmux-256color"));
+  ASSERT_TRUE(pane.Start());
+  pane.Bytes("1b 5b 4d 21 36 27 1b 5b 4d 23 36 27");  // middle press and release
+  pane.Bytes("1b 5b 4d 22 36 27 1b 5b 4d 23 36 27");  // right press and release
+  pane.Keys("a");
+  ASSERT_TRUE(pane.WaitForEvents(1));
+  pane.Bytes("1b 5b 4d 20");  // a report cut short after its button byte
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  pane.Keys("d");
+  pane.Bytes("1b 5b 4d 20 36 27");
+  ASSERT_TRUE(pane.WaitForEvents(3));
+  // The keys after the broken report are keys, not its missing bytes.
+  EXPECT_EQ(pane.Events(), (std::vector<std::string>{"key 97", "key 100", "press 22 7"}));
+}
+
 TEST(TerminalConsole, ClickThroughAnXtermPaneInSgrReports) {
   Pane pane(Term("xterm-256color"));
   ASSERT_TRUE(pane.Start());
