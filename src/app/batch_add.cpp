@@ -15,7 +15,9 @@
 
 #include "archive/archiver_run.h"
 #include "archive/builtin_archiver.h"
+#include "archive/zip/zip_file_ops.h"
 #include "description/description_files.h"
+#include "platform/ending_signal_cleanup.h"
 #include "platform/process.h"
 #include "platform/runtime_error.h"
 #include "platform/text_file.h"
@@ -94,6 +96,7 @@ class StagedFile {
   StagedFile& operator=(const StagedFile&) = delete;
   ~StagedFile() {
     if (!path_.empty()) ::unlink(path_.c_str());
+    platform::ending_signal_cleanup::Forget(token_);
   }
 
   tavro::Status Create(std::string_view entry_name, std::string_view bytes) {
@@ -103,6 +106,7 @@ class StagedFile {
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) return tavro::Status::Fail("cannot make a temporary file in " + pattern + ": " + Errno(errno), errno);
     path_ = pattern;
+    token_ = platform::ending_signal_cleanup::Remember(AT_FDCWD, path_);
     const mode_t mask = ::umask(0);
     ::umask(mask);
     int failure = ::fchmod(fd, 0666 & ~mask) == 0 ? 0 : errno;
@@ -124,6 +128,7 @@ class StagedFile {
 
  private:
   std::string path_;
+  int token_ = -1;
 };
 
 // What every archive gets, read once before the first archive is touched.
@@ -309,6 +314,13 @@ class Batch {
 };
 
 }  // namespace
+
+void RemoveTemporaryFilesOnEndingSignals() {
+  platform::ending_signal_cleanup::Install();
+  zip::SetTemporaryFileHooks(
+      {[](int dirfd, const char* name) { return platform::ending_signal_cleanup::Remember(dirfd, name); },
+       [](int token) { platform::ending_signal_cleanup::Forget(token); }});
+}
 
 int RunBatchAdd(const BatchAddRequest& request, ArchiveUpdaterFactory& updaters, std::ostream& out, std::ostream& err) {
   Batch batch(request, out, err);

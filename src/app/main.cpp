@@ -68,6 +68,7 @@ int main(int argc, char* argv[]) {
       return std::fflush(stdout) == 0 ? 0 : kExitFailure;
     case tavro::CommandLine::Mode::kAdd: {
       tavro::ZipEngineUpdaterFactory engine;
+      tavro::RemoveTemporaryFilesOnEndingSignals();
       const int status = tavro::RunBatchAdd(line->add, engine, std::cout, std::cerr);
       std::cout.flush();
       return std::cout ? status : kExitFailure;
