@@ -21,6 +21,7 @@
 #include "platform/process.h"
 #include "platform/runtime_error.h"
 #include "platform/text_file.h"
+#include "platform/utf8_text.h"
 #include "state/program_state.h"
 
 namespace tavro {
@@ -62,9 +63,24 @@ struct Description {
   std::string bytes;  // by the writing rules
 };
 
-tavro::Result<Description> ReadDescription(const std::string& path, std::string_view entry_name, std::ostream& err) {
+// UTF-8 text in code page 437, unless `raw`; a warning for every character
+// that has no form there.
+std::string InCodePage437(std::string bytes, bool cut_short, bool raw, const std::string& path, std::ostream& err) {
+  if (raw) return bytes;
+  std::optional<platform::Cp437Text> converted = platform::Utf8ToCp437(bytes, cut_short);
+  if (!converted) return bytes;
+  for (const platform::Cp437Text::Replaced& r : converted->replaced) {
+    err << path << ':' << r.line << ": " << platform::CodePointName(r.code_point)
+        << " has no code page 437 form, written as ?\n";
+  }
+  return std::move(converted->bytes);
+}
+
+tavro::Result<Description> ReadDescription(const std::string& path, std::string_view entry_name, bool raw,
+                                           std::ostream& err) {
   tavro::Result<platform::FileStart> read = ReadInputFile(path, "description file", kDescriptionReadLimit);
   if (!read) return read.status();
+  read->bytes = InCodePage437(std::move(read->bytes), read->more, raw, path, err);
   DescriptionTextReader reader;
   if (reader.Feed(read->bytes) && read->more) {
     return tavro::Status::Fail(
@@ -80,11 +96,16 @@ tavro::Result<Description> ReadDescription(const std::string& path, std::string_
   return description;
 }
 
-tavro::Result<std::string> ReadComment(const std::string& path) {
-  tavro::Result<platform::FileStart> read = ReadInputFile(path, "comment file", kMaxCommentBytes);
+tavro::Result<std::string> ReadComment(const std::string& path, bool raw, std::ostream& err) {
+  // UTF-8 takes up to four bytes for a character: that many bytes may still
+  // make a comment of 65,535 once converted.
+  tavro::Result<platform::FileStart> read = ReadInputFile(path, "comment file", 4 * kMaxCommentBytes);
   if (!read) return read.status();
-  if (read->more) return tavro::Status::Fail("the comment file " + path + " holds more than 65,535 bytes", EFBIG);
-  return std::move(read->bytes);
+  std::string comment = read->more ? std::string() : InCodePage437(std::move(read->bytes), false, raw, path, err);
+  if (read->more || comment.size() > kMaxCommentBytes) {
+    return tavro::Status::Fail("the comment file " + path + " holds more than 65,535 bytes", EFBIG);
+  }
+  return comment;
 }
 
 // A description's bytes in a private file, since the updater adds files;
@@ -167,7 +188,7 @@ class Batch {
     bool ok = true;
     for (const auto& [path, entry] : files) {
       if (path->empty()) continue;
-      tavro::Result<Description> description = ReadDescription(*path, entry, err_);
+      tavro::Result<Description> description = ReadDescription(*path, entry, request_.raw, err_);
       if (!description) {
         Error("", description.status().message());
         ok = false;
@@ -176,7 +197,7 @@ class Batch {
       inputs->descriptions.push_back(std::move(description.value()));
     }
     if (!request_.comment_file.empty()) {
-      tavro::Result<std::string> comment = ReadComment(request_.comment_file);
+      tavro::Result<std::string> comment = ReadComment(request_.comment_file, request_.raw, err_);
       if (!comment) {
         Error("", comment.status().message());
         ok = false;

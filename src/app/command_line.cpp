@@ -11,7 +11,7 @@ namespace tavro {
 namespace {
 
 // Values of the long options that have no one-letter form.
-enum : int { kDiz = 256, kSdi, kComment, kAuthenticity, kDryRun };
+enum : int { kDiz = 256, kSdi, kComment, kAuthenticity, kDryRun, kRaw };
 
 const option kTopOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -25,6 +25,7 @@ const option kAddOptions[] = {
     {"comment", required_argument, nullptr, kComment},
     {"av", no_argument, nullptr, kAuthenticity},
     {"dry-run", no_argument, nullptr, kDryRun},
+    {"raw", no_argument, nullptr, kRaw},
     {"help", no_argument, nullptr, 'h'},
     {nullptr, 0, nullptr, 0},
 };
@@ -78,6 +79,7 @@ tavro::Status ParseAdd(int argc, char* const argv[], CommandLine* line) {
       }
       case kAuthenticity: add.authenticity = true; break;
       case kDryRun: add.dry_run = true; break;
+      case kRaw: add.raw = true; break;
       default: return OptionError(kAddOptions, code, argv[optind - 1]);
     }
   }
@@ -123,7 +125,7 @@ std::string VersionText() {
 std::string HelpText() {
   return R"(Usage: tavro
        tavro add [--diz FILE] [--sdi FILE] [--comment FILE] [--av] [--dry-run]
-                 [--] ARCHIVE...
+                 [--raw] [--] ARCHIVE...
        tavro --help | --version
 
 Compose a FILE_ID.DIZ / DESC.SDI description for a BBS upload, add it to a
@@ -140,9 +142,12 @@ Options of `tavro add` (at least one of --diz, --sdi, --comment):
   --comment FILE    set every ARCHIVE's comment to FILE's bytes
   --av              pass the DOS archiver's authenticity switch (-!)
   --dry-run         say what would be done and change nothing
+  --raw             take the files' bytes as they are (no UTF-8 conversion)
   --                end of options: the names after it are archives
 A description FILE is read as the full-screen mode reads one: ten lines of
-at most 45 characters; what breaks that is cut, with a warning.
+at most 45 characters; what breaks that is cut, with a warning. A FILE in
+UTF-8 is turned into code page 437 first (a character with no form there
+becomes '?', with a warning); any other FILE is taken to be code page 437.
 
 Environment:
   DIZCMT    the comment file of the full-screen mode

@@ -16,6 +16,7 @@ struct BatchAddRequest {
   std::string comment_file;           // --comment FILE: its bytes become the archive comment
   bool authenticity = false;          // --av
   bool dry_run = false;               // --dry-run
+  bool raw = false;                   // --raw: the files' bytes as they are, UTF-8 or not
   std::vector<std::string> archives;  // in the order given
 };
 

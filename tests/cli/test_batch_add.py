@@ -216,6 +216,30 @@ class BatchAdd(ScratchTest):
         os.umask(umask)
         self.assertEqual(mode, 0o666 & ~umask)
 
+    def test_utf8_input_is_turned_into_code_page_437(self):
+        forty_four = b"a" * 44
+        self.write("utf8.txt", forty_four + "\u00e9\r\n".encode() + "price: 5\u20ac\r\n".encode())
+        self.write("comment.txt", "\u2554\u2550\u2557 caf\u00e9\r\n".encode())
+        self.write("cp437.txt", b"\xc9\xcd\xbb caf\x82\r\n")
+        cases = [
+            # (args, stderr, FILE_ID.DIZ, comment)
+            (["--diz", "utf8.txt", "--comment", "comment.txt"],
+             ["utf8.txt:2: U+20AC has no code page 437 form, written as ?"],
+             forty_four + b"\x82\r\nprice: 5?\r\n", b"\xc9\xcd\xbb caf\x82\r\n"),
+            # --raw: bytes as they are, so 44 letters and the two bytes of the e are too long
+            (["--raw", "--diz", "utf8.txt", "--comment", "comment.txt"],
+             ["utf8.txt:1: line longer than 45 characters, cut"],
+             forty_four + b"\xc3\r\nprice: 5\xe2\x82\xac\r\n", "\u2554\u2550\u2557 caf\u00e9\r\n".encode()),
+            # code page 437 already: unchanged
+            (["--diz", "cp437.txt"], [], b"\xc9\xcd\xbb caf\x82\r\n", b""),
+        ]
+        for args, err, diz, comment in cases:
+            with self.subTest(args=args):
+                self.make_zip("u.zip", {})
+                outcome = self.run_here("add", *args, "u.zip")
+                self.assertEqual((outcome.status, outcome.err), (0, err))
+                self.assert_zip("u.zip", {"FILE_ID.DIZ": diz}, comment)
+
     def test_a_read_only_archive_is_refused_and_kept(self):
         os.chmod(self.path("GAME.ZIP"), stat.S_IRUSR)
         before = self.read("GAME.ZIP")
