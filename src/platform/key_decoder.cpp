@@ -358,23 +358,45 @@ void PasteCollector::Character(char32_t c) {
   if (byte && *byte >= 0x20 && *byte != 0x7F) text_.push_back(static_cast<char>(*byte));
 }
 
-std::optional<X10MouseReport> DecodeX10MouseReport(std::uint8_t button, std::uint8_t column, std::uint8_t row) {
+namespace {
+
+// Bits of the button code: 0-1 the button (3: released), 2-4 Shift, Meta,
+// Ctrl, 5 motion, 6 the wheel.
+MouseAction ActionOf(int code, bool released) {
+  if ((code & 64) != 0) return MouseAction::kOther;
+  if (released) return (code & 3) == 0 ? MouseAction::kRelease : MouseAction::kOther;
+  if ((code & 32) != 0) return MouseAction::kMove;
+  if ((code & 3) == 0) return MouseAction::kPress;
+  if ((code & 3) == 3) return MouseAction::kRelease;
+  return MouseAction::kOther;
+}
+
+}  // namespace
+
+std::optional<MouseReport> DecodeX10MouseReport(std::uint8_t button, std::uint8_t column, std::uint8_t row) {
   if (button < 32 || column < 33 || row < 33) return std::nullopt;
-  const int code = button - 32;
-  X10MouseReport report;
-  report.x = column - 33;
-  report.y = row - 33;
-  // Bits: 0-1 the button (3: released), 2-4 Shift, Meta, Ctrl, 5 motion, 6 the wheel.
-  if ((code & 64) != 0) {
-    report.action = MouseAction::kOther;
-  } else if ((code & 32) != 0) {
-    report.action = MouseAction::kMove;
-  } else if ((code & 3) == 0) {
-    report.action = MouseAction::kPress;
-  } else if ((code & 3) == 3) {
-    report.action = MouseAction::kRelease;
+  return MouseReport{ActionOf(button - 32, false), column - 33, row - 33};
+}
+
+std::optional<MouseReport> DecodeSgrMouseReport(std::string_view parameters, char final_byte) {
+  if (final_byte != 'M' && final_byte != 'm') return std::nullopt;
+  int values[3] = {};
+  int count = 0;
+  bool digits = false;
+  for (const char c : parameters) {
+    if (c >= '0' && c <= '9') {
+      if (values[count] > 100000) return std::nullopt;
+      values[count] = values[count] * 10 + (c - '0');
+      digits = true;
+    } else if (c == ';' && digits && count < 2) {
+      ++count;
+      digits = false;
+    } else {
+      return std::nullopt;
+    }
   }
-  return report;
+  if (count != 2 || !digits || values[1] < 1 || values[2] < 1) return std::nullopt;
+  return MouseReport{ActionOf(values[0], final_byte == 'm'), values[1] - 1, values[2] - 1};
 }
 
 std::optional<InputEvent> MouseTracker::Feed(MouseAction action, int x, int y, int origin_x, int origin_y) {

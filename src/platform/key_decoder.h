@@ -180,21 +180,27 @@ class PasteCollector {
 
 enum class MouseAction { kPress, kRelease, kMove, kOther };
 
-// An X10 mouse report (ESC [ M, then button, column and row bytes, each
-// offset by 32), as the terminal cell (0-based) and what the left button
-// did: a press, the release, motion, or kOther (another button, the wheel).
-// The console reads these reports itself, so that one cut short is never
-// waited for (ncurses would block until its three bytes came).
-inline constexpr char kX10MouseSequence[] = "\033[M";
-inline constexpr int kX10MouseKeyCode = 0x2F02;
-struct X10MouseReport {
+// Mouse reports as the terminal sends them, read by the console itself so
+// that one cut short is never waited for (ncurses would block until the rest
+// came, taking the user's next keys for it). What a report says: the
+// terminal cell (0-based) and what the left button did (a press, the
+// release, motion) or kOther (another button, the wheel).
+struct MouseReport {
   MouseAction action = MouseAction::kOther;
   int x = 0;
   int y = 0;
-  friend bool operator==(const X10MouseReport&, const X10MouseReport&) = default;
+  friend bool operator==(const MouseReport&, const MouseReport&) = default;
 };
-// Nothing for bytes below 32 (which no report holds).
-std::optional<X10MouseReport> DecodeX10MouseReport(std::uint8_t button, std::uint8_t column, std::uint8_t row);
+// X10 form: ESC [ M, then button, column and row bytes, each offset by 32
+// (columns and rows 1-based). Nothing for bytes below 32 or cells before 1.
+inline constexpr char kX10MouseSequence[] = "\033[M";
+inline constexpr int kX10MouseKeyCode = 0x2F02;
+std::optional<MouseReport> DecodeX10MouseReport(std::uint8_t button, std::uint8_t column, std::uint8_t row);
+// SGR form: ESC [ <, then "BUTTON;COLUMN;ROW" in decimal and M (press or
+// motion) or m (release). Nothing for parameters of another shape.
+inline constexpr char kSgrMouseSequence[] = "\033[<";
+inline constexpr int kSgrMouseKeyCode = 0x2F03;
+std::optional<MouseReport> DecodeSgrMouseReport(std::string_view parameters, char final_byte);
 
 // Left-button mouse reports in terminal cells, turned into grid events.
 // Drags come from the terminal as plain pointer motion, so the tracker

@@ -61,8 +61,11 @@ void TerminalInput::SetUp(bool utf8) {
   runtime_keys_ = BindRuntimeKeys(table);
   mouse_present_ = mousemask(kMouseEvents, nullptr) != 0 && has_mouse();
   mouseinterval(0);
-  // X10 reports are read here rather than by ncurses (see ReadX10MouseReport).
-  if (mouse_present_) define_key(kX10MouseSequence, kX10MouseKeyCode);
+  // Mouse reports are read here rather than by ncurses (see ReadMouseReport).
+  if (mouse_present_) {
+    define_key(kX10MouseSequence, kX10MouseKeyCode);
+    define_key(kSgrMouseSequence, kSgrMouseKeyCode);
+  }
 
   // Bracketed paste: the entry's own switches (BE, BD), or xterm's where
   // the entry predates them but the terminal family has it.
@@ -191,24 +194,48 @@ TerminalInputItem TerminalInput::ReadPaste() {
   return item;
 }
 
-TerminalInputItem TerminalInput::ReadX10MouseReport() {
-  std::uint8_t bytes[3] = {};
+TerminalInputItem TerminalInput::ReadMouseReport(bool sgr) {
   const std::uint64_t deadline = NowMs() + static_cast<std::uint64_t>(std::max(get_escdelay(), 1));
-  for (std::uint8_t& byte : bytes) {
+  // The next byte of the report, or ERR once the escape delay is over.
+  auto next = [&] {
     int c = getch();
     while (c == ERR) {
       const std::uint64_t now = NowMs();
-      if (now >= deadline) return {};  // cut short: dropped, and what comes later is read as itself
+      if (now >= deadline) return ERR;
       terminal_signals::WaitForInput(STDIN_FILENO, POLLIN, static_cast<int>(deadline - now));
       c = getch();
     }
-    if (c < 0 || c > 0xFF) {
-      ungetch(c);  // a key, not a report's byte: the report is dropped, the key kept
-      return {};
+    return c;
+  };
+  std::optional<MouseReport> report;
+  if (sgr) {
+    std::string parameters;
+    for (;;) {
+      const int c = next();
+      if (c == ERR) return {};  // cut short: dropped, and what comes later is read as itself
+      if (c == 'M' || c == 'm') {
+        report = DecodeSgrMouseReport(parameters, static_cast<char>(c));
+        break;
+      }
+      if (!((c >= '0' && c <= '9') || c == ';') || parameters.size() >= 24) {
+        ungetch(c);  // not a report's: the report is dropped, the input kept
+        return {};
+      }
+      parameters.push_back(static_cast<char>(c));
     }
-    byte = static_cast<std::uint8_t>(c);
+  } else {
+    std::uint8_t bytes[3] = {};
+    for (std::uint8_t& byte : bytes) {
+      const int c = next();
+      if (c == ERR) return {};
+      if (c < 0 || c > 0xFF) {
+        ungetch(c);  // a key, not a report's byte
+        return {};
+      }
+      byte = static_cast<std::uint8_t>(c);
+    }
+    report = DecodeX10MouseReport(bytes[0], bytes[1], bytes[2]);
   }
-  const std::optional<X10MouseReport> report = DecodeX10MouseReport(bytes[0], bytes[1], bytes[2]);
   if (!report) return {};
   TerminalInputItem item;
   item.kind = TerminalInputItem::Kind::kMouse;
@@ -221,7 +248,8 @@ TerminalInputItem TerminalInput::ReadX10MouseReport() {
 TerminalInputItem TerminalInput::Next(bool wait) {
   const std::optional<CursesInput> input = Read(wait);
   if (!input) return {};
-  if (input->is_key_code && input->value == static_cast<std::uint32_t>(kX10MouseKeyCode)) return ReadX10MouseReport();
+  if (input->is_key_code && input->value == static_cast<std::uint32_t>(kX10MouseKeyCode)) return ReadMouseReport(false);
+  if (input->is_key_code && input->value == static_cast<std::uint32_t>(kSgrMouseKeyCode)) return ReadMouseReport(true);
   const DecodedInput decoded = DecodeInput(*input, runtime_keys_);
   TerminalInputItem item;
   switch (decoded.kind) {

@@ -51,9 +51,10 @@ class TerminalInput {
   std::optional<CursesInput> Read(bool wait);
   void Unget(CursesInput input);
   TerminalInputItem ReadPaste();
-  // The three bytes of an X10 mouse report after ESC [ M, waited for no
-  // longer than the escape delay; a report cut short is dropped.
-  TerminalInputItem ReadX10MouseReport();
+  // The rest of a mouse report after ESC [ M (X10: three bytes) or ESC [ <
+  // (SGR: parameters and M or m), waited for no longer than the escape
+  // delay; a report cut short is dropped.
+  TerminalInputItem ReadMouseReport(bool sgr);
   // Hands bytes read past a paste back to curses, a slice at a time.
   bool GiveBackSome();
 

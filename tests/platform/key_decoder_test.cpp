@@ -352,22 +352,46 @@ TEST(KeyDecoder, PastesThatFollowOneAnotherInOneReadAreOnePaste) {
 TEST(KeyDecoder, X10MouseReports) {
   const struct {
     std::uint8_t button, column, row;
-    std::optional<X10MouseReport> report;
+    std::optional<MouseReport> report;
   } cases[] = {
-      {32, 33, 33, X10MouseReport{MouseAction::kPress, 0, 0}},           // left press at the top-left cell
-      {35, 112, 57, X10MouseReport{MouseAction::kRelease, 79, 24}},      // release
-      {64, 40, 40, X10MouseReport{MouseAction::kMove, 7, 7}},            // motion, the left button held
-      {33, 40, 40, X10MouseReport{MouseAction::kOther, 7, 7}},           // middle press
-      {34, 40, 40, X10MouseReport{MouseAction::kOther, 7, 7}},           // right press
-      {96, 40, 40, X10MouseReport{MouseAction::kOther, 7, 7}},           // the wheel
-      {32 + 4 + 16, 40, 40, X10MouseReport{MouseAction::kPress, 7, 7}},  // Shift and Ctrl held
-      {32, 255, 255, X10MouseReport{MouseAction::kPress, 222, 222}},     // the farthest cell
+      {32, 33, 33, MouseReport{MouseAction::kPress, 0, 0}},           // left press at the top-left cell
+      {35, 112, 57, MouseReport{MouseAction::kRelease, 79, 24}},      // release
+      {64, 40, 40, MouseReport{MouseAction::kMove, 7, 7}},            // motion, the left button held
+      {33, 40, 40, MouseReport{MouseAction::kOther, 7, 7}},           // middle press
+      {34, 40, 40, MouseReport{MouseAction::kOther, 7, 7}},           // right press
+      {96, 40, 40, MouseReport{MouseAction::kOther, 7, 7}},           // the wheel
+      {32 + 4 + 16, 40, 40, MouseReport{MouseAction::kPress, 7, 7}},  // Shift and Ctrl held
+      {32, 255, 255, MouseReport{MouseAction::kPress, 222, 222}},     // the farthest cell
       {31, 40, 40, std::nullopt},
       {32, 32, 40, std::nullopt},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DecodeX10MouseReport(c.button, c.column, c.row), c.report)
         << int{c.button} << " " << int{c.column} << " " << int{c.row};
+  }
+}
+
+TEST(KeyDecoder, SgrMouseReports) {
+  const struct {
+    const char* parameters;
+    char final_byte;
+    std::optional<MouseReport> report;
+  } cases[] = {
+      {"0;1;1", 'M', MouseReport{MouseAction::kPress, 0, 0}},
+      {"0;80;25", 'm', MouseReport{MouseAction::kRelease, 79, 24}},
+      {"32;300;200", 'M', MouseReport{MouseAction::kMove, 299, 199}},  // beyond X10's reach
+      {"1;5;5", 'M', MouseReport{MouseAction::kOther, 4, 4}},          // middle press
+      {"2;5;5", 'm', MouseReport{MouseAction::kOther, 4, 4}},          // right release
+      {"64;5;5", 'M', MouseReport{MouseAction::kOther, 4, 4}},         // the wheel
+      {"16;5;5", 'M', MouseReport{MouseAction::kPress, 4, 4}},         // Ctrl held
+      {"0;0;5", 'M', std::nullopt},
+      {"0;5", 'M', std::nullopt},
+      {"0;5;5;5", 'M', std::nullopt},
+      {"0;;5", 'M', std::nullopt},
+      {"0;5;5", 'x', std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DecodeSgrMouseReport(c.parameters, c.final_byte), c.report) << c.parameters << c.final_byte;
   }
 }
 

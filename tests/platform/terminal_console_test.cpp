@@ -549,19 +549,35 @@ TEST(TerminalConsole, CentresTheGridAndOffsetsTheMouse) {
 }
 
 TEST(TerminalConsole, OtherButtonsAndACutShortReportNeverHoldUpInput) {
-  Pane pane(Term("tmux-256color"));
-  ASSERT_TRUE(pane.Start());
-  pane.Bytes("1b 5b 4d 21 36 27 1b 5b 4d 23 36 27");  // middle press and release
-  pane.Bytes("1b 5b 4d 22 36 27 1b 5b 4d 23 36 27");  // right press and release
-  pane.Keys("a");
-  ASSERT_TRUE(pane.WaitForEvents(1));
-  pane.Bytes("1b 5b 4d 20");  // a report cut short after its button byte
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  pane.Keys("d");
-  pane.Bytes("1b 5b 4d 20 36 27");
-  ASSERT_TRUE(pane.WaitForEvents(3));
-  // The keys after the broken report are keys, not its missing bytes.
-  EXPECT_EQ(pane.Events(), (std::vector<std::string>{"key 97", "key 100", "press 22 7"}));
+  const struct {
+    const char* term;
+    const char* other_buttons;  // middle and right, pressed and released
+    const char* cut_short;
+    const char* press;  // a whole left press at terminal (22, 7)
+  } forms[] = {
+      {"tmux-256color", "1b 5b 4d 21 36 27 1b 5b 4d 23 36 27 1b 5b 4d 22 36 27 1b 5b 4d 23 36 27",
+       "1b 5b 4d 20",  // X10, cut after its button byte
+       "1b 5b 4d 20 36 27"},
+      {"xterm-256color",
+       "1b 5b 3c 31 3b 32 32 3b 37 4d 1b 5b 3c 31 3b 32 32 3b 37 6d 1b 5b 3c 32 3b 32 32 3b 37 4d 1b 5b 3c 32 3b 32 32 "
+       "3b 37 6d",
+       "1b 5b 3c 30 3b 32 32",  // SGR, cut in its column
+       "1b 5b 3c 30 3b 32 32 3b 37 4d"},
+  };
+  for (const auto& form : forms) {
+    Pane pane(Term(form.term));
+    ASSERT_TRUE(pane.Start()) << form.term;
+    pane.Bytes(form.other_buttons);
+    pane.Keys("a");
+    ASSERT_TRUE(pane.WaitForEvents(1)) << form.term;
+    pane.Bytes(form.cut_short);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // far past the escape delay
+    pane.Keys("d");
+    pane.Bytes(form.press);
+    ASSERT_TRUE(pane.WaitForEvents(3)) << form.term;
+    // The key after the broken report is a key, not the report's missing bytes.
+    EXPECT_EQ(pane.Events(), (std::vector<std::string>{"key 97", "key 100", "press 22 7"})) << form.term;
+  }
 }
 
 TEST(TerminalConsole, ClickThroughAnXtermPaneInSgrReports) {
