@@ -141,8 +141,17 @@ void TerminalInput::Unget(CursesInput input) {
 
 bool TerminalInput::GiveBackSome() {
   if (given_back_.empty()) return false;
+  const std::string_view opening = kPasteStartSequence;
+  // A paste among the bytes is collected here: curses would not take its
+  // opening bracket from given-back bytes, and its text would become keys.
+  if (given_back_.compare(0, opening.size(), opening) == 0) {
+    paste_given_back_ = true;
+    return true;
+  }
   std::size_t length = std::min(given_back_.size(), kGiveBackSlice);
-  if (length < given_back_.size()) {
+  if (const std::size_t paste = given_back_.find(opening); paste < length) {
+    length = paste;
+  } else if (length < given_back_.size()) {
     // End the slice before an escape sequence or a character's first byte.
     std::size_t cut = length;
     while (cut > 1 && given_back_[cut] != '\033') --cut;
@@ -158,13 +167,19 @@ bool TerminalInput::GiveBackSome() {
   return true;
 }
 
-TerminalInputItem TerminalInput::ReadPaste() {
+TerminalInputItem TerminalInput::ReadPaste(bool from_given_back) {
   PasteCollector paste;
   if (!utf8_) {
     paste = PasteCollector([](std::uint8_t byte) -> char32_t {
       const wint_t c = ::btowc(byte);
       return c == WEOF ? 0 : static_cast<char32_t>(c);
     });
+  }
+  if (from_given_back) {
+    // The bytes after the opening bracket come first; the rest is still to be read.
+    const std::string bytes = given_back_.substr(std::string_view(kPasteStartSequence).size());
+    given_back_.clear();
+    paste.Feed(bytes);
   }
   char buffer[65536];
   while (!paste.finished()) {
@@ -247,7 +262,11 @@ TerminalInputItem TerminalInput::ReadMouseReport(bool sgr) {
 
 TerminalInputItem TerminalInput::Next(bool wait) {
   const std::optional<CursesInput> input = Read(wait);
-  if (!input) return {};
+  if (!input) {
+    if (!paste_given_back_) return {};
+    paste_given_back_ = false;
+    return ReadPaste(true);
+  }
   if (input->is_key_code && input->value == static_cast<std::uint32_t>(kX10MouseKeyCode)) return ReadMouseReport(false);
   if (input->is_key_code && input->value == static_cast<std::uint32_t>(kSgrMouseKeyCode)) return ReadMouseReport(true);
   const DecodedInput decoded = DecodeInput(*input, runtime_keys_);
@@ -279,7 +298,7 @@ TerminalInputItem TerminalInput::Next(bool wait) {
       }
       break;
     }
-    case InputKind::kPasteStart: return ReadPaste();
+    case InputKind::kPasteStart: return ReadPaste(false);
     case InputKind::kUntypable: item.kind = TerminalInputItem::Kind::kUntypable; break;
     case InputKind::kKey:
       item.kind = TerminalInputItem::Kind::kKey;

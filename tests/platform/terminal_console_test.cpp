@@ -221,6 +221,14 @@ class Pane {
   void Keys(const std::string& keys) const { Tmux("send-keys " + keys); }
   void Literal(const std::string& text) const { Tmux("send-keys -l " + Quote(text)); }
   void Bytes(const std::string& hex) const { Tmux("send-keys -H " + hex); }
+  // `bytes` reach the program in one write, as a terminal writes what it
+  // has at once.
+  void Write(const std::string& bytes) const {
+    const std::string file = directory_ + "/raw";
+    std::ofstream(file, std::ios::binary) << bytes;
+    Tmux("load-buffer -b raw " + Quote(file));
+    Tmux("paste-buffer -d -r -b raw");
+  }
   std::string Format(const std::string& format) const {
     std::string value = Tmux("display -p " + Quote(format));
     while (!value.empty() && value.back() == '\n') value.pop_back();
@@ -682,6 +690,19 @@ INSTANTIATE_TEST_SUITE_P(Terms, Paste, ::testing::Values("tmux-256color", "xterm
                            }
                            return name;
                          });
+
+TEST(TerminalConsole, PastesInOneReadAreNeverKeys) {
+  Pane pane(Term("tmux-256color"));
+  ASSERT_TRUE(pane.Start());
+  // Back to back: one paste, the tab and the escape inside it text.
+  pane.Write("\033[200~hello\033[201~\033[200~ big\tworld\033x\033[201~");
+  ASSERT_TRUE(pane.WaitForEvents(1));
+  // A key between two pastes: the second is a paste all the same.
+  pane.Write("\033[200~a\033[201~z\033[200~b\tc\033]0;title\007d\033[201~");
+  ASSERT_TRUE(pane.WaitForEvents(4));
+  EXPECT_EQ(pane.Events(), (std::vector<std::string>{"paste " + HexOf("hello big\tworldx"), "paste " + HexOf("a"),
+                                                     "key 122", "paste " + HexOf("b\tcd")}));
+}
 
 TEST(TerminalConsole, BracketedPasteIsOffOnceTheProgramHasEnded) {
   Pane::Options options = Term("tmux-256color");
