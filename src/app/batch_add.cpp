@@ -18,10 +18,13 @@
 #include "archive/archive_lookup.h"
 #include "archive/archiver_run.h"
 #include "archive/builtin_archiver.h"
+#include "archive/zip/zip_file_ops.h"
 #include "description/description_files.h"
+#include "platform/ending_signal_cleanup.h"
 #include "platform/process.h"
 #include "platform/runtime_error.h"
 #include "platform/text_file.h"
+#include "platform/utf8_text.h"
 #include "state/program_state.h"
 
 namespace tavro {
@@ -69,10 +72,6 @@ tavro::Result<platform::FileStart> ReadInputFile(const std::string& path, std::s
   return tavro::Status::Fail("cannot read the " + named + ": " + read.status().message(), error);
 }
 
-// Ten description lines need far less; a file whose tenth line has not
-// ended by then is refused rather than read without end.
-constexpr std::size_t kDescriptionReadLimit = std::size_t{1} << 20;
-
 // A description file as the archives will hold it.
 struct Description {
   std::string_view entry_name;  // FILE_ID.DIZ or DESC.SDI
@@ -80,11 +79,27 @@ struct Description {
   std::string bytes;  // by the writing rules
 };
 
+// UTF-8 text in code page 437, unless `raw`; a warning to `warnings` (unless
+// it is null, --quiet) for every character that has no form there.
+std::string InCodePage437(std::string bytes, bool cut_short, bool raw, const std::string& path,
+                          std::ostream* warnings) {
+  if (raw) return bytes;
+  std::optional<platform::Cp437Text> converted = platform::Utf8ToCp437(bytes, cut_short);
+  if (!converted) return bytes;
+  for (const platform::Cp437Text::Replaced& r : converted->replaced) {
+    if (warnings == nullptr) break;
+    *warnings << WarningPlace(path) << ':' << r.line << ": " << platform::CodePointName(r.code_point)
+              << " has no code page 437 form, written as ?\n";
+  }
+  return std::move(converted->bytes);
+}
+
 // Warnings go to `warnings` unless it is null (--quiet).
-tavro::Result<Description> ReadDescription(const std::string& path, std::string_view entry_name,
+tavro::Result<Description> ReadDescription(const std::string& path, std::string_view entry_name, bool raw,
                                            std::ostream* warnings) {
   tavro::Result<platform::FileStart> read = ReadInputFile(path, "description file", kDescriptionReadLimit);
   if (!read) return read.status();
+  read->bytes = InCodePage437(std::move(read->bytes), read->more, raw, path, warnings);
   DescriptionTextReader reader;
   if (reader.Feed(read->bytes) && read->more) {
     return tavro::Status::Fail(
@@ -108,12 +123,16 @@ tavro::Result<Description> ReadDescription(const std::string& path, std::string_
   return description;
 }
 
-tavro::Result<std::string> ReadComment(const std::string& path) {
-  tavro::Result<platform::FileStart> read = ReadInputFile(path, "comment file", kMaxCommentBytes);
+tavro::Result<std::string> ReadComment(const std::string& path, bool raw, std::ostream* warnings) {
+  // UTF-8 takes up to four bytes for a character: that many bytes may still
+  // make a comment of 65,535 once converted.
+  tavro::Result<platform::FileStart> read = ReadInputFile(path, "comment file", 4 * kMaxCommentBytes);
   if (!read) return read.status();
-  if (read->more)
+  std::string comment = read->more ? std::string() : InCodePage437(std::move(read->bytes), false, raw, path, warnings);
+  if (read->more || comment.size() > kMaxCommentBytes) {
     return tavro::Status::Fail("the " + Named("comment file", path) + " holds more than 65,535 bytes", EFBIG);
-  return std::move(read->bytes);
+  }
+  return comment;
 }
 
 // A description's bytes in a private file, since the updater adds files;
@@ -125,6 +144,7 @@ class StagedFile {
   StagedFile& operator=(const StagedFile&) = delete;
   ~StagedFile() {
     if (!path_.empty()) ::unlink(path_.c_str());
+    platform::ending_signal_cleanup::Forget(token_);
   }
 
   tavro::Status Create(std::string_view entry_name, std::string_view bytes) {
@@ -134,6 +154,7 @@ class StagedFile {
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) return tavro::Status::Fail("cannot make a temporary file in " + pattern + ": " + Errno(errno), errno);
     path_ = pattern;
+    token_ = platform::ending_signal_cleanup::Remember(AT_FDCWD, path_);
     const mode_t mask = ::umask(0);
     ::umask(mask);
     int failure = ::fchmod(fd, 0666 & ~mask) == 0 ? 0 : errno;
@@ -155,6 +176,7 @@ class StagedFile {
 
  private:
   std::string path_;
+  int token_ = -1;
 };
 
 // What every archive gets, read once before the first archive is touched.
@@ -246,7 +268,8 @@ class Batch {
         }
         continue;  // and a failure to read it was reported once
       }
-      tavro::Result<Description> description = ReadDescription(*path, entry, request_.quiet ? nullptr : &err_);
+      tavro::Result<Description> description =
+          ReadDescription(*path, entry, request_.raw, request_.quiet ? nullptr : &err_);
       if (!description) {
         Error("", description.status().message());
         ok = false;
@@ -255,7 +278,8 @@ class Batch {
       inputs->descriptions.push_back(std::move(description.value()));
     }
     if (!request_.comment_file.empty()) {
-      tavro::Result<std::string> comment = ReadComment(request_.comment_file);
+      tavro::Result<std::string> comment =
+          ReadComment(request_.comment_file, request_.raw, request_.quiet ? nullptr : &err_);
       if (!comment) {
         Error("", comment.status().message());
         ok = false;
@@ -317,8 +341,7 @@ class Batch {
   // The DOS archiver through the command interpreter `interpreter`, run
   // as the full-screen mode runs it; its output goes to standard error,
   // so standard output keeps one line per archive.
-  int UpdateWithInterpreter(const Inputs& inputs, std::string interpreter) {
-    if (interpreter.size() > kDosProgramPathLength) interpreter.resize(kDosProgramPathLength);
+  int UpdateWithInterpreter(const Inputs& inputs, const std::string& interpreter) {
     if (!request_.dry_run) {
       ProgramState state;
       for (const Description& d : inputs.descriptions) {
@@ -362,7 +385,13 @@ class Batch {
       if (inputs.comment) runs.push_back({ArchiverOperation::kSetComment, false, name, ""});
       bool ok = true;
       for (const ArchiverRun& run : runs) {
-        const std::string command_line = DosCommandLine(run.Tail());
+        const Result<std::string> checked = CheckedDosCommandLine(run);
+        if (!checked) {
+          Error(name, "not run: " + checked.status().message(), false);
+          ok = false;
+          break;
+        }
+        const std::string& command_line = checked.value();
         if (request_.dry_run) {
           Report(*archive, given, "would run " + interpreter + ' ' + command_line);
           continue;
@@ -411,6 +440,13 @@ class Batch {
 };
 
 }  // namespace
+
+void RemoveTemporaryFilesOnEndingSignals() {
+  platform::ending_signal_cleanup::Install();
+  zip::SetTemporaryFileHooks(
+      {[](int dirfd, const char* name) { return platform::ending_signal_cleanup::Remember(dirfd, name); },
+       [](int token) { platform::ending_signal_cleanup::Forget(token); }});
+}
 
 int RunBatchAdd(const BatchAddRequest& request, ArchiveUpdaterFactory& updaters, std::ostream& out, std::ostream& err) {
   Batch batch(request, out, err);

@@ -28,6 +28,12 @@
 
 namespace tavro {
 
+// From now on SIGINT, SIGTERM and SIGHUP end the program at once with 128 +
+// the signal number, after removing the batch mode's temporary files (the
+// staged description files and a named temporary archive), so an update
+// ended that way leaves what a kill leaves: the original archive as it was.
+void RemoveTemporaryFilesOnEndingSignals();
+
 // Returns the exit status: 0 when every archive was updated (or, with
 // dry_run, would be), 1 when any was not or an input file is unusable.
 int RunBatchAdd(const BatchAddRequest& request, ArchiveUpdaterFactory& updaters, std::ostream& out, std::ostream& err);

@@ -11,7 +11,7 @@ namespace tavro {
 namespace {
 
 // Values of the long options that have no one-letter form.
-enum : int { kDiz = 256, kSdi, kComment, kAuthenticity, kDryRun, kKeepExisting, kCreate, kJson, kAnsi };
+enum : int { kDiz = 256, kSdi, kComment, kAuthenticity, kDryRun, kKeepExisting, kCreate, kRaw, kJson, kAnsi };
 
 const option kTopOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -28,6 +28,7 @@ const option kAddOptions[] = {
     {"keep-existing", no_argument, nullptr, kKeepExisting},
     {"create", no_argument, nullptr, kCreate},
     {"quiet", no_argument, nullptr, 'q'},
+    {"raw", no_argument, nullptr, kRaw},
     {"help", no_argument, nullptr, 'h'},
     {nullptr, 0, nullptr, 0},
 };
@@ -121,6 +122,7 @@ tavro::Status ParseAdd(int argc, char* const argv[], CommandLine* line) {
       case kKeepExisting: add.keep_existing = true; break;
       case kCreate: add.create = true; break;
       case 'q': add.quiet = true; break;
+      case kRaw: add.raw = true; break;
       default: return OptionError(kAddOptions, code, argv[optind - 1]);
     }
   }
@@ -230,7 +232,7 @@ std::string VersionText() {
 std::string HelpText() {
   return R"(Usage: tavro
        tavro add [--diz FILE] [--sdi FILE] [--comment FILE] [--av] [--create]
-                 [--dry-run] [--keep-existing] [-q] [--] ARCHIVE...
+                 [--dry-run] [--keep-existing] [-q] [--raw] [--] ARCHIVE...
        tavro check [--json] [--] ARCHIVE...
        tavro show [--ansi] [--] ARCHIVE
        tavro --help | --version
@@ -254,12 +256,16 @@ Options of `tavro add` (at least one of --diz, --sdi, --comment):
   --keep-existing   leave every ARCHIVE that already holds a description
                     keeping the rules exactly as it is ("kept: has FILE_ID.DIZ")
   -q, --quiet       print nothing but errors
+  --raw             take the files' bytes as they are (no UTF-8 conversion)
   --                end of options: the names after it are archives
 A description FILE is read as the full-screen mode reads one: ten lines of
-at most 45 characters; what breaks that is cut, with a warning. A FILE of
-'-' is standard input (for one of the three options). An ARCHIVE without an
-extension gets .zip; one that does not exist under its exact name but under
-one name in another letter case (GAME.ZIP for game.zip) is that archive.
+at most 45 characters; what breaks that is cut, with a warning. A FILE in
+UTF-8 is turned into code page 437 first (a character with no form there
+becomes '?', with a warning); any other FILE is taken to be code page 437.
+A FILE of '-' is standard input (for one of the three options). An ARCHIVE
+without an extension gets .zip; one that does not exist under its exact name
+but under one name in another letter case (GAME.ZIP for game.zip) is that
+archive.
 
 `tavro check` reads every ARCHIVE, changes nothing, and prints one line for
 each: what it holds and which rules its FILE_ID.DIZ / DESC.SDI breaks (more

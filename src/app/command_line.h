@@ -21,6 +21,7 @@ struct BatchAddRequest {
   bool keep_existing = false;         // --keep-existing: leave archives whose description keeps the rules
   bool create = false;                // --create: an archive that does not exist is made
   bool quiet = false;                 // --quiet: nothing but errors
+  bool raw = false;                   // --raw: the files' bytes as they are, UTF-8 or not
   std::vector<std::string> archives;  // in the order given
 };
 

@@ -90,6 +90,7 @@ int main(int argc, char* argv[]) {
     case tavro::CommandLine::Mode::kVersion: out.stream() << tavro::VersionText(); return CheckedOutput(out, 0);
     case tavro::CommandLine::Mode::kAdd: {
       tavro::ZipEngineUpdaterFactory engine;
+      tavro::RemoveTemporaryFilesOnEndingSignals();
       const int status = tavro::RunBatchAdd(line->add, engine, out.stream(), std::cerr);
       return CheckedOutput(out, status);
     }

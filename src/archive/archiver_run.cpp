@@ -6,7 +6,7 @@ ArchiverRun ArchiverRun::AddFile(const ProgramState& state, std::string_view fil
   ArchiverRun run;
   run.operation = ArchiverOperation::kAddFile;
   run.authenticity = state.ProcessOptions.UseAuthenticity != 0;
-  run.archive_name = state.ZipFileName.str();
+  run.archive_name = state.ZipFileName;
   run.file_name = std::string(file_name);
   return run;
 }
@@ -14,7 +14,7 @@ ArchiverRun ArchiverRun::AddFile(const ProgramState& state, std::string_view fil
 ArchiverRun ArchiverRun::SetComment(const ProgramState& state) {
   ArchiverRun run;
   run.operation = ArchiverOperation::kSetComment;
-  run.archive_name = state.ZipFileName.str();
+  run.archive_name = state.ZipFileName;
   return run;
 }
 
@@ -35,15 +35,32 @@ ArchiverCommandTail ArchiverRun::Tail() const {
       tail += '%';
       break;
   }
-  return ArchiverCommandTail(tail);
+  return tail;
 }
 
 std::string DosCommandLine(const ArchiverCommandTail& tail) {
   std::string line(kInterpreterSwitch);
   line += kArchiverProgram;
   line += ' ';
-  line += tail.view();
-  if (line.size() > kDosCommandLineLength) line.resize(kDosCommandLineLength);
+  line += tail;
+  return line;
+}
+
+Result<std::string> CheckedDosCommandLine(const ArchiverRun& run) {
+  const std::pair<std::string_view, const std::string*> names[] = {{"archive", &run.archive_name},
+                                                                   {"file", &run.file_name}};
+  for (const auto& [what, name] : names) {
+    const std::size_t at = name->find_first_of(kCommandLineBreakers);
+    if (at == std::string::npos) continue;
+    const std::string character = (*name)[at] == ' ' ? std::string("a blank") : "\"" + name->substr(at, 1) + "\"";
+    return Status::Fail("the " + std::string(what) + " name " + *name + " holds " + character +
+                        ", which the command interpreter would split or redirect at");
+  }
+  std::string line = DosCommandLine(run.Tail());
+  if (line.size() > kDosCommandLineLength) {
+    return Status::Fail("the command line would be " + std::to_string(line.size()) +
+                        " characters long, and DOS passes only " + std::to_string(kDosCommandLineLength) + " on");
+  }
   return line;
 }
 

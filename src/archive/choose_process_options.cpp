@@ -61,7 +61,7 @@ void ChooseProcessOptions(ui::Toolkit& toolkit, ProgramState& state) {
   toolkit.FillScreen(ui::kBackdropAttribute, ui::kDarkShade);
   toolkit.FilledBoxWithShadow(kTitlePanel, kPanelAttribute, 1);
   toolkit.WriteCentred(4, kPanelAttribute, "Choose Processing Options for File");
-  toolkit.WriteCentredCut(5, kNameAttribute, platform::NameForDisplay(ArchiveDisplayName(state.ZipFileName.view())),
+  toolkit.WriteCentredCut(5, kNameAttribute, platform::NameForDisplay(ArchiveDisplayName(state.ZipFileName)),
                           kTitlePanel.width() - 2);
   toolkit.FrameBox(kCheckBoxPanel, kPanelAttribute, 2);
   toolkit.FilledBoxWithShadow(kCheckBoxPanel, kPanelAttribute, 2);

@@ -62,7 +62,7 @@ void ChooseZipFile(ui::Toolkit& toolkit, ProgramState& state) {
     if (result != ui::kDialogCancelled && !chosen.empty()) {
       if (const Result<ArchiveLookup> found = LookUpArchive(chosen); found && found->other_case) chosen = found->path;
     }
-    state.ZipFileName.Assign(chosen);
+    state.ZipFileName = chosen;
     if (result == ui::kDialogCancelled || state.ZipFileName.empty()) state.ProcessAborted = 1;
   }  // the dialog, its controls and its window are released here
 }

@@ -41,7 +41,7 @@ std::string FailurePrompt(const Result<platform::ChildOutcome>& outcome, const s
 void RefuseToAdd(ui::Toolkit& toolkit, const ProgramState& state) {
   const ProcessOptionFlags& options = state.ProcessOptions;
   // The archive's name, drawn decoded as every name on the screen.
-  const std::string archive = ArchivePathWithExtension(state.ZipFileName.view());
+  const std::string archive = ArchivePathWithExtension(state.ZipFileName);
   const std::string shown = platform::NameForDisplay(archive);
   const std::string why =
       AllLinesEmpty(state.DescriptionLines) ? "the description is empty." : "the description is still the prompt line.";
@@ -65,13 +65,17 @@ bool RunArchiverCommand(ui::Toolkit& toolkit, const ArchiverRun& run, ArchiveUpd
     return false;
   }
 
-  std::string interpreter(comspec);
-  if (interpreter.size() > kDosProgramPathLength) interpreter.resize(kDosProgramPathLength);
-  const std::string command_line = DosCommandLine(run.Tail());
+  const std::string interpreter(comspec);
+  const Result<std::string> command_line = CheckedDosCommandLine(run);
   platform::Console& console = toolkit.console();
   return console.HandOver(screen.cleared, [&] {
     if (!screen.top_line.empty()) console.WriteHandedOver(screen.top_line + "\r\n");
-    const Result<platform::ChildOutcome> outcome = platform::RunProgram(interpreter, {interpreter, command_line});
+    if (!command_line) {
+      console.WaitForKeyHandedOver("Not run: " + command_line.status().message() + ". " + std::string(kPressAnyKey));
+      return 1;
+    }
+    const Result<platform::ChildOutcome> outcome =
+        platform::RunProgram(interpreter, {interpreter, command_line.value()});
     if (outcome && outcome.value().Succeeded()) return 0;
     console.WaitForKeyHandedOver(FailurePrompt(outcome, interpreter));
     console.WriteHandedOver("\r\n");  // the next run's output starts below the prompt
@@ -111,7 +115,7 @@ void RunArchiver(ui::Toolkit& toolkit, ProgramState& state, ArchiveUpdaterFactor
     const ArchiverRun run = ArchiverRun::SetComment(state);
     const ArchiverCommandTail tail = run.Tail();
     // The archive's name in it is drawn decoded, as every name on the screen.
-    const std::string shown_tail = platform::NameForDisplay(tail.view());
+    const std::string shown_tail = platform::NameForDisplay(tail);
     toolkit.ClearScreen();
     toolkit.WriteTextLine(shown_tail);
     RunArchiverCommand(toolkit, run, updaters, RunScreen{true, shown_tail}, added);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "archive/archive_description.h"
+#include "platform/runtime_error.h"
 #include "platform/text_file.h"
 
 namespace tavro {
@@ -143,9 +144,16 @@ bool LoadDescriptionFile(ProgramState& state) {
   // Ten lines of 45 characters need little; the rest of a long file is
   // never read.
   std::array<char, 512> buffer;
+  std::size_t total = 0;
   for (;;) {
+    // Whole reads of the buffer, which files of /proc need (pagemap takes 8-byte steps).
     const std::size_t n = file.Read(buffer.data(), buffer.size());
-    if (n == 0 || !reader.Feed(std::string_view(buffer.data(), n))) break;
+    if (n == 0) break;
+    const std::size_t within = std::min(n, kDescriptionReadLimit - total);
+    total += within;
+    if (!reader.Feed(std::string_view(buffer.data(), within))) break;
+    // The text is still going at the bound, and the file goes on past it.
+    if (within < n) throw platform::RuntimeError(platform::kDosAccessDenied, "opening " + *name, "larger than 1 MiB");
   }
   file.Close();
   state.DescriptionLines = reader.Finish();
@@ -159,7 +167,7 @@ std::optional<DescriptionLineArray> ArchiveDescriptionLines(std::string_view zip
 }
 
 bool LoadArchiveDescription(ProgramState& state) {
-  std::optional<DescriptionLineArray> lines = ArchiveDescriptionLines(state.ZipFileName.view());
+  std::optional<DescriptionLineArray> lines = ArchiveDescriptionLines(state.ZipFileName);
   if (!lines) return false;
   state.DescriptionLines = *lines;
   return true;

@@ -25,6 +25,10 @@ namespace tavro {
 
 inline constexpr std::string_view kDizFileName = "FILE_ID.DIZ";
 inline constexpr std::string_view kSdiFileName = "DESC.SDI";
+// Ten lines need far less: a description file whose text has not ended
+// within this many bytes is refused rather than read without end (an
+// endless /proc file, a huge sparse file).
+inline constexpr std::size_t kDescriptionReadLimit = std::size_t{1} << 20;
 
 // Where a file breaks the reading rules; the lines are still read as the
 // rules give them. `line` is the 1-based text line concerned.
@@ -95,7 +99,10 @@ void SetDefaultFirstLine(ProgramState& state);
 // Replaces all ten lines with FILE_ID.DIZ, or with DESC.SDI when there is
 // no FILE_ID.DIZ; does nothing when neither exists. A name that matches
 // without regard to case counts (file_id.diz is found as FILE_ID.DIZ).
-// Returns whether a description file was found (and so loaded).
+// Returns whether a description file was found (and so loaded). Reading
+// stops once the ten lines are read; a file whose text goes on past
+// kDescriptionReadLimit bytes fails with DOS error 5 at "opening NAME
+// (larger than 1 MiB)".
 bool LoadDescriptionFile(ProgramState& state);
 // The description that the archive `zip_file_name` holds (see
 // ReadArchiveDescription), read by the same rules as a description file;

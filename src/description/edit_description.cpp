@@ -31,7 +31,7 @@ int ShowEditor(ui::Toolkit& toolkit, ProgramState& state) {
   toolkit.FrameBox(title_panel, kTitleAttribute, kSingleLine);
   toolkit.FilledBox(title_panel, kTitleAttribute, kSingleLine);
   toolkit.WriteCentred(3, kTitleAttribute, "Enter the FILE_ID.DIZ Text for File");
-  toolkit.WriteCentredCut(4, kNameAttribute, platform::NameForDisplay(ArchiveDisplayName(state.ZipFileName.view())),
+  toolkit.WriteCentredCut(4, kNameAttribute, platform::NameForDisplay(ArchiveDisplayName(state.ZipFileName)),
                           title_panel.width() - 2);
 
   const ui::Rect panel{14, 7, 67, 19};
@@ -59,7 +59,7 @@ int ShowEditor(ui::Toolkit& toolkit, ProgramState& state) {
   // holds now is what comes.
   keys.Bind({key::kF3, ui::FormKeys::Action::kCustom,
              [&](ui::Form& f) {
-               const std::optional<DescriptionLineArray> lines = ArchiveDescriptionLines(state.ZipFileName.view());
+               const std::optional<DescriptionLineArray> lines = ArchiveDescriptionLines(state.ZipFileName);
                if (!lines) {
                  toolkit.Beep();
                  return;

@@ -227,63 +227,59 @@ bool PasteCollector::Feed(std::string_view bytes) {
       remainder_.append(bytes.substr(i));
       break;
     }
+    if (ended_) {
+      AfterEnd(bytes.substr(i));
+      continue;
+    }
     Byte(static_cast<std::uint8_t>(bytes[i]));
   }
+  // A piece that ends with the closing bracket ends the paste.
+  if (ended_ && after_end_.empty()) finished_ = true;
   return finished_;
 }
 
-void PasteCollector::Byte(std::uint8_t byte) {
-  if (byte == 0x1B) {
-    // An escape, wherever it comes, begins a sequence: the closing bracket is never missed.
+void PasteCollector::AfterEnd(std::string_view rest) {
+  const std::string_view opening = kPasteStartSequence;
+  after_end_.push_back(rest.front());
+  if (after_end_ == opening) {
+    // Another paste follows at once: its text joins this one.
+    ended_ = false;
+    after_end_.clear();
+    state_ = State::kText;
     continuation_bytes_ = 0;
-    sequence_.assign(1, '\033');
-    state_ = State::kEscape;
-    return;
+  } else if (opening.substr(0, after_end_.size()) != after_end_) {
+    finished_ = true;
+    remainder_ = after_end_;
+    after_end_.clear();
   }
-  switch (state_) {
-    case State::kEscape:
-      if (byte == '[') {
-        sequence_.push_back('[');
-        state_ = State::kControlSequence;
-      } else if (byte == 'O') {
-        state_ = State::kSs3;
-      } else {
-        state_ = State::kText;  // a lone escape character: left out, what follows it is text
-        break;
-      }
-      return;
-    case State::kSs3:
-      state_ = State::kText;  // ESC O and one character (F1 to F4, cursor keys): left out
-      return;
-    case State::kControlSequence:
-      sequence_.push_back(static_cast<char>(byte));
-      if (byte >= 0x40 && byte <= 0x7E) {
-        finished_ = sequence_ == kPasteEndSequence;
-        state_ = State::kText;
-      } else if (byte < 0x20 || byte > 0x3F || sequence_.size() > 32) {
-        state_ = State::kText;  // not a control sequence after all: left out with it
-      }
-      return;
-    case State::kText: break;
-  }
+}
+
+void PasteCollector::EndOfInput() {
+  if (!ended_ || finished_) return;
+  finished_ = true;
+  remainder_.insert(0, after_end_);
+  after_end_.clear();
+}
+
+void PasteCollector::Byte(std::uint8_t byte) {
   if (single_byte_) {
     if (byte < 0x80) {
-      Character(byte);
+      Unit(byte);
     } else if (const char32_t c = single_byte_(byte); c != 0) {
-      Character(c);
+      Unit(c);
     }
     return;
   }
   if (continuation_bytes_ > 0) {
     if ((byte & 0xC0) == 0x80) {
       code_point_ = (code_point_ << 6) | (byte & 0x3F);
-      if (--continuation_bytes_ == 0 && code_point_ >= minimum_) Character(code_point_);
+      if (--continuation_bytes_ == 0 && code_point_ >= minimum_) Unit(code_point_);
       return;
     }
     continuation_bytes_ = 0;  // a sequence cut short: left out, and this byte starts afresh
   }
   if (byte < 0x80) {
-    Character(byte);
+    Unit(byte);
   } else if ((byte & 0xE0) == 0xC0) {
     code_point_ = byte & 0x1F;
     continuation_bytes_ = 1;
@@ -300,6 +296,69 @@ void PasteCollector::Byte(std::uint8_t byte) {
   // A stray continuation byte or an invalid lead byte: left out.
 }
 
+void PasteCollector::Unit(char32_t c) {
+  if (c == 0x1B) {
+    // An escape, wherever it comes, begins a sequence: the closing bracket is never missed.
+    sequence_.assign(1, '\033');
+    state_ = State::kEscape;
+    return;
+  }
+  switch (state_) {
+    case State::kEscape:
+      state_ = State::kText;
+      if (c == '[') {
+        sequence_.push_back('[');
+        state_ = State::kControlSequence;
+      } else if (c == 'O') {
+        state_ = State::kSs3;
+      } else if (c == ']' || c == 'P' || c == 'X' || c == '^' || c == '_') {
+        bel_ends_ = c == ']';
+        state_ = State::kString;
+      } else if (c != '\\') {
+        break;  // a lone escape character: left out, what follows it is text
+      }
+      return;  // (ESC \ on its own, a stray string terminator, is left out too)
+    case State::kSs3:
+      state_ = State::kText;  // ESC O and one character (F1 to F4, cursor keys): left out
+      return;
+    case State::kControlSequence:
+      if (c < 0x80) sequence_.push_back(static_cast<char>(c));
+      if (c >= 0x40 && c <= 0x7E) {
+        ended_ = sequence_ == kPasteEndSequence;
+        state_ = State::kText;
+      } else if (c < 0x20 || c > 0x3F || sequence_.size() > 32) {
+        state_ = State::kText;  // not a control sequence after all: left out with it
+      }
+      return;
+    case State::kString:
+      // Everything up to the terminator is left out; ESC \ ends it through kEscape.
+      if (c == 0x9C || (c == 0x07 && bel_ends_)) state_ = State::kText;
+      return;
+    case State::kText: break;
+  }
+  if (c >= 0x80 && c <= 0x9F) {
+    // C1 controls: those that open a sequence as their ESC forms do; the rest alone.
+    switch (c) {
+      case 0x9B:
+        sequence_.assign(1, '\x9B');
+        state_ = State::kControlSequence;
+        break;
+      case 0x9D:
+      case 0x90:
+      case 0x98:
+      case 0x9E:
+      case 0x9F:
+        bel_ends_ = c == 0x9D;
+        state_ = State::kString;
+        break;
+      case 0x8F: state_ = State::kSs3; break;
+      default: break;
+    }
+    return;
+  }
+  Character(c);
+}
+
 void PasteCollector::Character(char32_t c) {
   if (text_.size() >= kMaxText) return;
   if (c == '\t' || c == '\n' || c == '\r') {
@@ -308,6 +367,53 @@ void PasteCollector::Character(char32_t c) {
   }
   const std::optional<std::uint8_t> byte = cp437::FromUnicode(c);
   if (byte && *byte >= 0x20 && *byte != 0x7F) text_.push_back(static_cast<char>(*byte));
+}
+
+namespace {
+
+// Bits of the button code: 0-1 the button (3: released), 2-4 Shift, Meta,
+// Ctrl, 5 motion, 6 the wheel.
+MouseAction ActionOf(int code, bool released) {
+  if ((code & 64) != 0) {
+    // Buttons 4 and 5 are the wheel: a notch is a press, with no release.
+    if (released || (code & 32) != 0) return MouseAction::kOther;
+    if ((code & 3) == 0) return MouseAction::kWheelUp;
+    if ((code & 3) == 1) return MouseAction::kWheelDown;
+    return MouseAction::kOther;
+  }
+  if (released) return (code & 3) == 0 ? MouseAction::kRelease : MouseAction::kOther;
+  if ((code & 32) != 0) return MouseAction::kMove;
+  if ((code & 3) == 0) return MouseAction::kPress;
+  if ((code & 3) == 3) return MouseAction::kRelease;
+  return MouseAction::kOther;
+}
+
+}  // namespace
+
+std::optional<MouseReport> DecodeX10MouseReport(std::uint8_t button, std::uint8_t column, std::uint8_t row) {
+  if (button < 32 || column < 33 || row < 33) return std::nullopt;
+  return MouseReport{ActionOf(button - 32, false), column - 33, row - 33};
+}
+
+std::optional<MouseReport> DecodeSgrMouseReport(std::string_view parameters, char final_byte) {
+  if (final_byte != 'M' && final_byte != 'm') return std::nullopt;
+  int values[3] = {};
+  int count = 0;
+  bool digits = false;
+  for (const char c : parameters) {
+    if (c >= '0' && c <= '9') {
+      if (values[count] > 100000) return std::nullopt;
+      values[count] = values[count] * 10 + (c - '0');
+      digits = true;
+    } else if (c == ';' && digits && count < 2) {
+      ++count;
+      digits = false;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (count != 2 || !digits || values[1] < 1 || values[2] < 1) return std::nullopt;
+  return MouseReport{ActionOf(values[0], final_byte == 'm'), values[1] - 1, values[2] - 1};
 }
 
 std::optional<InputEvent> MouseTracker::Feed(MouseAction action, int x, int y, int origin_x, int origin_y) {

@@ -128,13 +128,20 @@ class EscapeFollower {
 };
 
 // The body of a bracketed paste, fed with the bytes the terminal sends after
-// ESC [ 200 ~ in pieces of any size, up to ESC [ 201 ~. The characters are
-// decoded (UTF-8, or a single-byte locale through `single_byte`) and kept as
-// code page 437: printable ASCII and the bytes 128-255; tab, line feed and
-// carriage return as 9, 10 and 13. Other control characters, escape
-// sequences (ESC [ ... final, ESC O and one character, or ESC and one
-// character), invalid UTF-8 and
-// characters with no CP437 form (or only a control code's) are left out.
+// ESC [ 200 ~ in pieces of any size, up to ESC [ 201 ~. An opening bracket
+// that follows the closing one in the same piece begins a new paste, whose
+// text is added to this one: nothing pasted is ever left over to be read as
+// keys. The characters are decoded (UTF-8, or a single-byte locale through
+// `single_byte`) and kept as code page 437: printable ASCII and the bytes
+// 128-255; tab, line feed and carriage return as 9, 10 and 13. Left out, the
+// text around them kept: other control characters; control sequences (CSI:
+// ESC [ or U+009B, parameters, final byte); ESC O and one character; the
+// strings of OSC (ESC ] or U+009D, up to BEL or ST) and of DCS, SOS, PM and
+// APC (ESC P, X, ^, _ or U+0090, 0098, 009E, 009F, up to ST: ESC \ or
+// U+009C); every other C1 control (U+0080-009F); a lone ESC; invalid UTF-8;
+// characters with no CP437 form (or only a control code's). An ESC always
+// begins a new sequence, even inside a string, so the closing bracket is
+// never missed.
 class PasteCollector {
  public:
   // Pastes longer than this keep their first kMaxText bytes.
@@ -144,20 +151,32 @@ class PasteCollector {
   // (0: none); empty for UTF-8.
   explicit PasteCollector(std::function<char32_t(std::uint8_t)> single_byte = {});
 
-  // True once the closing bracket has been seen; the bytes after it are in
-  // remainder() and were not taken.
+  // True once the closing bracket has been seen and what follows it in the
+  // same piece is no opening bracket; the bytes after it are in remainder()
+  // and were not taken. False while the piece ended inside a possible
+  // opening bracket (see EndOfInput).
   bool Feed(std::string_view bytes);
+  // No more bytes are coming: after a closing bracket the paste is finished,
+  // and the start of an opening bracket it was waiting on is left over.
+  void EndOfInput();
   bool finished() const { return finished_; }
   const std::string& text() const { return text_; }
   const std::string& remainder() const { return remainder_; }
 
  private:
   void Byte(std::uint8_t byte);
+  // One decoded character: the escape and control sequences are taken out here.
+  void Unit(char32_t c);
   void Character(char32_t c);
+  // After a closing bracket: one more byte of a possible opening bracket.
+  void AfterEnd(std::string_view rest);
 
   std::function<char32_t(std::uint8_t)> single_byte_;
-  enum class State { kText, kEscape, kSs3, kControlSequence } state_ = State::kText;
-  std::string sequence_;  // the control sequence being read, from its ESC
+  enum class State { kText, kEscape, kSs3, kControlSequence, kString } state_ = State::kText;
+  std::string sequence_;   // the control sequence being read, from its ESC (or U+009B as 0x9B)
+  bool bel_ends_ = false;  // the string being skipped is an OSC, which BEL ends too
+  bool ended_ = false;     // the closing bracket has been seen
+  std::string after_end_;  // bytes after it that may begin an opening bracket
   char32_t code_point_ = 0;
   int continuation_bytes_ = 0;  // UTF-8 bytes still expected
   char32_t minimum_ = 0;        // the smallest code point of the sequence's length
@@ -166,11 +185,34 @@ class PasteCollector {
   std::string remainder_;
 };
 
+// A wheel notch comes as a press of button 4 (up) or 5 (down).
+enum class MouseAction { kPress, kRelease, kMove, kWheelUp, kWheelDown, kOther };
+
+// Mouse reports as the terminal sends them, read by the console itself so
+// that one cut short is never waited for (ncurses would block until the rest
+// came, taking the user's next keys for it). What a report says: the
+// terminal cell (0-based) and what the left button did (a press, the
+// release, motion), a notch of the wheel, or kOther (another button).
+struct MouseReport {
+  MouseAction action = MouseAction::kOther;
+  int x = 0;
+  int y = 0;
+  friend bool operator==(const MouseReport&, const MouseReport&) = default;
+};
+// X10 form: ESC [ M, then button, column and row bytes, each offset by 32
+// (columns and rows 1-based). Nothing for bytes below 32 or cells before 1.
+inline constexpr char kX10MouseSequence[] = "\033[M";
+inline constexpr int kX10MouseKeyCode = 0x2F02;
+std::optional<MouseReport> DecodeX10MouseReport(std::uint8_t button, std::uint8_t column, std::uint8_t row);
+// SGR form: ESC [ <, then "BUTTON;COLUMN;ROW" in decimal and M (press or
+// motion) or m (release). Nothing for parameters of another shape.
+inline constexpr char kSgrMouseSequence[] = "\033[<";
+inline constexpr int kSgrMouseKeyCode = 0x2F03;
+std::optional<MouseReport> DecodeSgrMouseReport(std::string_view parameters, char final_byte);
+
 // Left-button mouse reports in terminal cells, turned into grid events.
 // Drags come from the terminal as plain pointer motion, so the tracker
 // remembers whether the button is held. Reports outside the grid are dropped.
-// A wheel notch comes as a press of button 4 (up) or 5 (down).
-enum class MouseAction { kPress, kRelease, kMove, kWheelUp, kWheelDown, kOther };
 
 class MouseTracker {
  public:

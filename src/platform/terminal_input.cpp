@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <cwchar>
 
 #include "platform/terminal_output.h"
@@ -19,8 +20,10 @@
 namespace tavro::platform {
 namespace {
 
-constexpr mmask_t kMouseEvents =
-    BUTTON1_PRESSED | BUTTON1_RELEASED | REPORT_MOUSE_POSITION | BUTTON4_PRESSED | BUTTON5_PRESSED;
+// Every button is asked for, though only the left one is used: ncurses waits for
+// the next input after a report it was not asked for, and the screen would stay
+// as it was until then.
+constexpr mmask_t kMouseEvents = ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION;
 // A paste that stops this long before its closing bracket is taken as it stands.
 constexpr int kPasteIdleMs = 1000;
 // After the terminal reported input this many times and none could be read, it is gone.
@@ -40,6 +43,12 @@ class CursesKeyTable final : public KeyTable {
   void Define(const std::string& sequence, int code) override { define_key(sequence.c_str(), code); }
 };
 
+std::uint64_t NowMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::uint64_t>(now.tv_sec) * 1000 + static_cast<std::uint64_t>(now.tv_nsec) / 1000000;
+}
+
 bool StartsWith(const char* text, const char* prefix) {
   return text != nullptr && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
@@ -52,6 +61,11 @@ void TerminalInput::SetUp(bool utf8, const std::string& term) {
   runtime_keys_ = BindRuntimeKeys(table);
   mouse_present_ = mousemask(kMouseEvents, nullptr) != 0 && has_mouse();
   mouseinterval(0);
+  // Mouse reports are read here rather than by ncurses (see ReadMouseReport).
+  if (mouse_present_) {
+    define_key(kX10MouseSequence, kX10MouseKeyCode);
+    define_key(kSgrMouseSequence, kSgrMouseKeyCode);
+  }
 
   // Bracketed paste: the entry's own switches (BE, BD), or xterm's where
   // the entry predates them but the terminal family has it.
@@ -126,8 +140,17 @@ void TerminalInput::Unget(CursesInput input) {
 
 bool TerminalInput::GiveBackSome() {
   if (given_back_.empty()) return false;
+  const std::string_view opening = kPasteStartSequence;
+  // A paste among the bytes is collected here: curses would not take its
+  // opening bracket from given-back bytes, and its text would become keys.
+  if (given_back_.compare(0, opening.size(), opening) == 0) {
+    paste_given_back_ = true;
+    return true;
+  }
   std::size_t length = std::min(given_back_.size(), kGiveBackSlice);
-  if (length < given_back_.size()) {
+  if (const std::size_t paste = given_back_.find(opening); paste < length) {
+    length = paste;
+  } else if (length < given_back_.size()) {
     // End the slice before an escape sequence or a character's first byte.
     std::size_t cut = length;
     while (cut > 1 && given_back_[cut] != '\033') --cut;
@@ -143,7 +166,7 @@ bool TerminalInput::GiveBackSome() {
   return true;
 }
 
-TerminalInputItem TerminalInput::ReadPaste() {
+TerminalInputItem TerminalInput::ReadPaste(bool from_given_back) {
   PasteCollector paste;
   if (!utf8_) {
     paste = PasteCollector([](std::uint8_t byte) -> char32_t {
@@ -151,12 +174,21 @@ TerminalInputItem TerminalInput::ReadPaste() {
       return c == WEOF ? 0 : static_cast<char32_t>(c);
     });
   }
+  if (from_given_back) {
+    // The bytes after the opening bracket come first; the rest is still to be read.
+    const std::string bytes = given_back_.substr(std::string_view(kPasteStartSequence).size());
+    given_back_.clear();
+    paste.Feed(bytes);
+  }
   char buffer[65536];
   while (!paste.finished()) {
     pollfd input{STDIN_FILENO, POLLIN, 0};
     const int ready = ::poll(&input, 1, kPasteIdleMs);
     if (ready < 0 && errno == EINTR) continue;
-    if (ready == 0) break;  // the closing bracket never came: take what did
+    if (ready == 0) {  // the closing bracket (or the rest of an opening one) never came: take what did
+      paste.EndOfInput();
+      break;
+    }
     if (ready > 0 && (input.revents & POLLIN) != 0) {
       const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
       if (n > 0) {
@@ -176,9 +208,66 @@ TerminalInputItem TerminalInput::ReadPaste() {
   return item;
 }
 
+TerminalInputItem TerminalInput::ReadMouseReport(bool sgr) {
+  const std::uint64_t deadline = NowMs() + static_cast<std::uint64_t>(std::max(get_escdelay(), 1));
+  // The next byte of the report, or ERR once the escape delay is over.
+  auto next = [&] {
+    int c = getch();
+    while (c == ERR) {
+      const std::uint64_t now = NowMs();
+      if (now >= deadline) return ERR;
+      terminal_signals::WaitForInput(STDIN_FILENO, POLLIN, static_cast<int>(deadline - now));
+      c = getch();
+    }
+    return c;
+  };
+  std::optional<MouseReport> report;
+  if (sgr) {
+    std::string parameters;
+    for (;;) {
+      const int c = next();
+      if (c == ERR) return {};  // cut short: dropped, and what comes later is read as itself
+      if (c == 'M' || c == 'm') {
+        report = DecodeSgrMouseReport(parameters, static_cast<char>(c));
+        break;
+      }
+      if (!((c >= '0' && c <= '9') || c == ';') || parameters.size() >= 24) {
+        ungetch(c);  // not a report's: the report is dropped, the input kept
+        return {};
+      }
+      parameters.push_back(static_cast<char>(c));
+    }
+  } else {
+    std::uint8_t bytes[3] = {};
+    for (std::uint8_t& byte : bytes) {
+      const int c = next();
+      if (c == ERR) return {};
+      if (c < 0 || c > 0xFF) {
+        ungetch(c);  // a key, not a report's byte
+        return {};
+      }
+      byte = static_cast<std::uint8_t>(c);
+    }
+    report = DecodeX10MouseReport(bytes[0], bytes[1], bytes[2]);
+  }
+  if (!report) return {};
+  TerminalInputItem item;
+  item.kind = TerminalInputItem::Kind::kMouse;
+  item.action = report->action;
+  item.x = report->x;
+  item.y = report->y;
+  return item;
+}
+
 TerminalInputItem TerminalInput::Next(bool wait) {
   const std::optional<CursesInput> input = Read(wait);
-  if (!input) return {};
+  if (!input) {
+    if (!paste_given_back_) return {};
+    paste_given_back_ = false;
+    return ReadPaste(true);
+  }
+  if (input->is_key_code && input->value == static_cast<std::uint32_t>(kX10MouseKeyCode)) return ReadMouseReport(false);
+  if (input->is_key_code && input->value == static_cast<std::uint32_t>(kSgrMouseKeyCode)) return ReadMouseReport(true);
   const DecodedInput decoded = DecodeInput(*input, runtime_keys_);
   TerminalInputItem item;
   switch (decoded.kind) {
@@ -212,7 +301,7 @@ TerminalInputItem TerminalInput::Next(bool wait) {
       }
       break;
     }
-    case InputKind::kPasteStart: return ReadPaste();
+    case InputKind::kPasteStart: return ReadPaste(false);
     case InputKind::kUntypable: item.kind = TerminalInputItem::Kind::kUntypable; break;
     case InputKind::kKey:
       item.kind = TerminalInputItem::Kind::kKey;

@@ -51,7 +51,13 @@ class TerminalInput {
  private:
   std::optional<CursesInput> Read(bool wait);
   void Unget(CursesInput input);
-  TerminalInputItem ReadPaste();
+  // A paste whose opening bracket curses has read, or (`from_given_back`)
+  // one that given_back_ starts with.
+  TerminalInputItem ReadPaste(bool from_given_back);
+  // The rest of a mouse report after ESC [ M (X10: three bytes) or ESC [ <
+  // (SGR: parameters and M or m), waited for no longer than the escape
+  // delay; a report cut short is dropped.
+  TerminalInputItem ReadMouseReport(bool sgr);
   // Hands bytes read past a paste back to curses, a slice at a time.
   bool GiveBackSome();
 
@@ -63,6 +69,7 @@ class TerminalInput {
   bool expecting_input_ = false;  // the terminal said there was input
   int empty_reads_ = 0;           // ... and curses found none, this many times running
   std::string given_back_;
+  bool paste_given_back_ = false;  // given_back_ starts with a paste: collect it next
 };
 
 }  // namespace tavro::platform

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "state/bounded_text.h"
@@ -33,7 +34,7 @@ inline bool DescriptionIsEmptyOrPrompt(const DescriptionLineArray& lines) {
   return lines[0].empty() || lines[0].view() == kDefaultFirstLine;
 }
 
-// Paths, titles and command tails are at most 255 characters.
+// Titles are at most 255 characters.
 using PathText = BoundedText<255>;
 
 struct ProcessOptionFlags {
@@ -45,7 +46,9 @@ struct ProcessOptionFlags {
 
 struct ProgramState {
   DescriptionLineArray DescriptionLines{};
-  PathText ZipFileName;
+  // The chosen archive, whole: a path is never cut, since a cut path names
+  // another file.
+  std::string ZipFileName;
   ProcessOptionFlags ProcessOptions;
   // 0 go on, 1 the user has aborted the processing loop; always tested against 1.
   std::uint8_t ProcessAborted = 0;

@@ -123,7 +123,14 @@ std::string FileDialog::ChosenName() const {
   std::optional<std::string_view> file;
   if (current) file = files_[*current];
   // A typed name is code page 437 on the screen; the file is named in the locale's encoding.
-  return ChosenFileName(platform::NameFromScreen(name_box_.text()), directory_, file);
+  const std::string typed = platform::NameFromScreen(name_box_.text());
+  std::string name = ChosenFileName(typed, directory_, file);
+  // A typed relative name means the directory the dialog shows, as its
+  // lists do; in the directory it opened in, it stays exactly as typed.
+  if (!name.empty() && name.front() != '/' && name == typed && directory_ != opened_in_) {
+    name = platform::JoinPath(directory_, name);
+  }
+  return name;
 }
 
 // --- opening and closing ---
@@ -142,6 +149,7 @@ int FileDialog::Run() {
 void FileDialog::Open() {
   const std::string working = platform::WorkingDirectory();
   directory_ = working;
+  opened_in_ = working;
   if (!start_directory_.empty()) {
     if (auto start = platform::CanonicalDirectory(working, start_directory_)) directory_ = *start;
   }

@@ -87,8 +87,10 @@ class FileDialog {
   // or cancelled; removes the window before returning.
   int Run();
   // The chosen name: the name box's text when it is not empty and holds no
-  // "*" or "?", else the dialog's directory joined with the highlighted
-  // file, else (no file to highlight) the empty text. Never cut.
+  // "*" or "?" (a relative name joined to the dialog's directory once the
+  // user has browsed away from the one it opened in), else the dialog's
+  // directory joined with the highlighted file, else (no file to
+  // highlight) the empty text. Never cut.
   std::string ChosenName() const;
 
   // --- what the dialog shows ---
@@ -143,6 +145,7 @@ class FileDialog {
   Form form_;
 
   std::string directory_;
+  std::string opened_in_;     // the working directory when the dialog opened
   std::string applied_mask_;  // the mask the file list shows
   std::string mask_text_;     // the name box's text when a mask was last applied
   NameList files_;

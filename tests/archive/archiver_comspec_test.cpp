@@ -121,21 +121,42 @@ TEST_F(ArchiverComspec, OneChildPerRunWithTheExactCommandLinesInOrder) {
   ExpectPlainScreen();
 }
 
-TEST_F(ArchiverComspec, TheCommandLineIsCutTo126AndTheInterpreterPathTo79) {
-  const std::string base = dir.path().string() + "/";
-  if (base.size() >= 70) GTEST_SKIP() << "temporary directory path too long for this test";
-  const std::string path79 = base + std::string(79 - base.size(), 'i');
-  WriteInterpreter(path79);
-  ::setenv("COMSPEC", (path79 + "-beyond-79").c_str(), 1);
-  state.ZipFileName.Assign(std::string(120, 'z') + ".ZIP");
+TEST_F(ArchiverComspec, TheInterpreterPathIsTakenWhole) {
+  const std::string long_path = dir.path().string() + "/" + std::string(120, 'i');
+  WriteInterpreter(long_path);
+  ::setenv("COMSPEC", long_path.c_str(), 1);
   SetFlags(0, 1, 0, 0);
   CapturedOutput output;
   RunArchiver(toolkit, state, engine);
   output.Stop();
-  const std::string line = ("/CPKZIP.EXE -a " + std::string(120, 'z') + ".ZIP DESC.SDI").substr(0, 126);
-  EXPECT_EQ(Calls(), (std::vector<std::string>{"1|" + path79 + "|" + line + "|passed on"}));
-  EXPECT_EQ(line.size(), 126u);
-  EXPECT_TRUE(console.OpsOf(ConsoleOp::Kind::kWaitKeyHandedOver).empty());
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"1|" + long_path + "|/CPKZIP.EXE -a DEMO.ZIP DESC.SDI|passed on"}));
+}
+
+TEST_F(ArchiverComspec, ALineThatWouldNameTheWrongFileIsNotRunAndPauses) {
+  const struct {
+    std::string zip;
+    std::string why;
+  } cases[] = {
+      {std::string(120, 'z') + ".ZIP", "the command line would be 151 characters long, and DOS passes only 126 on"},
+      {"MY GAME.ZIP",
+       "the archive name MY GAME.ZIP holds a blank, which the command interpreter would split or redirect at"},
+      {"A>B.ZIP", "the archive name A>B.ZIP holds \">\", which the command interpreter would split or redirect at"},
+  };
+  for (const auto& c : cases) {
+    console.ClearLog();
+    state.ZipFileName = c.zip;
+    SetFlags(1, 0, 0, 1);
+    console.QueueKeys({'a', 'b'});
+    CapturedOutput output;
+    RunArchiver(toolkit, state, engine);
+    output.Stop();
+    EXPECT_TRUE(Calls().empty()) << c.zip << ": no child runs";
+    const auto waits = console.OpsOf(ConsoleOp::Kind::kWaitKeyHandedOver);
+    ASSERT_EQ(waits.size(), 2u) << c.zip;
+    EXPECT_EQ(waits[0].text, "Not run: " + c.why + ". Press any key to continue . . .");
+    EXPECT_EQ(console.PendingEvents(), 0u) << c.zip << ": each refusal waits for its key";
+    EXPECT_FALSE(std::filesystem::exists(c.zip)) << c.zip;
+  }
 }
 
 TEST_F(ArchiverComspec, AFailedChildWaitsForAKeyWhileStillHandedOver) {

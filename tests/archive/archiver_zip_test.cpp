@@ -129,7 +129,7 @@ TEST_F(ArchiverZip, NamesWithoutExtensionAndWithBlanksAndShellCharacters) {
   EXPECT_EQ(EntryNames("demo.zip"), "DESC.SDI\n");
 
   const std::string odd = "my files;$(touch pwned) `touch pwned2` & 'q'.zip";
-  state.ZipFileName.Assign(odd);
+  state.ZipFileName = odd;
   Pass(1, 0, 0, 0);
   EXPECT_TRUE(ArchiveTestsClean(odd));
   EXPECT_EQ(EntryNames(odd), "FILE_ID.DIZ\n");

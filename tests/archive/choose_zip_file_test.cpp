@@ -447,22 +447,26 @@ TEST(ChooseZipFileTest, NoFilesRefusesOkAndAnEmptyNameAborts) {
   EXPECT_EQ(screen.state.ProcessAborted, 1);
 }
 
-TEST(ChooseZipFileTest, ThePathIsCutTo255) {
-  ScratchTree tree;
-  std::string deep;
-  while (tree.root().size() + deep.size() < 300) deep += "/directory_level";
-  tree.Directory(deep.substr(1));
-  tree.File(deep.substr(1) + "/GAME.ZIP");
-  const std::string full = tree.root() + deep + "/GAME.ZIP";
-  WorkingDirectoryScope here(tree.root() + deep);
-  Screen screen;
-  screen.console.QueueKey(key::kF10);
-  screen.Run();
-  // The directory line shows the end of a path too long for it.
-  const std::string directory = tree.root() + deep;
-  EXPECT_EQ(screen.TextBefore(0, 18, 21, 45), "..." + directory.substr(directory.size() - 42));
-  EXPECT_EQ(screen.state.ZipFileName.str(), full.substr(0, 255));
-  EXPECT_EQ(screen.state.ProcessAborted, 0);
+TEST(ChooseZipFileTest, ThePathIsKeptWholeHoweverLong) {
+  for (const std::size_t length : {250u, 256u, 1000u, 4000u}) {
+    ScratchTree tree;
+    std::string deep;
+    while (tree.root().size() + deep.size() + 17 + 9 < length) deep += "/directory_level";
+    deep += "/" + std::string(length - tree.root().size() - deep.size() - 10, 'd');
+    tree.Directory(deep.substr(1));
+    tree.File(deep.substr(1) + "/GAME.ZIP");
+    const std::string full = tree.root() + deep + "/GAME.ZIP";
+    ASSERT_EQ(full.size(), length);
+    WorkingDirectoryScope here(tree.root() + deep);
+    Screen screen;
+    screen.console.QueueKey(key::kF10);
+    screen.Run();
+    // The directory line shows the end of a path too long for it.
+    const std::string directory = tree.root() + deep;
+    EXPECT_EQ(screen.TextBefore(0, 18, 21, 45), "..." + directory.substr(directory.size() - 42)) << length;
+    EXPECT_EQ(screen.state.ZipFileName, full) << length;
+    EXPECT_EQ(screen.state.ProcessAborted, 0);
+  }
 }
 
 // The bytes of heap memory the program holds. Under AddressSanitizer the

@@ -63,7 +63,7 @@ class WholePass : public testing::ArchiverFixture {
     std::filesystem::remove("DESC.SDI");
     for (std::size_t i = 0; i < std::size(kLines); ++i) state.DescriptionLines[i] = kLines[i];
     archive = (dir.path() / "DEMO.ZIP").string();  // as the file dialog gives a picked file
-    state.ZipFileName.Assign(archive);
+    state.ZipFileName = archive;
   }
 
   // The options dialog, ticked with its hot keys and left with F10 (item 1

@@ -2,11 +2,14 @@
 lines against (exit status, standard output and error lines, the archives
 afterwards as zipfile and unzip -t read them)."""
 
+import fcntl
 import os
 import re
 import shutil
+import signal
 import stat
 import subprocess
+import time
 import unittest
 
 from cli_support import BINARY, ScratchTest, clean_environment
@@ -245,6 +248,30 @@ class BatchAdd(ScratchTest):
         os.umask(umask)
         self.assertEqual(mode, 0o666 & ~umask)
 
+    def test_utf8_input_is_turned_into_code_page_437(self):
+        forty_four = b"a" * 44
+        self.write("utf8.txt", forty_four + "\u00e9\r\n".encode() + "price: 5\u20ac\r\n".encode())
+        self.write("comment.txt", "\u2554\u2550\u2557 caf\u00e9\r\n".encode())
+        self.write("cp437.txt", b"\xc9\xcd\xbb caf\x82\r\n")
+        cases = [
+            # (args, stderr, FILE_ID.DIZ, comment)
+            (["--diz", "utf8.txt", "--comment", "comment.txt"],
+             ["utf8.txt:2: U+20AC has no code page 437 form, written as ?"],
+             forty_four + b"\x82\r\nprice: 5?\r\n", b"\xc9\xcd\xbb caf\x82\r\n"),
+            # --raw: bytes as they are, so 44 letters and the two bytes of the e are too long
+            (["--raw", "--diz", "utf8.txt", "--comment", "comment.txt"],
+             ["utf8.txt:1: line longer than 45 characters, cut"],
+             forty_four + b"\xc3\r\nprice: 5\xe2\x82\xac\r\n", "\u2554\u2550\u2557 caf\u00e9\r\n".encode()),
+            # code page 437 already: unchanged
+            (["--diz", "cp437.txt"], [], b"\xc9\xcd\xbb caf\x82\r\n", b""),
+        ]
+        for args, err, diz, comment in cases:
+            with self.subTest(args=args):
+                self.make_zip("u.zip", {})
+                outcome = self.run_here("add", *args, "u.zip")
+                self.assertEqual((outcome.status, outcome.err), (0, err))
+                self.assert_zip("u.zip", {"FILE_ID.DIZ": diz}, comment)
+
     def test_a_read_only_archive_is_refused_and_kept(self):
         os.chmod(self.path("GAME.ZIP"), stat.S_IRUSR)
         before = self.read("GAME.ZIP")
@@ -415,6 +442,26 @@ class BatchAddWithCommandInterpreter(ScratchTest):
         # the description file the DOS archiver adds is written here, by the writing rules
         self.assertEqual(self.read("FILE_ID.DIZ"), DESC_WRITTEN)
 
+    def test_a_command_line_that_would_name_the_wrong_file_is_not_run(self):
+        long_name = "x" * 110 + ".ZIP"  # "/CPKZIP.EXE -a " + 114 + " FILE_ID.DIZ": 141 characters
+        cases = [
+            ("MY GAME.ZIP", "the archive name MY GAME.ZIP holds a blank, which the command interpreter would "
+                            "split or redirect at"),
+            ("A|B.ZIP", 'the archive name A|B.ZIP holds "|", which the command interpreter would split or redirect at'),
+            (long_name, "the command line would be 141 characters long, and DOS passes only 126 on"),
+        ]
+        for name, why in cases:
+            with self.subTest(name=name):
+                outcome = self.run_here("add", "--create", "--diz", "desc.txt", name, COMSPEC=self.interpreter)
+                self.assertEqual(outcome.status, 1)
+                self.assertEqual(outcome.out, [])
+                self.assertEqual(outcome.err, [f"tavro: {name}: not run: {why}"])
+                self.assertFalse(os.path.exists(self.log), "the interpreter never ran")
+        # One that fits is run as before.
+        fits = "x" * 99
+        outcome = self.run_here("add", "--create", "--diz", "desc.txt", fits, COMSPEC=self.interpreter)
+        self.assertEqual((outcome.status, outcome.out), (0, [f"{fits}.zip: created with FILE_ID.DIZ"]))
+
     def test_dry_run_shows_the_command_lines(self):
         self.write("GAME.ZIP", b"")
         outcome = self.run_here("add", "--dry-run", "--sdi", "desc.txt", "GAME.ZIP", COMSPEC=self.interpreter)
@@ -434,6 +481,36 @@ class BatchAddWithCommandInterpreter(ScratchTest):
         with open(self.log) as f:
             self.assertEqual([line.split("|")[0] for line in f.read().splitlines()],
                              ["/CPKZIP.EXE GAME.ZIP -z < %DIZCMT%"])
+
+
+class BatchAddEndedBySignal(ScratchTest):
+    """SIGINT, SIGTERM and SIGHUP while `tavro add` waits on an archive that
+    another update holds: the program ends at once with 128 + the signal's
+    number, its staged description file removed, the archive untouched."""
+
+    def test_signal_table(self):
+        self.write("desc.txt", DESC)
+        self.make_zip("GAME.ZIP", GAME)
+        before = self.read("GAME.ZIP")
+        tmp = os.path.join(self.dir, "tmp")
+        os.mkdir(tmp)
+        env = clean_environment(TMPDIR=tmp)
+        for signal_number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+            with self.subTest(signal=signal_number.name), open(self.path("GAME.ZIP"), "rb") as held:
+                fcntl.flock(held, fcntl.LOCK_EX)  # the update waits for this lock
+                child = subprocess.Popen([BINARY, "add", "--diz", "desc.txt", "GAME.ZIP"], cwd=self.dir, env=env,
+                                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                deadline = time.monotonic() + 10
+                while not os.listdir(tmp) and time.monotonic() < deadline:
+                    time.sleep(0.01)
+                self.assertTrue(os.listdir(tmp)[0].startswith("tavro-FILE_ID.DIZ-"), os.listdir(tmp))
+                child.send_signal(signal_number)
+                out, _ = child.communicate(timeout=2)  # long before the lock wait would give up
+                self.assertEqual(child.returncode, 128 + signal_number)
+                self.assertEqual(out, b"")
+                self.assertEqual(os.listdir(tmp), [])
+                self.assertEqual(self.read("GAME.ZIP"), before)
+                self.assertEqual(sorted(os.listdir(self.dir)), ["GAME.ZIP", "desc.txt", "tmp"])
 
 
 if __name__ == "__main__":

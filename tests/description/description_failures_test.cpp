@@ -57,6 +57,15 @@ void DizDirectory() { std::filesystem::create_directory("FILE_ID.DIZ"); }
 
 void OldDiz() { ScratchDirectory::Put("FILE_ID.DIZ", kOld); }
 
+// A FILE_ID.DIZ of `size` bytes: 'x' up to 1 MiB + 1, the rest a hole (zeros).
+void SizedDiz(std::uint64_t size) {
+  ScratchDirectory::Put("FILE_ID.DIZ",
+                        std::string(static_cast<std::size_t>(std::min<std::uint64_t>(size, (1u << 20) + 1)), 'x'));
+  if (::truncate("FILE_ID.DIZ", static_cast<off_t>(size)) != 0) std::perror("truncate");
+}
+
+const std::string kLargerThan1MiB = "Runtime error 005 at opening FILE_ID.DIZ (larger than 1 MiB).\n";
+
 class DescriptionFailures : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(DescriptionFailures, StopWithTheReportAndTheNumber) {
@@ -158,6 +167,53 @@ INSTANTIATE_TEST_SUITE_P(
                     5,
                     {"FILE_ID.DIZ"},
                     kOld},
+        // Reading is bounded: ten lines are read and no more, and a text that
+        // has not ended within 1 MiB is refused, whatever the file's size.
+        FailureCase{"an endless /proc file is refused after 1 MiB",
+                    [] { std::filesystem::create_symlink("/proc/self/pagemap", "FILE_ID.DIZ"); },
+                    {},
+                    {"load"},
+                    kLargerThan1MiB,
+                    5,
+                    {"FILE_ID.DIZ"},
+                    ""},
+        FailureCase{"a 64 GiB sparse file is refused after 1 MiB",
+                    [] { SizedDiz(std::uint64_t{64} << 30); },
+                    {},
+                    {"load"},
+                    kLargerThan1MiB,
+                    5,
+                    {"FILE_ID.DIZ"},
+                    ""},
+        FailureCase{"a line of 1 MiB + 1 byte is refused",
+                    [] { SizedDiz((1u << 20) + 1); },
+                    {},
+                    {"load"},
+                    kLargerThan1MiB,
+                    5,
+                    {"FILE_ID.DIZ"},
+                    ""},
+        FailureCase{"a line of exactly 1 MiB loads",
+                    [] { SizedDiz(1u << 20); },
+                    {},
+                    {"load"},
+                    "1:" + std::string(45, 'x') + "\n2:\n3:\n4:\n5:\n6:\n7:\n8:\n9:\n10:\n",
+                    0,
+                    {"FILE_ID.DIZ"},
+                    ""},
+        FailureCase{
+            "ten lines and then 2 MiB: the rest is never read",
+            [] {
+              std::string bytes;
+              for (int i = 1; i <= 10; ++i) bytes += "line " + std::to_string(i) + "\r\n";
+              ScratchDirectory::Put("FILE_ID.DIZ", bytes + std::string(2u << 20, 'y'));
+            },
+            {},
+            {"load"},
+            "1:line 1\n2:line 2\n3:line 3\n4:line 4\n5:line 5\n6:line 6\n7:line 7\n8:line 8\n9:line 9\n10:line 10\n",
+            0,
+            {"FILE_ID.DIZ"},
+            ""},
         FailureCase{"a full disk leaves the old file whole and no temporary file",
                     OldDiz,
                     {"--file-size-limit", "20"},

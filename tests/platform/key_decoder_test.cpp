@@ -257,6 +257,30 @@ const PasteCase kPasteCases[] = {
     {"a lone escape is left out, the text after it kept", "second\033line\033[201~", "secondline", ""},
     {"keys after the paste are left over", "p\033[201~q\033[A", "p", "q\033[A"},
     {"empty paste", "\033[201~", "", ""},
+    // Terminal strings and C1 controls inside a paste are left out whole.
+    {"OSC to BEL", "A\033]0;T\aB\033[201~", "AB", ""},
+    {"OSC to ST", "A\033]8;;http://x\033\\B\033[201~", "AB", ""},
+    {"DCS to ST, a BEL inside it", "A\033Pq#0;2\a;0\033\\B\033[201~", "AB", ""},
+    {"SOS, PM and APC to ST", "A\033Xs\033\\B\033^p\033\\C\033_a\033\\D\033[201~", "ABCD", ""},
+    {"C1 CSI in UTF-8",
+     "A\xC2\x9B"
+     "31mB\033[201~",
+     "AB", ""},
+    {"C1 OSC to BEL and C1 DCS to C1 ST",
+     "A\xC2\x9D"
+     "0;T\aB\xC2\x90q\xC2\x9C"
+     "C\033[201~",
+     "ABC", ""},
+    {"C1 OSC to ESC \\",
+     "A\xC2\x9D"
+     "0;T\033\\B\033[201~",
+     "AB", ""},
+    {"other C1 controls alone",
+     "A\xC2\x85"
+     "B\xC2\x9C"
+     "C\033[201~",
+     "ABC", ""},
+    {"an unended string ends with the paste", "A\033]0;title\033[201~x", "A", "x"},
 };
 
 TEST(KeyDecoder, PasteBodyFedWhole) {
@@ -288,6 +312,89 @@ TEST(KeyDecoder, PasteBodyFedByteByByteAndInSplitReads) {
       EXPECT_EQ(Hex(two.text()), Hex(c.text)) << c.what << ", cut at " << cut;
       EXPECT_EQ(two.remainder(), c.remainder) << c.what << ", cut at " << cut;
     }
+  }
+}
+
+TEST(KeyDecoder, PastesThatFollowOneAnotherInOneReadAreOnePaste) {
+  const PasteCase cases[] = {
+      {"tab and a lone escape in the second paste", "hello\033[201~\033[200~ big\tworld\033!\033[201~",
+       "hello big\tworld!", ""},
+      {"three", "a\033[201~\033[200~b\033[201~\033[200~c\033[201~x", "abc", "x"},
+      {"a key after the paste is not an opening bracket", "a\033[201~\033[A", "a", "\033[A"},
+      {"nor is a near miss", "a\033[201~\033[201~", "a", "\033[201~"},
+  };
+  for (const PasteCase& c : cases) {
+    PasteCollector paste;
+    EXPECT_TRUE(paste.Feed(c.body)) << c.what;
+    EXPECT_EQ(Hex(paste.text()), Hex(c.text)) << c.what;
+    EXPECT_EQ(Hex(paste.remainder()), Hex(c.remainder)) << c.what;
+  }
+  // An opening bracket cut by the end of a read is waited for.
+  PasteCollector split;
+  EXPECT_FALSE(split.Feed("a\033[201~\033[2"));
+  EXPECT_TRUE(split.Feed("00~b\033[201~"));
+  EXPECT_EQ(split.text(), "ab");
+  // When no more comes, the paste is over and the start of the bracket is left over.
+  PasteCollector idle;
+  EXPECT_FALSE(idle.Feed("a\033[201~\033[20"));
+  idle.EndOfInput();
+  EXPECT_TRUE(idle.finished());
+  EXPECT_EQ(idle.text(), "a");
+  EXPECT_EQ(Hex(idle.remainder()), Hex("\033[20"));
+  // A read that ends with the closing bracket ends the paste there.
+  PasteCollector exact;
+  EXPECT_TRUE(exact.Feed("a\033[201~"));
+  EXPECT_TRUE(exact.Feed("\033[200~b"));
+  EXPECT_EQ(exact.text(), "a");
+  EXPECT_EQ(Hex(exact.remainder()), Hex("\033[200~b"));
+}
+
+TEST(KeyDecoder, X10MouseReports) {
+  const struct {
+    std::uint8_t button, column, row;
+    std::optional<MouseReport> report;
+  } cases[] = {
+      {32, 33, 33, MouseReport{MouseAction::kPress, 0, 0}},           // left press at the top-left cell
+      {35, 112, 57, MouseReport{MouseAction::kRelease, 79, 24}},      // release
+      {64, 40, 40, MouseReport{MouseAction::kMove, 7, 7}},            // motion, the left button held
+      {33, 40, 40, MouseReport{MouseAction::kOther, 7, 7}},           // middle press
+      {34, 40, 40, MouseReport{MouseAction::kOther, 7, 7}},           // right press
+      {96, 40, 40, MouseReport{MouseAction::kWheelUp, 7, 7}},         // a wheel notch up
+      {97, 40, 40, MouseReport{MouseAction::kWheelDown, 7, 7}},       // and down
+      {32 + 4 + 16, 40, 40, MouseReport{MouseAction::kPress, 7, 7}},  // Shift and Ctrl held
+      {32, 255, 255, MouseReport{MouseAction::kPress, 222, 222}},     // the farthest cell
+      {31, 40, 40, std::nullopt},
+      {32, 32, 40, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DecodeX10MouseReport(c.button, c.column, c.row), c.report)
+        << int{c.button} << " " << int{c.column} << " " << int{c.row};
+  }
+}
+
+TEST(KeyDecoder, SgrMouseReports) {
+  const struct {
+    const char* parameters;
+    char final_byte;
+    std::optional<MouseReport> report;
+  } cases[] = {
+      {"0;1;1", 'M', MouseReport{MouseAction::kPress, 0, 0}},
+      {"0;80;25", 'm', MouseReport{MouseAction::kRelease, 79, 24}},
+      {"32;300;200", 'M', MouseReport{MouseAction::kMove, 299, 199}},  // beyond X10's reach
+      {"1;5;5", 'M', MouseReport{MouseAction::kOther, 4, 4}},          // middle press
+      {"2;5;5", 'm', MouseReport{MouseAction::kOther, 4, 4}},          // right release
+      {"64;5;5", 'M', MouseReport{MouseAction::kWheelUp, 4, 4}},       // a wheel notch up
+      {"65;5;5", 'M', MouseReport{MouseAction::kWheelDown, 4, 4}},     // and down
+      {"66;5;5", 'M', MouseReport{MouseAction::kOther, 4, 4}},         // wheel buttons 6 and 7 are not used
+      {"16;5;5", 'M', MouseReport{MouseAction::kPress, 4, 4}},         // Ctrl held
+      {"0;0;5", 'M', std::nullopt},
+      {"0;5", 'M', std::nullopt},
+      {"0;5;5;5", 'M', std::nullopt},
+      {"0;;5", 'M', std::nullopt},
+      {"0;5;5", 'x', std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DecodeSgrMouseReport(c.parameters, c.final_byte), c.report) << c.parameters << c.final_byte;
   }
 }
 

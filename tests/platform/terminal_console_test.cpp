@@ -221,6 +221,14 @@ class Pane {
   void Keys(const std::string& keys) const { Tmux("send-keys " + keys); }
   void Literal(const std::string& text) const { Tmux("send-keys -l " + Quote(text)); }
   void Bytes(const std::string& hex) const { Tmux("send-keys -H " + hex); }
+  // `bytes` reach the program in one write, as a terminal writes what it
+  // has at once.
+  void Write(const std::string& bytes) const {
+    const std::string file = directory_ + "/raw";
+    std::ofstream(file, std::ios::binary) << bytes;
+    Tmux("load-buffer -b raw " + Quote(file));
+    Tmux("paste-buffer -d -r -b raw");
+  }
   std::string Format(const std::string& format) const {
     std::string value = Tmux("display -p " + Quote(format));
     while (!value.empty() && value.back() == '\n') value.pop_back();
@@ -574,6 +582,38 @@ TEST(TerminalConsole, WheelNotchesArriveInBothReportForms) {
   }
 }
 
+TEST(TerminalConsole, OtherButtonsAndACutShortReportNeverHoldUpInput) {
+  const struct {
+    const char* term;
+    const char* other_buttons;  // middle and right, pressed and released
+    const char* cut_short;
+    const char* press;  // a whole left press at terminal (22, 7)
+  } forms[] = {
+      {"tmux-256color", "1b 5b 4d 21 36 27 1b 5b 4d 23 36 27 1b 5b 4d 22 36 27 1b 5b 4d 23 36 27",
+       "1b 5b 4d 20",  // X10, cut after its button byte
+       "1b 5b 4d 20 36 27"},
+      {"xterm-256color",
+       "1b 5b 3c 31 3b 32 32 3b 37 4d 1b 5b 3c 31 3b 32 32 3b 37 6d 1b 5b 3c 32 3b 32 32 3b 37 4d 1b 5b 3c 32 3b 32 32 "
+       "3b 37 6d",
+       "1b 5b 3c 30 3b 32 32",  // SGR, cut in its column
+       "1b 5b 3c 30 3b 32 32 3b 37 4d"},
+  };
+  for (const auto& form : forms) {
+    Pane pane(Term(form.term));
+    ASSERT_TRUE(pane.Start()) << form.term;
+    pane.Bytes(form.other_buttons);
+    pane.Keys("a");
+    ASSERT_TRUE(pane.WaitForEvents(1)) << form.term;
+    pane.Bytes(form.cut_short);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));  // far past the escape delay
+    pane.Keys("d");
+    pane.Bytes(form.press);
+    ASSERT_TRUE(pane.WaitForEvents(3)) << form.term;
+    // The key after the broken report is a key, not the report's missing bytes.
+    EXPECT_EQ(pane.Events(), (std::vector<std::string>{"key 97", "key 100", "press 22 7"})) << form.term;
+  }
+}
+
 TEST(TerminalConsole, ClickThroughAnXtermPaneInSgrReports) {
   Pane pane(Term("xterm-256color"));
   ASSERT_TRUE(pane.Start());
@@ -675,6 +715,19 @@ INSTANTIATE_TEST_SUITE_P(Terms, Paste, ::testing::Values("tmux-256color", "xterm
                            }
                            return name;
                          });
+
+TEST(TerminalConsole, PastesInOneReadAreNeverKeys) {
+  Pane pane(Term("tmux-256color"));
+  ASSERT_TRUE(pane.Start());
+  // Back to back: one paste, the tab and the escape inside it text.
+  pane.Write("\033[200~hello\033[201~\033[200~ big\tworld\033x\033[201~");
+  ASSERT_TRUE(pane.WaitForEvents(1));
+  // A key between two pastes: the second is a paste all the same.
+  pane.Write("\033[200~a\033[201~z\033[200~b\tc\033]0;title\007d\033[201~");
+  ASSERT_TRUE(pane.WaitForEvents(4));
+  EXPECT_EQ(pane.Events(), (std::vector<std::string>{"paste " + HexOf("hello big\tworldx"), "paste " + HexOf("a"),
+                                                     "key 122", "paste " + HexOf("b\tcd")}));
+}
 
 TEST(TerminalConsole, BracketedPasteIsOffOnceTheProgramHasEnded) {
   Pane::Options options = Term("tmux-256color");

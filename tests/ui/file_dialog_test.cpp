@@ -115,6 +115,39 @@ TEST(FileDialogTest, DoubleClickOnAFileAcceptsIt) {
   EXPECT_EQ(dialog.ChosenName(), tree.Path("A.ZIP"));
 }
 
+TEST(FileDialogTest, ATypedNameMeansTheDirectoryTheDialogShows) {
+  ScratchTree tree;
+  tree.Directory("SUB");
+  tree.File("SUB/GAME.ZIP");
+  testing::WorkingDirectoryScope here(tree.root());
+  const std::vector<int> into_sub = {key::kTab, key::kTab, 's', key::kEnter, key::kShiftTab, key::kShiftTab};
+  const std::vector<int> and_back = {key::kTab, key::kTab, key::kHome, key::kEnter, key::kShiftTab, key::kShiftTab};
+  struct Case {
+    std::vector<std::vector<int>> browse;
+    std::string typed;
+    std::string chosen;
+  };
+  const std::vector<Case> cases = {
+      {{}, "GAME.ZIP", "GAME.ZIP"},  // in the start directory: exactly as typed
+      {{into_sub}, "GAME.ZIP", tree.Path("SUB/GAME.ZIP")},
+      {{into_sub}, "new", tree.Path("SUB/new")},
+      {{into_sub}, "/elsewhere/A.ZIP", "/elsewhere/A.ZIP"},
+      {{into_sub, and_back}, "GAME.ZIP", "GAME.ZIP"},
+  };
+  for (const Case& c : cases) {
+    DialogConsole ui;
+    FileDialog dialog(ui.toolkit);
+    SetUpZipFileDialog(dialog, ui.toolkit, "");
+    for (const std::vector<int>& keys : c.browse) {
+      for (int code : keys) ui.console.QueueKey(code);
+    }
+    ui.console.QueueText(c.typed);
+    ui.console.QueueKey(key::kEnter);
+    EXPECT_EQ(dialog.Run(), kDialogAccepted) << c.typed;
+    EXPECT_EQ(dialog.ChosenName(), c.chosen) << c.typed << " after " << c.browse.size() << " moves";
+  }
+}
+
 TEST(FileDialogTest, MasksInTheNameBox) {
   ScratchTree tree;
   tree.File("A.ZIP");
@@ -149,7 +182,8 @@ TEST(FileDialogTest, MasksInTheNameBox) {
     EXPECT_EQ(dialog.Run(), c.ends ? kDialogAccepted : kDialogCancelled) << c.typed;
     if (c.ends) {
       EXPECT_EQ(ui.console.PendingEvents(), 1u) << c.typed;
-      EXPECT_EQ(dialog.ChosenName(), c.typed);
+      // The dialog shows another directory than the working one: the name means that one.
+      EXPECT_EQ(dialog.ChosenName(), tree.Path(c.typed));
       continue;
     }
     EXPECT_EQ(ui.console.PendingEvents(), 0u) << c.typed << ": the dialog stayed open";
@@ -265,9 +299,9 @@ TEST(FileDialogTest, ATypedNameNamesTheFileInTheLocalesEncoding) {
   EXPECT_EQ(dialog.Run(), kDialogAccepted);
   const std::string chosen = dialog.ChosenName();
   std::setlocale(LC_CTYPE, before.c_str());
-  EXPECT_EQ(chosen,
-            "\xC3\x9C"
-            "BER.zip");
+  // in the directory the dialog shows, as every typed relative name
+  EXPECT_EQ(chosen, tree.Path("\xC3\x9C"
+                              "BER.zip"));
   EXPECT_EQ(platform::NameFromScreen("\x9A"
                                      "BER.zip",
                                      false),

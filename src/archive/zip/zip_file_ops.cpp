@@ -262,8 +262,27 @@ std::vector<std::string> LeftoverSweep::Remove(int dirfd, const std::string& arc
   return RemoveStale(dirfd, directories_.back().names, archive_name);
 }
 
+namespace {
+TemporaryFileHooks g_hooks;
+}  // namespace
+
+void SetTemporaryFileHooks(TemporaryFileHooks hooks) { g_hooks = hooks; }
+
+void TempFile::Named() {
+  if (g_hooks.named != nullptr) hook_token_ = g_hooks.named(dirfd_, name_.c_str());
+}
+
+void TempFile::NameGone() {
+  name_.clear();
+  if (hook_token_ >= 0 && g_hooks.gone != nullptr) g_hooks.gone(hook_token_);
+  hook_token_ = -1;
+}
+
 TempFile::~TempFile() {
-  if (!name_.empty()) ::unlinkat(dirfd_, name_.c_str(), 0);
+  if (!name_.empty()) {
+    ::unlinkat(dirfd_, name_.c_str(), 0);
+    NameGone();
+  }
 }
 
 Status TempFile::Create(int dirfd, const std::string& archive_name, Kind kind) {
@@ -289,6 +308,7 @@ Status TempFile::Create(int dirfd, const std::string& archive_name, Kind kind) {
     if (fd >= 0) {
       fd_.Reset(fd);
       name_ = std::move(name);
+      Named();
       unnamed_ = false;
       return Status::Ok();
     }
@@ -317,6 +337,7 @@ Status TempFile::Install(const std::string& target, bool replace) {
       Status status = LinkUnnamed(name);
       if (status) {
         name_ = std::move(name);
+        Named();
       } else if (status.error_number() != EEXIST) {
         return status;
       }
@@ -326,18 +347,18 @@ Status TempFile::Install(const std::string& target, bool replace) {
   }
   if (replace) {
     if (::renameat(dirfd_, name_.c_str(), dirfd_, target.c_str()) != 0) return SystemFailure(errno);
-    name_.clear();
+    NameGone();
     return Status::Ok();
   }
   if (::renameat2(dirfd_, name_.c_str(), dirfd_, target.c_str(), RENAME_NOREPLACE) == 0) {
-    name_.clear();
+    NameGone();
     return Status::Ok();
   }
   if (errno != EINVAL && errno != ENOSYS) return SystemFailure(errno);
   // File systems without RENAME_NOREPLACE: a hard link fails the same way on an existing name.
   if (::linkat(dirfd_, name_.c_str(), dirfd_, target.c_str(), 0) != 0) return SystemFailure(errno);
   ::unlinkat(dirfd_, name_.c_str(), 0);
-  name_.clear();
+  NameGone();
   return Status::Ok();
 }
 

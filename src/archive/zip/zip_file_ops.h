@@ -81,6 +81,9 @@ LockOutcome LockExclusive(int fd, std::chrono::steady_clock::time_point deadline
 // on every path the program controls. The name says whose it is (see
 // TemporaryName), so a later update of the same archive can remove it once
 // its process is gone.
+//
+// A named temporary file is reported to the temporary-file hooks (see
+// SetTemporaryFileHooks) while its name stands.
 class TempFile {
  public:
   enum class Kind { kUnnamedWherePossible, kNamed };
@@ -103,13 +106,28 @@ class TempFile {
 
  private:
   Status LinkUnnamed(const std::string& name);
+  // name_ has been given to the file / has gone from the directory.
+  void Named();
+  void NameGone();
 
   int dirfd_ = -1;
+  int hook_token_ = -1;
   std::string archive_name_;
   UniqueFd fd_;
   std::string name_;
   bool unnamed_ = false;
 };
+
+// A clean-up hook: `named` is called when a temporary file of an update
+// gets a name in the directory `dirfd` and returns a token; `gone` with that
+// token once the name has gone (renamed over the archive or removed). A
+// program that can be ended by a signal in the middle of an update uses it
+// to remove the file then. Unset (the default), nothing is called.
+struct TemporaryFileHooks {
+  int (*named)(int dirfd, const char* name) = nullptr;
+  void (*gone)(int token) = nullptr;
+};
+void SetTemporaryFileHooks(TemporaryFileHooks hooks);
 
 // A name for a temporary file of the archive `archive_name` made by this
 // process: ".ARCHIVE.tavro-PID-UNIQUE.tmp" (the archive's name cut so that
