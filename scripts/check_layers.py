@@ -2,32 +2,52 @@
 """Checks the one-way layering of src/: every #include "dir/..." of a source
 file must name a layer that its own layer may use. Run by `make test`.
 
-The allowed directions, stated once (a layer may always use itself):
+The floors, top first, and what each layer may include (a layer may always
+use itself):
 
     layer          may include
+    app            every layer
+    screens        ui, archive, description, instructions, platform, state
+    ui             platform, state
+    archive        archive/zip, platform, state
+    description    platform, state
+    instructions   platform, state
+    archive/zip    state
     platform       state
     state          -
-    ui             platform, state
-    archive/zip    state
-    archive        archive/zip, ui, platform, state
-    description    archive, ui, platform, state
-    instructions   ui, platform, state
-    app            every layer
+
+The screens are the only code above ui/ that draws. archive, description and
+instructions stand side by side below the screens: none of them includes
+another, ui/ or screens/.
+
+`python3 check_layers.py --self-test` checks the checker on made-up trees.
 """
 import pathlib
 import re
 import sys
+import tempfile
 
 ALLOWED = {
     "platform": {"state"},
     "state": set(),
     "ui": {"platform", "state"},
     "archive/zip": {"state"},
-    "archive": {"archive/zip", "ui", "platform", "state"},
-    "description": {"archive", "ui", "platform", "state"},
-    "instructions": {"ui", "platform", "state"},
-    "app": {"platform", "state", "ui", "archive/zip", "archive", "description", "instructions"},
+    "archive": {"archive/zip", "platform", "state"},
+    "description": {"platform", "state"},
+    "instructions": {"platform", "state"},
+    "screens": {"ui", "archive/zip", "archive", "description", "instructions", "platform", "state"},
+    "app": {"platform", "state", "ui", "archive/zip", "archive", "description", "instructions", "screens"},
 }
+
+# TEMPORARY: the archiver runs still draw through the toolkit until they
+# write to an output sink of their own. Only these files, and only into ui/.
+TEMPORARY_UI_USERS = {
+    "archive/builtin_archiver.h",
+    "archive/builtin_archiver.cpp",
+    "archive/run_archiver.h",
+    "archive/run_archiver.cpp",
+}
+
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
@@ -39,13 +59,13 @@ def layer_of(relative: str) -> str | None:
     return None
 
 
-def main() -> int:
-    src = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "src")
+def problems_in(src: pathlib.Path) -> list[str]:
     problems = []
     for path in sorted(src.rglob("*")):
         if path.suffix not in {".h", ".cpp"}:
             continue
-        own = layer_of(path.relative_to(src).as_posix())
+        relative = path.relative_to(src).as_posix()
+        own = layer_of(relative)
         if own is None:
             problems.append(f"{path}: not in any layer")
             continue
@@ -56,8 +76,51 @@ def main() -> int:
             target = layer_of(match.group(1))
             if target is None:
                 problems.append(f"{path}:{number}: includes {match.group(1)}, which is in no layer")
-            elif target != own and target not in ALLOWED[own]:
+            elif target == own or target in ALLOWED[own]:
+                continue
+            elif target == "ui" and relative in TEMPORARY_UI_USERS:
+                continue
+            else:
                 problems.append(f"{path}:{number}: {own} may not include {target} ({match.group(1)})")
+    return problems
+
+
+def self_test() -> int:
+    """Each case: files of a made-up src/ and whether the layering holds."""
+    cases = [
+        ("the floors as they stand", {"screens/a.cpp": "ui/b.h description/c.h archive/d.h"}, True),
+        ("description into ui", {"description/a.cpp": "ui/b.h"}, False),
+        ("description into screens", {"description/a.h": "screens/b.h"}, False),
+        ("archive into ui", {"archive/a.cpp": "ui/b.h"}, False),
+        ("archive into screens", {"archive/a.cpp": "screens/b.h"}, False),
+        ("instructions into ui", {"instructions/a.cpp": "ui/b.h"}, False),
+        ("description into archive", {"description/a.cpp": "archive/b.h"}, False),
+        ("archive into description", {"archive/a.cpp": "description/b.h"}, False),
+        ("ui into screens", {"ui/a.cpp": "screens/b.h"}, False),
+        ("screens into app", {"screens/a.cpp": "app/b.h"}, False),
+        ("the archiver run's allowance", {"archive/run_archiver.cpp": "ui/modal.h"}, True),
+        ("the allowance is for ui only", {"archive/run_archiver.cpp": "screens/b.h"}, False),
+    ]
+    failed = 0
+    for what, files, holds in cases:
+        with tempfile.TemporaryDirectory() as root:
+            src = pathlib.Path(root)
+            for name, includes in files.items():
+                (src / name).parent.mkdir(parents=True, exist_ok=True)
+                (src / name).write_text("".join(f'#include "{target}"\n' for target in includes.split()))
+            found = problems_in(src)
+        if (not found) != holds:
+            failed += 1
+            print(f"self-test: {what}: expected {'no problem' if holds else 'a problem'}, found {found}")
+    print(f"layering self-test: {failed} of {len(cases)} case(s) failed")
+    return 1 if failed else 0
+
+
+def main() -> int:
+    if len(sys.argv) > 1 and sys.argv[1] == "--self-test":
+        return self_test()
+    src = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "src")
+    problems = problems_in(src)
     for problem in problems:
         print(problem)
     print(f"layering: {len(problems)} problem(s)")

@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "archive/choose_zip_file.h"
 #include "platform/scripted_console.h"
+#include "screens/choose_zip_file.h"
 #include "ui/file_dialog.h"
 
 namespace {
@@ -120,7 +120,7 @@ Timings RunScreen(const std::string& directory, int moves, bool to_and_fro = fal
       timings.per_move_us = moves > 0 ? MsSince(first_move) * 1000.0 / moves : 0;
     }
   };
-  tavro::ChooseZipFile(toolkit, state);
+  (void)tavro::ChooseZipFile(toolkit, state);
   return timings;
 }
 

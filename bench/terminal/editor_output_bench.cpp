@@ -25,10 +25,11 @@
 #include <string>
 #include <vector>
 
-#include "description/edit_description.h"
 #include "description/text_model.h"
 #include "platform/key_codes.h"
 #include "platform/terminal_console.h"
+#include "screens/choose_process_options.h"
+#include "screens/edit_description.h"
 #include "state/program_state.h"
 #include "support/pty_bench.h"
 #include "ui/toolkit.h"
@@ -85,6 +86,14 @@ std::string PasteText() {
     text += line + "\n";
   }
   return text;
+}
+
+// The editor as a processing pass runs it: shown again after Escape, then
+// the processing options dialog.
+void RunEditorAsAPass(tavro::ui::Toolkit& toolkit, tavro::ProgramState& state) {
+  while (tavro::EditDescription(toolkit, state.DescriptionLines, state.ZipFileName, [] { return std::nullopt; }) ==
+         tavro::EditorOutcome::kShowAgain) {}
+  (void)tavro::ChooseProcessOptions(toolkit, state.ZipFileName);
 }
 
 std::vector<Scenario> Scenarios() {
@@ -185,7 +194,7 @@ class ScriptedInput : public Console {
   for (std::size_t i = 0; i < scenario.lines.size() && i < state.DescriptionLines.size(); ++i) {
     state.DescriptionLines[i].Assign(scenario.lines[i]);
   }
-  tavro::EditDescription(toolkit, state);
+  RunEditorAsAPass(toolkit, state);
   Report(report_fd, "done");
   console.reset();
   std::_Exit(0);
@@ -385,7 +394,7 @@ int main() {
   tavro::ProgramState state;
   state.ZipFileName = "UPLOAD.ZIP";
   state.DescriptionLines[0] = "Compose your FILE_ID.DIZ/DESC.SDI text here.";
-  tavro::EditDescription(toolkit, state);
+  RunEditorAsAPass(toolkit, state);
   std::printf("\nresident memory over %d editor showings (Escape in a loop)\n", kShowings);
   for (const auto& [shown, kb] : console.samples) std::printf("  after %5d showings  %6ld KB\n", shown, kb);
   return 0;

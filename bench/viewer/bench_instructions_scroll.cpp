@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "instructions/show_instructions.h"
 #include "platform/terminal_console.h"
+#include "screens/show_instructions.h"
 #include "state/program_state.h"
 #include "support/pty_bench.h"
 #include "ui/toolkit.h"

@@ -51,7 +51,7 @@ int RunFullScreen() {
   try {
     tavro::ProgramState state;
     tavro::ui::Toolkit toolkit(*console);
-    const int status = tavro::RunProgram(toolkit, state);
+    const int status = tavro::RunMainMenuLoop(toolkit, state);
     console.reset();
     tell_notice();
     return status;

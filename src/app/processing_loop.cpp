@@ -1,27 +1,59 @@
 #include "app/processing_loop.h"
 
-#include "archive/choose_zip_file.h"
+#include <optional>
+
+#include "app/archive_description_text.h"
 #include "archive/run_archiver.h"
 #include "description/description_files.h"
-#include "description/edit_description.h"
+#include "screens/choose_process_options.h"
+#include "screens/choose_zip_file.h"
+#include "screens/edit_description.h"
 
 namespace tavro {
+namespace {
+
+// Steps 4 to 7 of a pass: each screen returns what the user chose, and the
+// pass alone turns that into the program-wide state and decides what comes
+// next. A step after an abort does not run.
+void RunPass(ui::Toolkit& toolkit, ProgramState& state, bool description_file_loaded) {
+  state.ProcessAborted = 0;
+  const ZipChoice zip = ChooseZipFile(toolkit, state);
+  state.ZipFileName = zip.name;
+  if (zip.cancelled) {
+    state.ProcessAborted = 1;
+    return;
+  }
+  // Without a description file here, the archive's own description (if
+  // it holds one) is the start text rather than the prompt.
+  if (!description_file_loaded) {
+    if (std::optional<DescriptionLineArray> own = ArchiveDescriptionLines(state.ZipFileName)) {
+      state.DescriptionLines = *own;
+    }
+  }
+
+  const ArchiveDescriptionSource archive_description = [&state] { return ArchiveDescriptionLines(state.ZipFileName); };
+  while (EditDescription(toolkit, state.DescriptionLines, state.ZipFileName, archive_description) ==
+         EditorOutcome::kShowAgain) {}
+
+  const std::optional<ProcessOptionFlags> options = ChooseProcessOptions(toolkit, state.ZipFileName);
+  if (!options) {
+    state.ProcessAborted = 1;
+    return;
+  }
+  state.ProcessOptions = *options;
+
+  WriteDescriptionFiles(state);
+  RunArchiver(toolkit, state);
+}
+
+}  // namespace
 
 void RunProcessingLoop(ui::Toolkit& toolkit, ProgramState& state) {
-  // Every step reports through the program-wide state; ProcessAborted is
-  // the only result the loop looks at. Steps after an abort still run and
-  // do nothing where they test the flag.
   while (state.ProcessAborted != 1) {
     toolkit.CursorOff();
     SetDefaultFirstLine(state);
     const bool loaded = LoadDescriptionFile(state);
-    ChooseZipFile(toolkit, state);
-    // Without a description file here, the archive's own description (if
-    // it holds one) is the start text rather than the prompt.
-    if (!loaded && state.ProcessAborted != 1) LoadArchiveDescription(state);
-    EditDescription(toolkit, state);
-    WriteDescriptionFiles(state);
-    RunArchiver(toolkit, state);
+    RunPass(toolkit, state, loaded);
     toolkit.HidePointer();
   }
 }

@@ -6,8 +6,10 @@
 namespace tavro {
 
 // One pass per archive until the user aborts: choose the archive, edit the
-// description, write the description files and run the archiver. Returns
-// when ProcessAborted is 1 at the test before a pass.
+// description, choose the options, write the description files and run the
+// archiver. The loop alone sets ZipFileName, ProcessOptions and
+// ProcessAborted from what the screens return. Returns when ProcessAborted
+// is 1 at the test before a pass.
 void RunProcessingLoop(ui::Toolkit& toolkit, ProgramState& state);
 
 }  // namespace tavro

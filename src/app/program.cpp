@@ -1,26 +1,26 @@
 #include "app/program.h"
 
-#include "app/farewell.h"
-#include "app/main_screen.h"
 #include "app/processing_loop.h"
 #include "app/version.h"
-#include "instructions/show_instructions.h"
+#include "screens/farewell.h"
+#include "screens/main_screen.h"
+#include "screens/show_instructions.h"
 
 namespace tavro {
 
-int RunProgram(ui::Toolkit& toolkit, ProgramState& state) {
+int RunMainMenuLoop(ui::Toolkit& toolkit, ProgramState& state) {
   state.VersionText = kVersionText;
   state.ReleaseDateText = kReleaseDateText;
 
-  while (state.MainMenuChoice != 3) {
+  while (state.MainMenuChoice != static_cast<std::uint8_t>(MenuChoice::kExit)) {
     state.ProcessAborted = 0;
     DrawMainScreen(toolkit);
-    state.MainMenuChoice = RunMainMenu(toolkit, state);
-    switch (state.MainMenuChoice) {
-      case 1: RunProcessingLoop(toolkit, state); break;
-      case 2: ShowInstructions(toolkit, state); break;
-      case 3: ShowFarewellScreen(toolkit); break;
-      default: break;
+    const MenuChoice choice = RunMainMenu(toolkit, state);
+    state.MainMenuChoice = static_cast<std::uint8_t>(choice);
+    switch (choice) {
+      case MenuChoice::kStart: RunProcessingLoop(toolkit, state); break;
+      case MenuChoice::kInstructions: ShowInstructions(toolkit, state); break;
+      case MenuChoice::kExit: ShowFarewellScreen(toolkit); break;
     }
   }
   return 0;

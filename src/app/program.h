@@ -7,6 +7,6 @@ namespace tavro {
 
 // Start-up and the outer loop: the main screen and menu again and again
 // until the user chooses Exit. Returns the exit code, 0.
-int RunProgram(ui::Toolkit& toolkit, ProgramState& state);
+int RunMainMenuLoop(ui::Toolkit& toolkit, ProgramState& state);
 
 }  // namespace tavro

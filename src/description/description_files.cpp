@@ -4,7 +4,6 @@
 #include <array>
 #include <optional>
 
-#include "archive/archive_description.h"
 #include "platform/runtime_error.h"
 #include "platform/text_file.h"
 
@@ -160,21 +159,7 @@ bool LoadDescriptionFile(ProgramState& state) {
   return true;
 }
 
-std::optional<DescriptionLineArray> ArchiveDescriptionLines(std::string_view zip_file_name) {
-  const std::optional<std::string> bytes = ReadArchiveDescription(zip_file_name);
-  if (!bytes) return std::nullopt;
-  return ReadDescriptionText(*bytes);
-}
-
-bool LoadArchiveDescription(ProgramState& state) {
-  std::optional<DescriptionLineArray> lines = ArchiveDescriptionLines(state.ZipFileName);
-  if (!lines) return false;
-  state.DescriptionLines = *lines;
-  return true;
-}
-
-void WriteDescriptionFiles(ProgramState& state) {
-  if (state.ProcessAborted == 1) return;
+void WriteDescriptionFiles(const ProgramState& state) {
   const ProcessOptionFlags& options = state.ProcessOptions;
   if (options.UseDizFormat != 0) WriteDescriptionFile(state, kDizFileName);
   if (options.UseSdiFormat != 0) WriteDescriptionFile(state, kSdiFileName);

@@ -104,17 +104,9 @@ void SetDefaultFirstLine(ProgramState& state);
 // kDescriptionReadLimit bytes fails with DOS error 5 at "opening NAME
 // (larger than 1 MiB)".
 bool LoadDescriptionFile(ProgramState& state);
-// The description that the archive `zip_file_name` holds (see
-// ReadArchiveDescription), read by the same rules as a description file;
-// none when it holds none that can be read.
-std::optional<DescriptionLineArray> ArchiveDescriptionLines(std::string_view zip_file_name);
-// Replaces all ten lines with the description that the chosen archive,
-// ZipFileName, holds; does nothing when it holds none. Returns whether it
-// replaced them.
-bool LoadArchiveDescription(ProgramState& state);
-// Unless ProcessAborted is 1: FILE_ID.DIZ when UseDizFormat is set, then
-// DESC.SDI when UseSdiFormat is set; FILE_ID.DIZ when neither is.
-void WriteDescriptionFiles(ProgramState& state);
+// FILE_ID.DIZ when UseDizFormat is set, then DESC.SDI when UseSdiFormat is
+// set; FILE_ID.DIZ when neither is.
+void WriteDescriptionFiles(const ProgramState& state);
 // Writes the description into `file_name` in the current directory, over
 // an existing entry that matches it without regard to case, so the
 // directory never holds two case variants of one description file.

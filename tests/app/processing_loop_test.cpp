@@ -104,7 +104,7 @@ TEST_F(ProcessingLoopTest, APassWithTheDizFormatAddsTheFileToTheChosenArchive) {
 TEST_F(ProcessingLoopTest, EveryStartBeginsWithProcessAbortedClear) {
   // Start, cancel, Start again (a new pass opens), cancel, Exit.
   console.QueueKeys({'s', key::kEscape, 's', key::kEscape, 'e'});
-  EXPECT_EQ(RunProgram(toolkit, state), 0);
+  EXPECT_EQ(RunMainMenuLoop(toolkit, state), 0);
   EXPECT_EQ(Passes(), 2);
 }
 

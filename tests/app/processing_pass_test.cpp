@@ -4,6 +4,7 @@
 // abort from the options dialog back to the caller.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -111,6 +112,26 @@ TEST_F(ProcessingPass, AbortInTheOptionsDialogWritesNothingAndKeepsTheText) {
   RunProcessingLoop(toolkit, state);
   EXPECT_EQ(state.DescriptionLines[0], kDefaultFirstLine);
   EXPECT_EQ(state.DescriptionLines[1], "line two stays");
+}
+
+TEST_F(ProcessingPass, AbortInTheOptionsDialogLeavesAnExistingDescriptionFileAlone) {
+  ScratchDirectory::Put("FILE_ID.DIZ", "old\r\n");
+  struct stat before {};
+  ASSERT_EQ(::stat("FILE_ID.DIZ", &before), 0);
+  ChooseArchive("ONE.ZIP");
+  console.QueueText("new ");
+  console.QueueKey(key::kF10);
+  console.QueueKeys({'s', 'a'});  // DESC.SDI ticked, then Abort
+  RunProcessingLoop(toolkit, state);
+
+  EXPECT_EQ(state.ProcessAborted, 1);
+  EXPECT_EQ(state.DescriptionLines[0], "new ");  // typed over "old", in overtype mode
+  EXPECT_EQ(dir.Names(), (std::set<std::string>{"FILE_ID.DIZ", "ONE.ZIP", "README.TXT", "comment.txt"}));
+  struct stat after {};
+  ASSERT_EQ(::stat("FILE_ID.DIZ", &after), 0);
+  EXPECT_EQ(ScratchDirectory::Get("FILE_ID.DIZ"), "old\r\n");
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ TEST(ProgramTest, ExitShowsTheFarewellScreenAndEndsWithCodeZero) {
   ui::Toolkit toolkit(console);
   ProgramState state;
   console.QueueKey('e');
-  EXPECT_EQ(RunProgram(toolkit, state), 0);
+  EXPECT_EQ(RunMainMenuLoop(toolkit, state), 0);
   EXPECT_EQ(state.MainMenuChoice, 3);
   EXPECT_EQ(state.VersionText, "1.33S");
   EXPECT_EQ(state.ReleaseDateText, "March 29, 1994");
@@ -70,7 +70,7 @@ TEST(ProgramTest, InstructionsReturnToANewMainScreenWithItemOneHighlighted) {
     }
   };
   console.QueueKeys({key::kDown, key::kEnter, key::kEscape, 'e'});
-  EXPECT_EQ(RunProgram(toolkit, state), 0);
+  EXPECT_EQ(RunMainMenuLoop(toolkit, state), 0);
   EXPECT_EQ(reads, 4);
   EXPECT_EQ(state.MainMenuChoice, 3);
 }

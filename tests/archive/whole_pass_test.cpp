@@ -5,18 +5,20 @@
 // are checked with readers nobody here wrote (unzip, zipinfo, Python's
 // zipfile).
 #include <gtest/gtest.h>
+
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <optional>
 
 #include <cstdio>
 #include <functional>
 #include <sstream>
 
 #include "archive/archiver_fixture.h"
-#include "archive/choose_process_options.h"
 #include "description/description_files.h"
+#include "screens/choose_process_options.h"
 #include "support/shell_command.h"
 
 namespace tavro {
@@ -75,8 +77,9 @@ class WholePass : public testing::ArchiverFixture {
     if (c.authenticity == 1) console.QueueKey('e');
     if (c.comment == 1) console.QueueKey('I');
     console.QueueKey(key::kF10);
-    ChooseProcessOptions(toolkit, state);
-    ASSERT_EQ(state.ProcessAborted, 0);
+    const std::optional<ProcessOptionFlags> chosen = ChooseProcessOptions(toolkit, state.ZipFileName);
+    ASSERT_TRUE(chosen.has_value());
+    state.ProcessOptions = *chosen;
     const ProcessOptionFlags& f = state.ProcessOptions;
     ASSERT_EQ((std::vector<int>{f.UseDizFormat, f.UseSdiFormat, f.UseAuthenticity, f.UseZipComment}),
               (std::vector<int>{c.diz, c.sdi, c.authenticity, c.comment}));

@@ -264,26 +264,6 @@ TEST(DescriptionFiles, FormatFlagsChooseTheFiles) {
   }
 }
 
-TEST(DescriptionFiles, NothingIsWrittenAfterAnAbort) {
-  ScratchDirectory dir;
-  ScratchDirectory::Put("FILE_ID.DIZ", "old\r\n");
-  ::chmod("FILE_ID.DIZ", 0640);
-  struct stat before {};
-  ASSERT_EQ(::stat("FILE_ID.DIZ", &before), 0);
-  ProgramState state;
-  state.DescriptionLines[0] = "new";
-  state.ProcessOptions.UseDizFormat = 1;
-  state.ProcessOptions.UseSdiFormat = 1;
-  state.ProcessAborted = 1;
-  WriteDescriptionFiles(state);
-  struct stat after {};
-  ASSERT_EQ(::stat("FILE_ID.DIZ", &after), 0);
-  EXPECT_EQ(dir.Names(), (std::set<std::string>{"FILE_ID.DIZ"}));
-  EXPECT_EQ(ScratchDirectory::Get("FILE_ID.DIZ"), "old\r\n");
-  EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
-  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-}
-
 TEST(DescriptionFiles, ModesOfNewAndReplacedFiles) {
   ScratchDirectory dir;
   const mode_t old_mask = ::umask(027);

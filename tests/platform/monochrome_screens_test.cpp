@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "app/main_screen.h"
-#include "archive/choose_process_options.h"
-#include "archive/choose_zip_file.h"
 #include "description/description_files.h"
-#include "description/edit_description.h"
-#include "instructions/show_instructions.h"
 #include "platform/key_codes.h"
 #include "platform/scripted_console.h"
 #include "platform/terminal_attributes.h"
+#include "screens/choose_process_options.h"
+#include "screens/choose_zip_file.h"
+#include "screens/edit_description.h"
+#include "screens/main_screen.h"
+#include "screens/show_instructions.h"
 #include "ui/file_dialog_fixture.h"
 
 namespace tavro {
@@ -113,7 +113,7 @@ TEST(MonochromeScreens, FileDialogShowsWhereTheFocusIs) {
   Recorder r;
   // Tab round every control and back to the name box.
   r.console.QueueKeys({key::kTab, key::kTab, key::kTab, key::kTab, key::kTab, key::kTab, key::kEscape});
-  ChooseZipFile(r.toolkit, r.state);
+  (void)ChooseZipFile(r.toolkit, r.state);
   ASSERT_EQ(r.frames.size(), 7u);
   ASSERT_EQ(r.frames[0].at(21, 9).character, 'B');
   ASSERT_EQ(r.frames[0].at(37, 9).character, '.');
@@ -198,7 +198,9 @@ TEST(MonochromeScreens, EditorShowsWhetherTheTextOrTheButtonHasTheFocus) {
   r.state.ZipFileName = "ARCHIVE.ZIP";
   r.state.DescriptionLines[0] = kDefaultFirstLine;
   r.console.QueueKeys({key::kTab, key::kF10, key::kEscape});  // Escape leaves the options dialog
-  EditDescription(r.toolkit, r.state);
+  ASSERT_EQ(EditDescription(r.toolkit, r.state.DescriptionLines, r.state.ZipFileName, [] { return std::nullopt; }),
+            EditorOutcome::kProcess);
+  (void)ChooseProcessOptions(r.toolkit, r.state.ZipFileName);
   ASSERT_EQ(r.frames.size(), 3u);
   const Grid& text = r.frames[0];
   const Grid& button = r.frames[1];
@@ -228,7 +230,7 @@ TEST(MonochromeScreens, OptionsDialogCursorItemAndButtons) {
   Recorder r;
   r.state.ZipFileName = "ARCHIVE.ZIP";
   r.console.QueueKeys({key::kTab, key::kTab, key::kEscape});
-  ChooseProcessOptions(r.toolkit, r.state);
+  (void)ChooseProcessOptions(r.toolkit, r.state.ZipFileName);
   ASSERT_EQ(r.frames.size(), 3u);
   const Grid& list = r.frames[0];
   ASSERT_EQ(list.at(27, 11).character, 'D');

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "archive/choose_zip_file.h"
 #include "platform/directory.h"
 #include "platform/display_name.h"
+#include "screens/choose_zip_file.h"
 #include "ui/file_dialog_fixture.h"
 
 namespace tavro::ui {

@@ -1,13 +1,8 @@
-#include "description/edit_description.h"
+#include "screens/edit_description.h"
 
-#include <optional>
-
-#include "archive/archive_display_name.h"
-#include "archive/choose_process_options.h"
-#include "description/description_files.h"
-#include "description/text_control.h"
-#include "platform/display_name.h"
 #include "platform/key_codes.h"
+#include "screens/backdrop.h"
+#include "screens/text_control.h"
 #include "ui/button.h"
 #include "ui/form.h"
 
@@ -15,24 +10,19 @@ namespace tavro {
 
 namespace {
 
-constexpr std::uint8_t kTitleAttribute = 0x1E;  // yellow on blue
-constexpr std::uint8_t kNameAttribute = 0x1F;   // white on blue
 constexpr std::uint8_t kPanelAttribute = 0x12;  // green on blue
 constexpr int kSingleLine = 1;
 
-// One showing of the editor; returns the form's result.
-int ShowEditor(ui::Toolkit& toolkit, ProgramState& state) {
+}  // namespace
+
+EditorOutcome EditDescription(ui::Toolkit& toolkit, DescriptionLineArray& lines, std::string_view zip_file_name,
+                              const ArchiveDescriptionSource& archive_description) {
   toolkit.CursorOff();
   toolkit.ShowPointer();
-  toolkit.FillScreen(ui::kBackdropAttribute, ui::kDarkShade);
+  PaintBackdrop(toolkit);
   toolkit.NormalCursor();
 
-  const ui::Rect title_panel{20, 2, 60, 5};
-  toolkit.FrameBox(title_panel, kTitleAttribute, kSingleLine);
-  toolkit.FilledBox(title_panel, kTitleAttribute, kSingleLine);
-  toolkit.WriteCentred(3, kTitleAttribute, "Enter the FILE_ID.DIZ Text for File");
-  toolkit.WriteCentredCut(4, kNameAttribute, platform::NameForDisplay(ArchiveDisplayName(state.ZipFileName)),
-                          title_panel.width() - 2);
+  DrawTitlePanel(toolkit, {20, 2, 60, 5}, PanelShadow::kNone, "Enter the FILE_ID.DIZ Text for File", zip_file_name);
 
   const ui::Rect panel{14, 7, 67, 19};
   toolkit.FrameBox(panel, kPanelAttribute, kSingleLine);
@@ -42,7 +32,7 @@ int ShowEditor(ui::Toolkit& toolkit, ProgramState& state) {
   toolkit.PlacePointer(18, 9);
 
   TextControl text(toolkit, 17, 8, 48, 11);
-  text.AttachLines(state.DescriptionLines);
+  text.AttachLines(lines);
   text.FrameOn();
   text.Rewrap();
   text.SetLeaveKey(key::kF10);
@@ -59,12 +49,12 @@ int ShowEditor(ui::Toolkit& toolkit, ProgramState& state) {
   // holds now is what comes.
   keys.Bind({key::kF3, ui::FormKeys::Action::kCustom,
              [&](ui::Form& f) {
-               const std::optional<DescriptionLineArray> lines = ArchiveDescriptionLines(state.ZipFileName);
-               if (!lines) {
+               const std::optional<DescriptionLineArray> own = archive_description();
+               if (!own) {
                  toolkit.Beep();
                  return;
                }
-               text.model().ReplaceText(*lines);
+               text.model().ReplaceText(*own);
                text.Draw(f.HasFocus(text));
              },
              ui::HotKeyClaim::kLeaveFocusFirst});
@@ -77,17 +67,7 @@ int ShowEditor(ui::Toolkit& toolkit, ProgramState& state) {
   form.Add(process);
   form.Add(keys);
 
-  return form.Run();
+  return form.Run() == ui::kFormFinished ? EditorOutcome::kProcess : EditorOutcome::kShowAgain;
 }  // the controls and the form are released here
-
-}  // namespace
-
-void EditDescription(ui::Toolkit& toolkit, ProgramState& state) {
-  for (;;) {
-    if (state.ProcessAborted == 1) return;
-    if (ShowEditor(toolkit, state) == ui::kFormFinished) break;
-  }
-  ChooseProcessOptions(toolkit, state);
-}
 
 }  // namespace tavro

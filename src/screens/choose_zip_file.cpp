@@ -1,8 +1,9 @@
-#include "archive/choose_zip_file.h"
+#include "screens/choose_zip_file.h"
 
 #include <string>
 
 #include "archive/archive_lookup.h"
+#include "screens/backdrop.h"
 #include "ui/file_dialog.h"
 
 namespace tavro {
@@ -37,8 +38,8 @@ void SetUpZipFileDialog(ui::FileDialog& dialog, ui::Toolkit& toolkit, std::strin
   dialog.SetSortOrder(ui::FileSortKey::kName, ui::SortDirection::kDescending);
 }
 
-void ChooseZipFile(ui::Toolkit& toolkit, ProgramState& state) {
-  toolkit.FillScreen(ui::kBackdropAttribute, ui::kDarkShade);
+ZipChoice ChooseZipFile(ui::Toolkit& toolkit, const ProgramState& state) {
+  PaintBackdrop(toolkit);
   toolkit.CursorOff();
   const PathText title(" TAVRO Version " + state.VersionText.str() + " - Release Date " + state.ReleaseDateText.str() +
                        " ");
@@ -49,22 +50,22 @@ void ChooseZipFile(ui::Toolkit& toolkit, ProgramState& state) {
   toolkit.FrameBox({1, 1, 80, 25}, kTitleAttribute, 1);
   toolkit.Present();
 
-  state.ProcessAborted = 0;
-
-  int result = ui::kDialogCancelled;
+  ZipChoice choice;
   {
     ui::FileDialog dialog(toolkit);
     SetUpZipFileDialog(dialog, toolkit, "");
-    result = dialog.Run();
-    std::string chosen = dialog.ChosenName();
+    const int result = dialog.Run();
+    choice.name = dialog.ChosenName();
     // A typed `game` takes GAME.ZIP when only that case variant exists; an
     // ambiguous name stays as typed, as there is no error path here.
-    if (result != ui::kDialogCancelled && !chosen.empty()) {
-      if (const Result<ArchiveLookup> found = LookUpArchive(chosen); found && found->other_case) chosen = found->path;
+    if (result != ui::kDialogCancelled && !choice.name.empty()) {
+      if (const Result<ArchiveLookup> found = LookUpArchive(choice.name); found && found->other_case) {
+        choice.name = found->path;
+      }
     }
-    state.ZipFileName = chosen;
-    if (result == ui::kDialogCancelled || state.ZipFileName.empty()) state.ProcessAborted = 1;
+    choice.cancelled = result == ui::kDialogCancelled || choice.name.empty();
   }  // the dialog, its controls and its window are released here
+  return choice;
 }
 
 }  // namespace tavro

@@ -1,19 +1,20 @@
-#include "app/main_screen.h"
+#include "screens/main_screen.h"
 
 #include <string>
 
+#include "screens/backdrop.h"
 #include "ui/popup_menu.h"
 
 namespace tavro {
 
 void DrawMainScreen(ui::Toolkit& toolkit) {
-  toolkit.FillScreen(ui::kBackdropAttribute, ui::kDarkShade);
+  PaintBackdrop(toolkit);
   toolkit.FilledBoxWithShadow({22, 20, 58, 22}, 0x1E, 1);
   // The hot-key letter of the first menu item.
   toolkit.PlacePointer(30, 13);
 }
 
-std::uint8_t RunMainMenu(ui::Toolkit& toolkit, const ProgramState& state) {
+MenuChoice RunMainMenu(ui::Toolkit& toolkit, const ProgramState& state) {
   toolkit.colours().MessageColour = 0x1F;
   const std::string version(state.VersionText.view());
 
@@ -28,7 +29,7 @@ std::uint8_t RunMainMenu(ui::Toolkit& toolkit, const ProgramState& state) {
   menu.SetHighlight(1);
   menu.SetCloseButton(false);
   menu.SetEscapeLeaves(false);
-  return static_cast<std::uint8_t>(menu.Run());
+  return static_cast<MenuChoice>(menu.Run());
 }
 
 }  // namespace tavro

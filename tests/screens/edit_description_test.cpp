@@ -3,7 +3,7 @@
 // working copy of the cursor line under Escape and F10, pastes, and the
 // cursor shapes.
 
-#include "description/edit_description.h"
+#include "screens/edit_description.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "app/archive_description_text.h"
 #include "description/description_files.h"
 #include "description/text_model.h"
 #include "platform/key_codes.h"
 #include "platform/scripted_console.h"
+#include "screens/choose_process_options.h"
 #include "support/scratch_directory.h"
 #include "support/shell_command.h"
 
@@ -46,12 +48,16 @@ struct EditorTest : ::testing::Test {
     };
   }
 
-  // Runs the editor over the queued input; it must end with F10 or the
-  // button. The processing options dialog that opens then goes on at once
-  // (F10), so the state stays ready for another showing.
+  // Runs the editor over the queued input as a processing pass does: shown
+  // again after Escape until it ends with F10 or the button, F3 reading the
+  // chosen archive. The processing options dialog that follows goes on at
+  // once (F10), so the state stays ready for another showing.
   void Run() {
     console.QueueKey(key::kF10);
-    EditDescription(toolkit, state);
+    const ArchiveDescriptionSource archive_description = [this] { return ArchiveDescriptionLines(state.ZipFileName); };
+    while (EditDescription(toolkit, state.DescriptionLines, state.ZipFileName, archive_description) ==
+           EditorOutcome::kShowAgain) {}
+    ASSERT_TRUE(ChooseProcessOptions(toolkit, state.ZipFileName).has_value());
     EXPECT_EQ(console.PendingEvents(), 0U) << "the editor ended before all input was read";
   }
   // What the screen showed when the editor waited for event `i` (0-based).
@@ -101,13 +107,14 @@ void ExpectFrame(const Grid& grid, int left, int top, int right, int bottom, int
   EXPECT_TRUE(CellIs(grid, right - 1, bottom, s[9], attribute));
 }
 
-TEST_F(EditorTest, WithProcessAbortedNothingIsDrawnAndNothingRead) {
-  state.ProcessAborted = 1;
+TEST_F(EditorTest, EachShowingTellsHowItEnded) {
+  console.QueueKey(key::kEscape);
+  EXPECT_EQ(EditDescription(toolkit, state.DescriptionLines, state.ZipFileName, [] { return std::nullopt; }),
+            EditorOutcome::kShowAgain);
   console.QueueKey(key::kF10);
-  EditDescription(toolkit, state);
-  EXPECT_EQ(console.PresentCount(), 0);
-  EXPECT_EQ(console.PendingEvents(), 1U);
-  EXPECT_TRUE(console.Log().empty());
+  EXPECT_EQ(EditDescription(toolkit, state.DescriptionLines, state.ZipFileName, [] { return std::nullopt; }),
+            EditorOutcome::kProcess);
+  EXPECT_EQ(console.PendingEvents(), 0U);
 }
 
 TEST_F(EditorTest, TheScreenAsItFirstShows) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "state/program_state.h"
@@ -8,11 +9,18 @@
 
 namespace tavro {
 
+// What the user chose on the ZIP file selection screen: the name the
+// dialog ended with (also when cancelled), and whether the pass goes on.
+struct ZipChoice {
+  std::string name;
+  // The dialog was cancelled, or ended with an empty name.
+  bool cancelled = true;
+};
+
 // The ZIP file selection screen of every processing pass: paints the
 // backdrop with the program's title sliding in, runs the file dialog on
-// "*.ZIP" in the current directory and stores the chosen archive in
-// ZipFileName. Cancelling, or ending with an empty name, sets ProcessAborted.
-void ChooseZipFile(ui::Toolkit& toolkit, ProgramState& state);
+// "*.ZIP" in the current directory and returns the chosen archive.
+ZipChoice ChooseZipFile(ui::Toolkit& toolkit, const ProgramState& state);
 
 // Sets the dialog and the control colours up for choosing a ZIP archive,
 // in this order: start directory (empty: the current directory), mask

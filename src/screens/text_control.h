@@ -1,7 +1,7 @@
 #pragma once
 // The framed, word-wrapping text control on which the description is typed:
 // a form control over the text model. Set up in this order: create (outer
-// area and title), AttachLines, FrameOn, Rewrap, SetLeaveKey.
+// area), AttachLines, FrameOn, Rewrap, SetLeaveKey.
 //
 // Look: the frame on the border of the outer area, double line in
 // FrameColours' 3rd value with the focus, single line in the 1st without;
@@ -31,8 +31,8 @@ namespace tavro {
 
 class TextControl : public ui::Control {
  public:
-  // The outer area: left column, top row, width, height. No title when empty.
-  TextControl(ui::Toolkit& toolkit, int left, int top, int width, int height, std::string_view title = {});
+  // The outer area: left column, top row, width, height.
+  TextControl(ui::Toolkit& toolkit, int left, int top, int width, int height);
 
   // The lines edited in place (all ten of at most 45 characters).
   void AttachLines(DescriptionLineArray& lines);
@@ -68,7 +68,6 @@ class TextControl : public ui::Control {
 
   ui::Toolkit& toolkit_;
   ui::Rect outer_;
-  std::string title_;
   bool framed_ = false;
   ui::Rect text_area_;
   ui::ScrollBar scroll_bar_;

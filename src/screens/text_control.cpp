@@ -1,10 +1,9 @@
-#include "description/text_control.h"
+#include "screens/text_control.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "platform/key_codes.h"
-#include "ui/hot_key_text.h"
 
 namespace tavro {
 
@@ -15,8 +14,8 @@ constexpr int kUnfocusedFrameStyle = 1;  // single line
 
 }  // namespace
 
-TextControl::TextControl(ui::Toolkit& toolkit, int left, int top, int width, int height, std::string_view title)
-    : toolkit_(toolkit), outer_{left, top, left + width - 1, top + height - 1}, title_(title) {
+TextControl::TextControl(ui::Toolkit& toolkit, int left, int top, int width, int height)
+    : toolkit_(toolkit), outer_{left, top, left + width - 1, top + height - 1} {
   Layout();
 }
 
@@ -54,11 +53,6 @@ void TextControl::Draw(bool focused) {
   if (framed_) {
     const std::uint8_t frame = colours.FrameColours.text(focused);
     toolkit_.FrameBox(outer_, frame, focused ? kFocusedFrameStyle : kUnfocusedFrameStyle);
-    if (!title_.empty()) {
-      const int width = ui::HotKeyText::Parse(title_).width();
-      toolkit_.WriteHotKeyText(outer_.left + std::max(1, (outer_.width() - width) / 2), outer_.top, frame,
-                               colours.FrameColours.hot(focused), title_);
-    }
   }
   const std::uint8_t text = focused ? colours.EditColours.normal_hot : colours.EditColours.normal;
   if (model_) {

@@ -2,10 +2,11 @@
 // draws (backdrop, panels and their shadows, the items, both looks of the
 // buttons), and what key and mouse sequences leave in ProcessOptions and
 // ProcessAborted.
-#include "archive/choose_process_options.h"
+#include "screens/choose_process_options.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,16 @@ struct Dialog : ::testing::Test {
       cursors.emplace_back(c.CursorColumn(), c.CursorRow());
     };
   }
-  void Run() { ChooseProcessOptions(toolkit, state); }
+  // The options the dialog returns go into the state the way the processing
+  // loop takes them: all four flags on Process, the abort otherwise.
+  void Run() {
+    const std::optional<ProcessOptionFlags> chosen = ChooseProcessOptions(toolkit, state.ZipFileName);
+    if (chosen) {
+      state.ProcessOptions = *chosen;
+    } else {
+      state.ProcessAborted = 1;
+    }
+  }
 };
 
 std::string Text(const Grid& grid, int column, int row, int length) {

@@ -1,6 +1,6 @@
 // The main screen and main menu on the scripted console: cells and
 // attributes at the coordinates the program promises, keys and mouse.
-#include "app/main_screen.h"
+#include "screens/main_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ class MainMenuTest : public ::testing::Test {
     };
     DrawMainScreen(toolkit);
     beneath = toolkit.grid();
-    return RunMainMenu(toolkit, state);
+    return static_cast<int>(RunMainMenu(toolkit, state));
   }
 
   ScriptedConsole console;
@@ -214,7 +214,7 @@ TEST_F(MainMenuTest, MovingTheHighlightRewritesTheMessageWithoutLeftovers) {
   };
   console.QueueKey(key::kEnter);
   DrawMainScreen(toolkit);
-  EXPECT_EQ(RunMainMenu(toolkit, state), 2);
+  EXPECT_EQ(static_cast<int>(RunMainMenu(toolkit, state)), 2);
   EXPECT_EQ(message, "  Display Instructions for TAVRO   ");
 }
 
@@ -248,7 +248,7 @@ TEST_F(MainMenuTest, KeysSelectItems) {
     DrawMainScreen(tk);
     std::string keys;
     for (int k : c.keys) keys += key::KeyName(k) + " ";
-    EXPECT_EQ(RunMainMenu(tk, state), c.choice) << keys;
+    EXPECT_EQ(static_cast<int>(RunMainMenu(tk, state)), c.choice) << keys;
     EXPECT_EQ(con.PendingEvents(), 0u) << keys;
   }
 }
@@ -297,7 +297,7 @@ TEST_F(MainMenuTest, MouseHighlightsOnPressFollowsWhileHeldAndSelectsOnRelease) 
     ui::Toolkit tk(con);
     c.script(con);
     DrawMainScreen(tk);
-    EXPECT_EQ(RunMainMenu(tk, state), c.choice) << c.what;
+    EXPECT_EQ(static_cast<int>(RunMainMenu(tk, state)), c.choice) << c.what;
     EXPECT_EQ(con.PendingEvents(), 0u) << c.what;
   }
 }

@@ -2,7 +2,7 @@
 // sliding title, the dialog's cells and colours, the ZipFileName rule and
 // the aborts. The dialog's window is (17,4)-(63,23); its interior starts
 // at (18,5).
-#include "archive/choose_zip_file.h"
+#include "screens/choose_zip_file.h"
 
 #include <malloc.h>
 #include <sys/time.h>
@@ -152,7 +152,8 @@ struct Screen : DialogConsole {
     state.VersionText = "1.33S";
     state.ReleaseDateText = "March 29, 1994";
   }
-  void Run() { ChooseZipFile(toolkit, state); }
+  ZipChoice choice;
+  void Run() { choice = ChooseZipFile(toolkit, state); }
 };
 
 struct Uploads : ::testing::Test {
@@ -400,17 +401,12 @@ TEST_F(Uploads, ChosenNameAndAborts) {
   for (const Case& c : cases) {
     WorkingDirectoryScope here(dir);
     Screen screen;
-    screen.state.ProcessAborted = 1;  // cleared before the dialog opens
-    screen.state.ZipFileName = "left over";
     screen.toolkit.colours().MessageColour = 0x1F;
-    screen.console.on_read = [&](const platform::ScriptedConsole&) {
-      EXPECT_EQ(screen.state.ProcessAborted, 0) << c.what;
-    };
     for (int code : c.keys) screen.console.QueueKey(code);
     screen.Run();
     EXPECT_EQ(screen.console.PendingEvents(), 0u) << c.what;
-    EXPECT_EQ(screen.state.ZipFileName, c.name) << c.what;
-    EXPECT_EQ(screen.state.ProcessAborted, c.aborted) << c.what;
+    EXPECT_EQ(screen.choice.name, c.name) << c.what;
+    EXPECT_EQ(screen.choice.cancelled, c.aborted == 1) << c.what;
     EXPECT_EQ(platform::WorkingDirectory(), dir) << c.what;
     // The colours stay in force for later screens; the others are untouched.
     const ui::ControlColourSet& colours = screen.toolkit.colours();
@@ -443,8 +439,8 @@ TEST(ChooseZipFileTest, NoFilesRefusesOkAndAnEmptyNameAborts) {
   EXPECT_EQ(screen.TextBefore(0, 18, 22, 45), "No Files" + std::string(37, ' '));
   EXPECT_EQ(screen.TextBefore(refused, 18, 22, 8), "No Files");
   EXPECT_EQ(screen.TextBefore(refused + 9, 20, 6, 5), "     ");  // the box is empty before the last Enter
-  EXPECT_EQ(screen.state.ZipFileName, "");
-  EXPECT_EQ(screen.state.ProcessAborted, 1);
+  EXPECT_EQ(screen.choice.name, "");
+  EXPECT_TRUE(screen.choice.cancelled);
 }
 
 TEST(ChooseZipFileTest, ThePathIsKeptWholeHoweverLong) {
@@ -464,8 +460,8 @@ TEST(ChooseZipFileTest, ThePathIsKeptWholeHoweverLong) {
     // The directory line shows the end of a path too long for it.
     const std::string directory = tree.root() + deep;
     EXPECT_EQ(screen.TextBefore(0, 18, 21, 45), "..." + directory.substr(directory.size() - 42)) << length;
-    EXPECT_EQ(screen.state.ZipFileName, full) << length;
-    EXPECT_EQ(screen.state.ProcessAborted, 0);
+    EXPECT_EQ(screen.choice.name, full) << length;
+    EXPECT_FALSE(screen.choice.cancelled);
   }
 }
 
@@ -495,8 +491,7 @@ TEST(ChooseZipFileTest, ManyCancelledPassesDoNotGrowMemory) {
   for (int pass = 1; pass <= 3000; ++pass) {
     console.ClearLog();
     console.QueueKey(key::kEscape);
-    ChooseZipFile(toolkit, state);
-    ASSERT_EQ(state.ProcessAborted, 1);
+    ASSERT_TRUE(ChooseZipFile(toolkit, state).cancelled);
     if (pass == 100) in_use_after_warm_up = HeapBytesInUse();
   }
   const std::size_t in_use = HeapBytesInUse();

@@ -1,10 +1,11 @@
-#include "instructions/show_instructions.h"
+#include "screens/show_instructions.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "instructions/instruction_lines.h"
+#include "screens/backdrop.h"
 #include "ui/browse_window.h"
 
 namespace tavro {
@@ -13,7 +14,7 @@ void ShowInstructions(ui::Toolkit& toolkit, const ProgramState& state) {
   const std::vector<InstructionLine> lines = FillInstructionLines();
   const std::vector<std::string_view> views(lines.begin(), lines.end());
 
-  toolkit.FillScreen(ui::kBackdropAttribute, ui::kLightShade);
+  PaintBackdrop(toolkit, ui::kLightShade);
   toolkit.console().SetFastKeyRepeat();
   toolkit.SetKeyClick(true);
   // Where the scroll bar's slider starts.

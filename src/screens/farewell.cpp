@@ -1,4 +1,4 @@
-#include "app/farewell.h"
+#include "screens/farewell.h"
 
 namespace tavro {
 

@@ -1,7 +1,6 @@
-#include "archive/choose_process_options.h"
+#include "screens/choose_process_options.h"
 
-#include "archive/archive_display_name.h"
-#include "platform/display_name.h"
+#include "screens/backdrop.h"
 #include "ui/button.h"
 #include "ui/check_box_list.h"
 #include "ui/form.h"
@@ -10,7 +9,6 @@ namespace tavro {
 namespace {
 
 constexpr std::uint8_t kPanelAttribute = 0x1E;  // yellow on blue
-constexpr std::uint8_t kNameAttribute = 0x1F;   // white on blue
 
 constexpr ui::Rect kListArea{23, 11, 58, 16};
 constexpr ui::Rect kTitlePanel{20, 3, 61, 6};
@@ -35,7 +33,7 @@ std::uint8_t Flag(const ui::CheckBoxList& list, int item) { return static_cast<s
 
 }  // namespace
 
-void ChooseProcessOptions(ui::Toolkit& toolkit, ProgramState& state) {
+std::optional<ProcessOptionFlags> ChooseProcessOptions(ui::Toolkit& toolkit, std::string_view zip_file_name) {
   ui::ControlColourSet& colours = toolkit.colours();
 
   ui::CheckBoxList list(toolkit);
@@ -58,11 +56,8 @@ void ChooseProcessOptions(ui::Toolkit& toolkit, ProgramState& state) {
 
   // The first letter of item 1's text.
   toolkit.PlacePointer(27, 11);
-  toolkit.FillScreen(ui::kBackdropAttribute, ui::kDarkShade);
-  toolkit.FilledBoxWithShadow(kTitlePanel, kPanelAttribute, 1);
-  toolkit.WriteCentred(4, kPanelAttribute, "Choose Processing Options for File");
-  toolkit.WriteCentredCut(5, kNameAttribute, platform::NameForDisplay(ArchiveDisplayName(state.ZipFileName)),
-                          kTitlePanel.width() - 2);
+  PaintBackdrop(toolkit);
+  DrawTitlePanel(toolkit, kTitlePanel, PanelShadow::kCast, "Choose Processing Options for File", zip_file_name);
   toolkit.FrameBox(kCheckBoxPanel, kPanelAttribute, 2);
   toolkit.FilledBoxWithShadow(kCheckBoxPanel, kPanelAttribute, 2);
   // The places of the buttons, which keep their shadows under the buttons.
@@ -76,15 +71,13 @@ void ChooseProcessOptions(ui::Toolkit& toolkit, ProgramState& state) {
   form.Add(abort_button);
   const int result = form.Run();
 
-  if (result == ui::kFormFinished) {
-    ProcessOptionFlags& options = state.ProcessOptions;
-    options.UseDizFormat = Flag(list, 1);
-    options.UseSdiFormat = Flag(list, 2);
-    options.UseAuthenticity = Flag(list, 3);
-    options.UseZipComment = Flag(list, 4);
-  } else {
-    state.ProcessAborted = 1;
-  }
+  if (result != ui::kFormFinished) return std::nullopt;
+  return ProcessOptionFlags{
+      .UseDizFormat = Flag(list, 1),
+      .UseSdiFormat = Flag(list, 2),
+      .UseAuthenticity = Flag(list, 3),
+      .UseZipComment = Flag(list, 4),
+  };
 }
 
 }  // namespace tavro

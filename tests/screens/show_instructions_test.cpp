@@ -1,6 +1,6 @@
 // ShowInstructions on the scripted console: its steps in order, the screen
 // it shows, scrolling the real text, and the key click it leaves on.
-#include "instructions/show_instructions.h"
+#include "screens/show_instructions.h"
 
 #include <gtest/gtest.h>
 
@@ -192,7 +192,7 @@ TEST(ShowInstructionsTest, TheKeyClickStartsWithTheFirstShowingAndStaysOn) {
   console.QueueKeys({key::kDown, key::kEnter});    // main menu again: Instructions
   console.QueueKey(key::kEscape);
   console.QueueKey('e');  // Exit
-  EXPECT_EQ(RunProgram(toolkit, state), 0);
+  EXPECT_EQ(RunMainMenuLoop(toolkit, state), 0);
   // Reads: Down, Up, i (no clicks), press, release, Down, Enter, Escape, e.
   EXPECT_EQ(clicks_before_read, (std::vector<std::size_t>{0, 0, 0, 0, 1, 2, 3, 4, 5}));
   std::size_t clicks = 0;

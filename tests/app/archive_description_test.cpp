@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/archive_description_text.h"
 #include "description/description_files.h"
 #include "support/scratch_directory.h"
 #include "support/shell_command.h"
