@@ -46,7 +46,6 @@ int PopupMenu::ItemAt(int column, int row) const {
 
 void PopupMenu::DrawItem(int item) {
   const MenuItem& entry = items_[static_cast<std::size_t>(item - 1)];
-  const HotKeyText text = HotKeyText::Parse(entry.text);
   std::uint8_t attribute = colours_.normal;
   std::uint8_t hot = colours_.hot;
   if (!entry.available) {
@@ -56,9 +55,7 @@ void PopupMenu::DrawItem(int item) {
     hot = colours_.highlighted_hot;
   }
   // Items narrower than the widest are padded so the highlight bar has one width.
-  std::string padded = entry.text;
-  padded.append(static_cast<std::size_t>(ItemWidth() - text.width()), ' ');
-  toolkit_.WriteHotKeyText(ItemColumn(), ItemRow(item), attribute, hot, padded);
+  toolkit_.WriteHotKeyText(ItemColumn(), ItemRow(item), attribute, hot, entry.text, ItemWidth());
 }
 
 void PopupMenu::BlankMessage() {
