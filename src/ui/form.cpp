@@ -97,10 +97,7 @@ void Form::HandleEvent(const Event& event) {
       HandleMouseEvent(event);
     }
   }
-  if (!ended()) {
-    if (after_event) after_event();
-    PlaceCursor();
-  }
+  if (!ended()) PlaceCursor();
 }
 
 void Form::HandleKeyEvent(int key) {

@@ -129,7 +129,6 @@ class Form {
   Toolkit& toolkit() { return toolkit_; }
 
   void Add(Control& control) { controls_.push_back(&control); }
-  const std::vector<Control*>& controls() const { return controls_; }
 
   // Runs until a control gives a result; returns it. The cursor shape and
   // place and the pointer are as they were afterwards.
@@ -157,8 +156,6 @@ class Form {
   // A screen's own handling before the form's (moving its window, say):
   // returns true when it used the event.
   std::function<bool(const Event&)> before_event;
-  // Runs after every event the form handled, before the cursor is placed.
-  std::function<void()> after_event;
 
   // Handles one event as Run does; for screens that read events themselves.
   void HandleEvent(const Event& event);
