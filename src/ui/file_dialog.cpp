@@ -282,7 +282,7 @@ std::string_view FileDialog::DirectorySearchName(std::size_t entry) const {
   return directories_[entry];
 }
 
-bool FileDialog::Rebuild(const std::string& directory, const std::string& mask) {
+Status FileDialog::Rebuild(const std::string& directory, const std::string& mask) {
   ShowStatus("Reading files...");
   toolkit_.Present();
   NameList files;
@@ -300,7 +300,7 @@ bool FileDialog::Rebuild(const std::string& directory, const std::string& mask) 
   });
   if (!read) {
     ShowFileDetails();  // the dialog stays where it was
-    return false;
+    return Status::Fail("cannot read the directory " + directory);
   }
   ShowStatus("Sorting files...");
   toolkit_.Present();
@@ -318,26 +318,25 @@ bool FileDialog::Rebuild(const std::string& directory, const std::string& mask) 
   directory_list_.Draw(form_.HasFocus(directory_list_));
   DrawDirectoryLine();
   ShowFileDetails();
-  return true;
+  return Status::Ok();
 }
 
 bool FileDialog::NameBoxHoldsANewMask() const { return IsMask(name_box_.text()) && name_box_.text() != mask_text_; }
 
-bool FileDialog::ApplyMask() {
+void FileDialog::ApplyMask() {
   const std::string text = name_box_.text();
   mask_text_ = text;
   const ParsedMask mask = ParseMask(text);
   std::string target = directory_;
   if (!mask.directory.empty()) {
     const std::optional<std::string> there = platform::CanonicalDirectory(directory_, mask.directory);
-    if (!there) return false;
+    if (!there) return;
     target = *there;
   }
-  if (!Rebuild(target, mask.name)) return false;
+  if (!Rebuild(target, mask.name)) return;
   name_box_.SetText(mask.name);
   mask_text_ = mask.name;
   name_box_.Draw(form_.HasFocus(name_box_));
-  return true;
 }
 
 void FileDialog::EnterDirectory(std::size_t entry) {
@@ -347,7 +346,8 @@ void FileDialog::EnterDirectory(std::size_t entry) {
   } else {
     target = platform::CanonicalDirectory(directory_, directories_[entry - (has_parent_ ? 1 : 0)]);
   }
-  if (target) Rebuild(*target, applied_mask_);
+  // A directory that cannot be read leaves the dialog where it was.
+  if (target) (void)Rebuild(*target, applied_mask_);
 }
 
 // --- the buttons ---

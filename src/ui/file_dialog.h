@@ -29,6 +29,7 @@
 #include <string>
 #include <string_view>
 
+#include "state/status.h"
 #include "ui/edit_box.h"
 #include "ui/file_names.h"
 #include "ui/flat_button.h"
@@ -43,13 +44,10 @@ namespace tavro::ui {
 // takes regular files; dot files (the hidden files of POSIX) only with
 // kAttributeHidden; directories matching the mask as well with
 // kAttributeDirectory. The directory list shows dot directories only with
-// kAttributeHidden. The other bits have no meaning on POSIX.
-inline constexpr std::uint8_t kAttributeReadOnly = 0x01;
+// kAttributeHidden. The other bits (read-only 0x01, system 0x04, volume
+// label 0x08, archive 0x20) have no meaning on POSIX.
 inline constexpr std::uint8_t kAttributeHidden = 0x02;
-inline constexpr std::uint8_t kAttributeSystem = 0x04;
-inline constexpr std::uint8_t kAttributeVolumeLabel = 0x08;
 inline constexpr std::uint8_t kAttributeDirectory = 0x10;
-inline constexpr std::uint8_t kAttributeArchive = 0x20;
 
 inline constexpr int kDialogAccepted = 3;
 inline constexpr int kDialogCancelled = 4;
@@ -113,9 +111,12 @@ class FileDialog {
   void ShowStatus(std::string_view text);
   void ShowFileDetails();
 
-  bool Rebuild(const std::string& directory, const std::string& mask);
+  // Reads `directory` and shows its entries through `mask`; when it cannot
+  // be read the dialog stays as it was.
+  Status Rebuild(const std::string& directory, const std::string& mask);
   bool NameBoxHoldsANewMask() const;
-  bool ApplyMask();
+  // A mask whose directory cannot be read changes nothing.
+  void ApplyMask();
   void EnterDirectory(std::size_t entry);
   std::string DirectoryEntryText(std::size_t entry) const;
   std::string_view DirectorySearchName(std::size_t entry) const;
