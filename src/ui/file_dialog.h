@@ -8,9 +8,9 @@
 // The name box, the two lists and the three buttons are the controls of a
 // form, in that Tab order, with the form keys: Escape and Alt+C cancel at
 // once, F10 and Alt+O accept (not while a mask finds no file), Alt+H shows
-// the help box. A movable window is moved before the form sees the event:
-// by dragging its top border, or with Ctrl+F5 and then the arrow keys until
-// Enter or Escape.
+// the help box. The window's frame goes before them (WindowFrameControl): a
+// movable window is moved by dragging its top border, or with Ctrl+F5 and
+// then the arrow keys until Enter or Escape; its close button cancels.
 //
 // The dialog browses with a directory of its own (absolute and canonical,
 // the working directory when it opens unless another start is set); it never
@@ -37,6 +37,7 @@
 #include "ui/list_box.h"
 #include "ui/screen.h"
 #include "ui/window.h"
+#include "ui/window_frame_control.h"
 
 namespace tavro::ui {
 
@@ -77,7 +78,7 @@ class FileDialog {
   void SetCloseButton(bool shown) { settings_.close_button = shown; }
   // Whether the window can be moved: by dragging its top border, or with
   // Ctrl+F5 and then the arrow keys (Enter or Escape ends moving).
-  void SetMovable(bool movable) { movable_ = movable; }
+  void SetMovable(bool movable) { frame_.SetMovable(movable); }
   void SetSortOrder(FileSortKey key, SortDirection direction);
 
   // --- running ---
@@ -123,19 +124,17 @@ class FileDialog {
 
   void TryAccept(Form& form);
   void ShowHelp();
-  // Moving the window and its close button, before the form sees an event.
-  bool BeforeEvent(const Event& event);
 
   Toolkit& toolkit_;
   WindowSettings settings_;
   std::string start_directory_;
   std::string mask_ = "*.*";
   std::uint8_t attributes_ = 0;
-  bool movable_ = true;
   FileSortKey sort_key_ = FileSortKey::kName;
   SortDirection sort_direction_ = SortDirection::kAscending;
 
   std::unique_ptr<Window> window_;
+  WindowFrameControl frame_;
   EditBox name_box_;
   ListBox file_list_;
   ListBox directory_list_;
