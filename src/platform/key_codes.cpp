@@ -44,7 +44,6 @@ std::string KeyName(int code) {
     case kCtrlPgDn: return "Ctrl+PgDn";
     case kCtrlPgUp: return "Ctrl+PgUp";
     case kMouseClick: return "MouseClick";
-    case kCloseButton: return "CloseButton";
     default: break;
   }
   if (code >= kF1 && code <= kF10) return "F" + std::to_string(code - kF1 + 1);

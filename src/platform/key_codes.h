@@ -34,9 +34,8 @@ inline constexpr int kCtrlF5 = 354;
 inline constexpr int kCtrlPgDn = 374;
 inline constexpr int kCtrlPgUp = 388;
 
-// Toolkit event codes: a left mouse click, and a click on a window's close button.
+// The toolkit's event code of every mouse event.
 inline constexpr int kMouseClick = 513;
-inline constexpr int kCloseButton = 600;
 
 // Alt+letter: 256 plus the scan code of the letter's key.
 int AltLetter(char letter);  // 'A'..'Z' or 'a'..'z'; 0 for anything else

@@ -14,8 +14,11 @@ inline constexpr std::uint8_t kArrowRight = 0x1A;
 
 }  // namespace
 
-BrowseWindow::BrowseWindow(Toolkit& toolkit) : toolkit_(toolkit) {
+BrowseWindow::BrowseWindow(Toolkit& toolkit) : toolkit_(toolkit), form_(toolkit) {
   settings_.area = {1, 1, platform::kScreenColumns, platform::kScreenRows};
+  frame_.SetCloseResult(kFormFinished);
+  form_.Add(frame_);
+  form_.Add(view_);
 }
 
 BrowseWindow::~BrowseWindow() { Release(); }
@@ -113,28 +116,39 @@ void BrowseWindow::Run() {
   settings_.area.bottom = std::max(settings_.area.bottom, settings_.area.top + kBrowseMinimumRows - 1);
   window_ = std::make_unique<Window>(toolkit_, settings_);
   window_->SetPaintContents([this] { PaintContents(); });
+  frame_.SetWindow(window_.get());
+  frame_.SetOnBorderDoubleClick(zoomable_ ? std::function<void()>([this] { ToggleZoom(); }) : nullptr);
   window_->Draw();
-  RunModal(toolkit_, [this](const Event& event) { return HandleEvent(event); });
+  form_.Open();
+  form_.RunOpened();
 }
 
-void BrowseWindow::Release() { window_.reset(); }
+void BrowseWindow::Release() {
+  frame_.SetWindow(nullptr);
+  window_.reset();
+}
 
-bool BrowseWindow::HandleEvent(const Event& event) {
+bool BrowseWindow::View::HandleKey(int key, Form& form) {
+  if (owner_.HandleKey(key)) form.EndWith(kFormFinished);
+  return true;
+}
+
+bool BrowseWindow::View::HandleMouse(const Event& event, bool had_focus, Form& form) {
+  (void)had_focus;
+  (void)form;
   switch (event.kind) {
-    case Event::Kind::kKey: return HandleKey(event.code);
-    case Event::Kind::kMousePress: return HandlePress(event);
-    case Event::Kind::kMouseDrag: HandleDrag(event); return false;
-    case Event::Kind::kWheel:
-      // Three lines a notch, within the limits of Up and Down.
-      ScrollTo(std::clamp(top_ + 3L * event.wheel, 1L, std::max(1L, line_count())));
-      return false;
-    case Event::Kind::kMouseRelease:
-      window_->HandleDrag(event);
-      held_ = Held::kNothing;
-      return false;
-    case Event::Kind::kPaste: return false;
+    case Event::Kind::kMousePress: owner_.HandlePress(event); break;
+    case Event::Kind::kMouseDrag: owner_.HandleDrag(event); break;
+    default: owner_.held_ = Held::kNothing; break;
   }
-  return false;
+  return true;
+}
+
+bool BrowseWindow::View::HandleWheel(int notches, Form& form) {
+  (void)form;
+  // Three lines a notch, within the limits of Up and Down.
+  owner_.ScrollTo(std::clamp(owner_.top_ + 3L * notches, 1L, std::max(1L, owner_.line_count())));
+  return true;
 }
 
 bool BrowseWindow::HandleKey(int code) {
@@ -166,18 +180,17 @@ bool BrowseWindow::HandleKey(int code) {
     case key::kEnd: ScrollColumnTo(column_limit()); break;
     case key::kEscape:
     case key::kF10: return true;
-    case key::kCtrlF5: window_->MoveByKeys(); break;
     default: break;
   }
   return false;
 }
 
-bool BrowseWindow::HandlePress(const Event& event) {
+// A press anywhere but on the window's frame (which the frame participant takes).
+void BrowseWindow::HandlePress(const Event& event) {
   const Rect a = rectangle();
   const int column = event.column;
   const int row = event.row;
   held_ = Held::kNothing;
-  if (window_->OnCloseButton(column, row)) return true;
 
   const ScrollBar bar = vertical_bar();
   if (vertical_bar_ && bar.Contains(column, row)) {
@@ -190,7 +203,7 @@ bool BrowseWindow::HandlePress(const Event& event) {
       SetTopFromTrack(row);
       held_ = Held::kVerticalTrack;
     }
-    return false;
+    return;
   }
   if (horizontal_bar_ && row == a.bottom && column > a.left && column < a.right) {
     if (column == a.left + 1) {
@@ -201,20 +214,9 @@ bool BrowseWindow::HandlePress(const Event& event) {
       SetColumnFromTrack(column);
       held_ = Held::kHorizontalTrack;
     }
-    return false;
+    return;
   }
-  if (resizable_ && column == a.right && row == a.bottom) {
-    held_ = Held::kCorner;
-    return false;
-  }
-  if (window_->OnDragBorder(column, row)) {
-    if (zoomable_ && event.double_click) {
-      ToggleZoom();
-    } else if (window_->HandleDrag(event)) {
-      held_ = Held::kBorder;
-    }
-  }
-  return false;
+  if (resizable_ && column == a.right && row == a.bottom) held_ = Held::kCorner;
 }
 
 void BrowseWindow::HandleDrag(const Event& event) {
@@ -232,7 +234,6 @@ void BrowseWindow::HandleDrag(const Event& event) {
       }
       break;
     }
-    case Held::kBorder: window_->HandleDrag(event); break;
     case Held::kNothing: break;
   }
 }

@@ -9,7 +9,10 @@
 //
 // Set it up after creating it and before running it; Run browses until the
 // user closes the window, and Release (or destroying the object) puts back
-// what lay beneath it.
+// what lay beneath it. It runs as a form: the window's frame (close button,
+// moving, and zooming by a double click on the top border), then the text
+// with its scroll bars, which has the focus and takes the mouse everywhere
+// else (the wheel scrolls wherever the pointer is).
 //
 // Geometry, relative to the window's rectangle (left, top, right, bottom):
 // the text fills the interior (left+1, top+1)-(right-1, bottom-1); the
@@ -25,10 +28,12 @@
 #include <string_view>
 
 #include "ui/control_colours.h"
+#include "ui/form.h"
 #include "ui/screen.h"
 #include "ui/scroll_bar.h"
 #include "ui/toolkit.h"
 #include "ui/window.h"
+#include "ui/window_frame_control.h"
 
 namespace tavro::ui {
 
@@ -86,10 +91,23 @@ class BrowseWindow {
   void PaintHorizontalBar();
   void Refresh();
 
-  // Returns true when the event closes the window.
-  bool HandleEvent(const Event& event);
+  // The text and its scroll bars as the form's control.
+  class View : public Control {
+   public:
+    explicit View(BrowseWindow& owner) : owner_(owner) {}
+    void Draw(bool) override { owner_.PaintContents(); }
+    bool HandleKey(int key, Form& form) override;
+    bool Contains(int, int) const override { return true; }
+    bool HandleMouse(const Event& event, bool had_focus, Form& form) override;
+    bool HandleWheel(int notches, Form& form) override;
+
+   private:
+    BrowseWindow& owner_;
+  };
+
+  // Returns true when the key closes the window.
   bool HandleKey(int code);
-  bool HandlePress(const Event& event);
+  void HandlePress(const Event& event);
   void HandleDrag(const Event& event);
   void ScrollTo(long top);
   void ScrollColumnTo(int left);
@@ -101,6 +119,9 @@ class BrowseWindow {
   Toolkit& toolkit_;
   WindowSettings settings_;
   std::unique_ptr<Window> window_;
+  WindowFrameControl frame_;
+  View view_{*this};
+  Form form_;
   std::span<const std::string_view> lines_;
   int width_ = 0;
   bool vertical_bar_ = true;
@@ -112,7 +133,7 @@ class BrowseWindow {
   int left_ = 1;
 
   // The mouse, while the button is held.
-  enum class Held { kNothing, kVerticalTrack, kHorizontalTrack, kCorner, kBorder };
+  enum class Held { kNothing, kVerticalTrack, kHorizontalTrack, kCorner };
   Held held_ = Held::kNothing;
   bool zoomed_ = false;
   Rect unzoomed_;  // the rectangle to go back to from the zoomed window

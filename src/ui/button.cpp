@@ -38,11 +38,7 @@ void Button::Draw(bool focused) {
   const ColourGroup& colours = toolkit_.colours().ButtonColours;
   const std::uint8_t attribute = colours.text(focused);
   toolkit_.FilledBox(frame(), attribute, focused ? 5 : 1);
-  for (int i = 0; i < text_.width(); ++i) {
-    const auto index = static_cast<std::size_t>(i);
-    toolkit_.Write(column_ + 1 + i, row_ + 1, text_.is_hot[index] ? colours.hot(focused) : attribute,
-                   std::string_view(&text_.shown[index], 1));
-  }
+  toolkit_.WriteHotKeyText(column_ + 1, row_ + 1, attribute, colours.hot(focused), text_);
 }
 
 }  // namespace tavro::ui

@@ -5,7 +5,7 @@
 namespace tavro::ui {
 
 void CheckBoxList::AddItem(std::string_view marked, int hot_key, bool checked) {
-  items_.push_back(Item{HotKeyText::Parse(marked), hot_key == 0 ? 0 : HotKeyOf(hot_key), checked});
+  items_.push_back(Item{std::string(marked), hot_key == 0 ? 0 : HotKeyOf(hot_key), checked});
 }
 
 int CheckBoxList::ItemState(int item) const {
@@ -30,28 +30,14 @@ void CheckBoxList::DrawItem(int item, bool focused) {
   if (row == 0) return;
   const Item& entry = items_[static_cast<std::size_t>(item - 1)];
   const ColourGroup& colours = toolkit_.colours().CheckBoxColours;
-  std::uint8_t text = 0;
-  std::uint8_t hot = 0;
-  if (!active_) {
-    text = hot = toolkit_.colours().EditColours.inactive();
-  } else {
-    const bool under_cursor = focused && item == current_;
-    text = colours.text(under_cursor);
-    hot = colours.hot(under_cursor);
-  }
+  const bool under_cursor = focused && item == current_;
 
   std::string line = "[";
   line += static_cast<char>(entry.checked ? kCheckMark : ' ');
   line += "] ";
-  const int prefix = static_cast<int>(line.size());
-  line += entry.text.shown;
-  line.resize(static_cast<std::size_t>(std::max(area_.width(), 0)), ' ');
-  for (int i = 0; i < static_cast<int>(line.size()); ++i) {
-    const int in_text = i - prefix;
-    const bool is_hot =
-        in_text >= 0 && in_text < entry.text.width() && entry.text.is_hot[static_cast<std::size_t>(in_text)];
-    toolkit_.Write(area_.left + i, row, is_hot ? hot : text, std::string_view(&line[static_cast<std::size_t>(i)], 1));
-  }
+  line += entry.marked;
+  toolkit_.WriteHotKeyText(area_.left, row, colours.text(under_cursor), colours.hot(under_cursor), line,
+                           std::max(area_.width(), 0));
 }
 
 void CheckBoxList::Draw(bool focused) {
@@ -59,7 +45,7 @@ void CheckBoxList::Draw(bool focused) {
 }
 
 HotKeyClaim CheckBoxList::ClaimHotKey(int key) const {
-  if (!active_ || ItemWithHotKey(key) == 0) return HotKeyClaim::kNone;
+  if (ItemWithHotKey(key) == 0) return HotKeyClaim::kNone;
   return HotKeyClaim::kLeaveFocusFirst;
 }
 
@@ -98,8 +84,7 @@ bool CheckBoxList::HandleKey(int key, Form& form) {
 
 bool CheckBoxList::Contains(int column, int row) const {
   const int shown = ShownCount();
-  return active_ && shown > 0 && column >= area_.left && column <= area_.right && row >= area_.top &&
-         row < area_.top + shown;
+  return shown > 0 && column >= area_.left && column <= area_.right && row >= area_.top && row < area_.top + shown;
 }
 
 bool CheckBoxList::HandleMouse(const Event& event, bool had_focus, Form& form) {

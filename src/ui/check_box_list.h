@@ -11,8 +11,7 @@
 //
 // Colours (CheckBoxColours): the item under the item cursor in a focused
 // list in the 3rd value with its hot-key letter in the 4th; every other item
-// in the 1st with its hot-key letter in the 2nd. An inactive list draws all
-// its items in EditColours' inactive value, takes no focus and claims no key.
+// in the 1st with its hot-key letter in the 2nd.
 //
 // Input: an item's hot key (a-z count as upper case), from anywhere in the
 // form, gives the list the focus, moves the item cursor to that item and
@@ -43,7 +42,6 @@ class CheckBoxList : public Control {
   // key (0: none) and whether it starts checked. Items beyond the area's
   // rows are kept but not shown.
   void AddItem(std::string_view marked, int hot_key, bool checked);
-  void SetActive(bool active) { active_ = active; }
 
   // Items are numbered from 1.
   int ItemCount() const { return static_cast<int>(items_.size()); }
@@ -55,7 +53,7 @@ class CheckBoxList : public Control {
   int RowOf(int item) const;
 
   void Draw(bool focused) override;
-  bool CanTakeFocus() const override { return active_ && !items_.empty(); }
+  bool CanTakeFocus() const override { return !items_.empty(); }
   HotKeyClaim ClaimHotKey(int key) const override;
   void HandleHotKey(int key, Form& form) override;
   bool HandleKey(int key, Form& form) override;
@@ -65,7 +63,7 @@ class CheckBoxList : public Control {
 
  private:
   struct Item {
-    HotKeyText text;
+    std::string marked;  // with "~" hot-key marks
     int hot_key = 0;
     bool checked = false;
   };
@@ -79,7 +77,6 @@ class CheckBoxList : public Control {
   Rect area_;
   std::vector<Item> items_;
   int current_ = 1;
-  bool active_ = true;
 };
 
 }  // namespace tavro::ui

@@ -21,11 +21,7 @@ void EditBox::SetMaxLength(std::size_t length) {
   if (text_.size() > max_length_) SetText(text_);
 }
 
-void EditBox::SetLabel(int column, int row, std::string text) {
-  label_column_ = column;
-  label_row_ = row;
-  label_ = std::move(text);
-}
+void EditBox::SetLabel(int column, int row, std::string text) { label_.Set(column, row, std::move(text)); }
 
 void EditBox::SetText(std::string_view text) {
   text_.assign(text.substr(0, std::min(text.size(), max_length_)));
@@ -113,10 +109,7 @@ std::optional<TextCursor> EditBox::Cursor() const {
 }
 
 void EditBox::Draw(bool focused) {
-  if (!label_.empty()) {
-    const ColourGroup& frame = toolkit_.colours().FrameColours;
-    toolkit_.WriteHotKeyText(label_column_, label_row_, frame.text(focused), frame.hot(focused), label_);
-  }
+  label_.Draw(toolkit_, focused);
   const auto& colours = toolkit_.colours().EditColours;
   const auto columns = static_cast<std::size_t>(std::max(width_, 0));
   std::string shown = first_shown_ < text_.size() ? text_.substr(first_shown_, columns) : std::string();

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "ui/form.h"
+#include "ui/label.h"
 
 namespace tavro::ui {
 
@@ -63,9 +64,7 @@ class EditBox : public Control {
   int row_ = 1;
   int width_ = 1;
   std::size_t max_length_ = 255;
-  int label_column_ = 0;
-  int label_row_ = 0;
-  std::string label_;
+  Label label_;
   std::string text_;
   std::size_t cursor_ = 0;       // 0 .. text_.size()
   std::size_t first_shown_ = 0;  // index of the character in the first column

@@ -94,12 +94,12 @@ FileDialog::FileDialog(Toolkit& toolkit)
               },
               HotKeyClaim::kAtOnce});
 
-  // The order of adding is the Tab order.
-  for (Control* control :
-       std::initializer_list<Control*>{&name_box_, &file_list_, &directory_list_, &ok_, &cancel_, &help_, &keys_}) {
+  frame_.SetCloseResult(kDialogCancelled);
+  // The window's frame before the controls; the order of adding is the Tab order.
+  for (Control* control : std::initializer_list<Control*>{&frame_, &name_box_, &file_list_, &directory_list_, &ok_,
+                                                          &cancel_, &help_, &keys_}) {
     form_.Add(*control);
   }
-  form_.before_event = [this](const Event& event) { return BeforeEvent(event); };
 }
 
 FileDialog::~FileDialog() = default;
@@ -138,12 +138,9 @@ std::string FileDialog::ChosenName() const {
 int FileDialog::Run() {
   ModalGuard guard(toolkit_);
   Open();
-  RunModal(toolkit_, [this](const Event& event) {
-    form_.HandleEvent(event);
-    return form_.ended();
-  });
+  const int result = form_.RunOpened();
   Close();
-  return form_.result();
+  return result;
 }
 
 void FileDialog::Open() {
@@ -167,6 +164,7 @@ void FileDialog::Open() {
   directory_list_.SetEntries(0, {});
 
   window_ = std::make_unique<Window>(toolkit_, settings_);
+  frame_.SetWindow(window_.get());
   window_->Draw();
   Layout();
   form_.Open();  // every control drawn, the name box with the focus
@@ -193,7 +191,8 @@ void FileDialog::Open() {
 
 void FileDialog::Close() {
   settings_.area = window_->settings().area;  // a later run opens where the window was left
-  window_.reset();                            // gives back the cells beneath when the window restores them
+  frame_.SetWindow(nullptr);
+  window_.reset();  // gives back the cells beneath when the window restores them
 }
 
 void FileDialog::Layout() {
@@ -282,7 +281,7 @@ std::string_view FileDialog::DirectorySearchName(std::size_t entry) const {
   return directories_[entry];
 }
 
-bool FileDialog::Rebuild(const std::string& directory, const std::string& mask) {
+Status FileDialog::Rebuild(const std::string& directory, const std::string& mask) {
   ShowStatus("Reading files...");
   toolkit_.Present();
   NameList files;
@@ -300,7 +299,7 @@ bool FileDialog::Rebuild(const std::string& directory, const std::string& mask) 
   });
   if (!read) {
     ShowFileDetails();  // the dialog stays where it was
-    return false;
+    return Status::Fail("cannot read the directory " + directory);
   }
   ShowStatus("Sorting files...");
   toolkit_.Present();
@@ -318,26 +317,25 @@ bool FileDialog::Rebuild(const std::string& directory, const std::string& mask) 
   directory_list_.Draw(form_.HasFocus(directory_list_));
   DrawDirectoryLine();
   ShowFileDetails();
-  return true;
+  return Status::Ok();
 }
 
 bool FileDialog::NameBoxHoldsANewMask() const { return IsMask(name_box_.text()) && name_box_.text() != mask_text_; }
 
-bool FileDialog::ApplyMask() {
+void FileDialog::ApplyMask() {
   const std::string text = name_box_.text();
   mask_text_ = text;
   const ParsedMask mask = ParseMask(text);
   std::string target = directory_;
   if (!mask.directory.empty()) {
     const std::optional<std::string> there = platform::CanonicalDirectory(directory_, mask.directory);
-    if (!there) return false;
+    if (!there) return;
     target = *there;
   }
-  if (!Rebuild(target, mask.name)) return false;
+  if (!Rebuild(target, mask.name)) return;
   name_box_.SetText(mask.name);
   mask_text_ = mask.name;
   name_box_.Draw(form_.HasFocus(name_box_));
-  return true;
 }
 
 void FileDialog::EnterDirectory(std::size_t entry) {
@@ -347,7 +345,8 @@ void FileDialog::EnterDirectory(std::size_t entry) {
   } else {
     target = platform::CanonicalDirectory(directory_, directories_[entry - (has_parent_ ? 1 : 0)]);
   }
-  if (target) Rebuild(*target, applied_mask_);
+  // A directory that cannot be read leaves the dialog where it was.
+  if (target) (void)Rebuild(*target, applied_mask_);
 }
 
 // --- the buttons ---
@@ -364,21 +363,6 @@ void FileDialog::ShowHelp() {
   help.SetColours(settings_.colours);
   for (const char* line : kHelpLines) help.AddLine(line);
   help.Run();
-}
-
-// --- the window ---
-
-bool FileDialog::BeforeEvent(const Event& event) {
-  if (event.IsKey()) {
-    if (event.code != key::kCtrlF5 || !movable_) return false;
-    window_->MoveByKeys();
-    return true;
-  }
-  if (event.IsPress() && window_->OnCloseButton(event.column, event.row)) {
-    form_.EndWith(kDialogCancelled);
-    return true;
-  }
-  return movable_ && window_->HandleDrag(event);
 }
 
 }  // namespace tavro::ui

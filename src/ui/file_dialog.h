@@ -8,9 +8,9 @@
 // The name box, the two lists and the three buttons are the controls of a
 // form, in that Tab order, with the form keys: Escape and Alt+C cancel at
 // once, F10 and Alt+O accept (not while a mask finds no file), Alt+H shows
-// the help box. A movable window is moved before the form sees the event:
-// by dragging its top border, or with Ctrl+F5 and then the arrow keys until
-// Enter or Escape.
+// the help box. The window's frame goes before them (WindowFrameControl): a
+// movable window is moved by dragging its top border, or with Ctrl+F5 and
+// then the arrow keys until Enter or Escape; its close button cancels.
 //
 // The dialog browses with a directory of its own (absolute and canonical,
 // the working directory when it opens unless another start is set); it never
@@ -29,6 +29,7 @@
 #include <string>
 #include <string_view>
 
+#include "state/status.h"
 #include "ui/edit_box.h"
 #include "ui/file_names.h"
 #include "ui/flat_button.h"
@@ -36,6 +37,7 @@
 #include "ui/list_box.h"
 #include "ui/screen.h"
 #include "ui/window.h"
+#include "ui/window_frame_control.h"
 
 namespace tavro::ui {
 
@@ -43,13 +45,10 @@ namespace tavro::ui {
 // takes regular files; dot files (the hidden files of POSIX) only with
 // kAttributeHidden; directories matching the mask as well with
 // kAttributeDirectory. The directory list shows dot directories only with
-// kAttributeHidden. The other bits have no meaning on POSIX.
-inline constexpr std::uint8_t kAttributeReadOnly = 0x01;
+// kAttributeHidden. The other bits (read-only 0x01, system 0x04, volume
+// label 0x08, archive 0x20) have no meaning on POSIX.
 inline constexpr std::uint8_t kAttributeHidden = 0x02;
-inline constexpr std::uint8_t kAttributeSystem = 0x04;
-inline constexpr std::uint8_t kAttributeVolumeLabel = 0x08;
 inline constexpr std::uint8_t kAttributeDirectory = 0x10;
-inline constexpr std::uint8_t kAttributeArchive = 0x20;
 
 inline constexpr int kDialogAccepted = 3;
 inline constexpr int kDialogCancelled = 4;
@@ -79,7 +78,7 @@ class FileDialog {
   void SetCloseButton(bool shown) { settings_.close_button = shown; }
   // Whether the window can be moved: by dragging its top border, or with
   // Ctrl+F5 and then the arrow keys (Enter or Escape ends moving).
-  void SetMovable(bool movable) { movable_ = movable; }
+  void SetMovable(bool movable) { frame_.SetMovable(movable); }
   void SetSortOrder(FileSortKey key, SortDirection direction);
 
   // --- running ---
@@ -113,28 +112,29 @@ class FileDialog {
   void ShowStatus(std::string_view text);
   void ShowFileDetails();
 
-  bool Rebuild(const std::string& directory, const std::string& mask);
+  // Reads `directory` and shows its entries through `mask`; when it cannot
+  // be read the dialog stays as it was.
+  Status Rebuild(const std::string& directory, const std::string& mask);
   bool NameBoxHoldsANewMask() const;
-  bool ApplyMask();
+  // A mask whose directory cannot be read changes nothing.
+  void ApplyMask();
   void EnterDirectory(std::size_t entry);
   std::string DirectoryEntryText(std::size_t entry) const;
   std::string_view DirectorySearchName(std::size_t entry) const;
 
   void TryAccept(Form& form);
   void ShowHelp();
-  // Moving the window and its close button, before the form sees an event.
-  bool BeforeEvent(const Event& event);
 
   Toolkit& toolkit_;
   WindowSettings settings_;
   std::string start_directory_;
   std::string mask_ = "*.*";
   std::uint8_t attributes_ = 0;
-  bool movable_ = true;
   FileSortKey sort_key_ = FileSortKey::kName;
   SortDirection sort_direction_ = SortDirection::kAscending;
 
   std::unique_ptr<Window> window_;
+  WindowFrameControl frame_;
   EditBox name_box_;
   ListBox file_list_;
   ListBox directory_list_;

@@ -31,11 +31,7 @@ void FlatButton::Draw(bool focused) {
         Grid::Contains(below_column, below_row) ? toolkit_.grid().at(below_column, below_row).attribute : 0;
     shadow_attribute_ = static_cast<std::uint8_t>(beneath & 0xF0);  // black on that background
   }
-  for (int i = 0; i < text_.width(); ++i) {
-    const auto index = static_cast<std::size_t>(i);
-    const std::uint8_t attribute = text_.is_hot[index] ? colours.hot(focused) : colours.text(focused);
-    toolkit_.Write(column_ + i, row_, attribute, std::string(1, text_.shown[index]));
-  }
+  toolkit_.WriteHotKeyText(column_, row_, colours.text(focused), colours.hot(focused), text_);
   // Painted after writing: black on black is attribute 0, which a write would not set.
   toolkit_.Write(column_ + width(), row_, 0, std::string(1, kLowerHalf));
   toolkit_.Paint(column_ + width(), row_, 1, *shadow_attribute_);

@@ -8,6 +8,10 @@ namespace tavro::ui {
 int Form::Run() {
   ModalGuard guard(toolkit_);
   Open();
+  return RunOpened();
+}
+
+int Form::RunOpened() {
   RunModal(toolkit_, [this](const Event& event) {
     HandleEvent(event);
     return ended();
@@ -86,21 +90,18 @@ Control* Form::ControlAt(int column, int row) const {
 }
 
 void Form::HandleEvent(const Event& event) {
-  if (!(before_event && before_event(event))) {
-    if (event.IsKey()) {
-      HandleKeyEvent(event.code);
-    } else if (event.IsPaste()) {
-      if (focused_ != nullptr && !focus_left_) focused_->HandlePaste(event.text, *this);
-    } else if (event.IsWheel()) {
-      if (Control* under = ControlAt(event.column, event.row)) under->HandleWheel(event.wheel, *this);
-    } else {
-      HandleMouseEvent(event);
+  if (event.IsKey()) {
+    HandleKeyEvent(event.code);
+  } else if (event.IsPaste()) {
+    if (focused_ != nullptr && !focus_left_) focused_->HandlePaste(event.text, *this);
+  } else if (event.IsWheel()) {
+    for (Control* control : controls_) {
+      if (control->Contains(event.column, event.row) && control->HandleWheel(event.wheel, *this)) break;
     }
+  } else {
+    HandleMouseEvent(event);
   }
-  if (!ended()) {
-    if (after_event) after_event();
-    PlaceCursor();
-  }
+  if (!ended()) PlaceCursor();
 }
 
 void Form::HandleKeyEvent(int key) {

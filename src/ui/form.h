@@ -25,8 +25,9 @@
 //     button gives its result, a check-box list toggles the item, a text
 //     control only takes the focus. Drags and the release go to the control
 //     that took the press. A press on no control does nothing.
-//   * A notch of the mouse wheel goes to the control under the pointer
-//     (HandleWheel), focused or not; elsewhere it does nothing.
+//   * A notch of the mouse wheel goes to the controls under the pointer
+//     (HandleWheel), focused or not, in order of adding until one uses it;
+//     elsewhere it does nothing.
 //   * After every event the text cursor is put where the focused control
 //     says (TextCursor), or switched off.
 // - A result (EndWith) ends the run; Run returns it.
@@ -129,7 +130,6 @@ class Form {
   Toolkit& toolkit() { return toolkit_; }
 
   void Add(Control& control) { controls_.push_back(&control); }
-  const std::vector<Control*>& controls() const { return controls_; }
 
   // Runs until a control gives a result; returns it. The cursor shape and
   // place and the pointer are as they were afterwards.
@@ -154,18 +154,15 @@ class Form {
   // Draws every control in its look.
   void DrawAll();
 
-  // A screen's own handling before the form's (moving its window, say):
-  // returns true when it used the event.
-  std::function<bool(const Event&)> before_event;
-  // Runs after every event the form handled, before the cursor is placed.
-  std::function<void()> after_event;
-
   // Handles one event as Run does; for screens that read events themselves.
   void HandleEvent(const Event& event);
   // Puts the text cursor where the focused control says.
   void PlaceCursor();
   // Draws every control and gives the first one that can take it the focus.
   void Open();
+  // Runs a form that is open (inside the caller's ModalGuard, for screens
+  // that draw more around the form before it runs) until a result; returns it.
+  int RunOpened();
 
  private:
   void FocusStep(int direction);

@@ -35,11 +35,7 @@ void ListBox::SetArea(int column, int row, int width, int rows) {
   bar_.SetPlace(column_ + width_, row_, rows_);
 }
 
-void ListBox::SetLabel(int column, int row, std::string text) {
-  label_column_ = column;
-  label_row_ = row;
-  label_ = std::move(text);
-}
+void ListBox::SetLabel(int column, int row, std::string text) { label_.Set(column, row, std::move(text)); }
 
 void ListBox::SetEntries(std::size_t count, EntryText text) {
   count_ = count;
@@ -74,10 +70,7 @@ std::size_t ListBox::MaxTop() const {
 
 void ListBox::Draw(bool focused) {
   focused_ = focused;
-  if (!label_.empty()) {
-    const ColourGroup& frame = toolkit_.colours().FrameColours;
-    toolkit_.WriteHotKeyText(label_column_, label_row_, frame.text(focused), frame.hot(focused), label_);
-  }
+  label_.Draw(toolkit_, focused);
   DrawRows();
   DrawScrollBar();
 }

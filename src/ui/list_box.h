@@ -25,6 +25,7 @@
 #include <string_view>
 
 #include "ui/form.h"
+#include "ui/label.h"
 #include "ui/scroll_bar.h"
 
 namespace tavro::ui {
@@ -106,9 +107,7 @@ class ListBox : public Control {
   ScrollBar bar_;
   std::uint8_t background_ = 0;
   std::string empty_text_;
-  int label_column_ = 0;
-  int label_row_ = 0;
-  std::string label_;
+  Label label_;
   std::size_t count_ = 0;
   EntryText text_;
   SearchName search_names_;

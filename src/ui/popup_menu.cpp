@@ -46,7 +46,6 @@ int PopupMenu::ItemAt(int column, int row) const {
 
 void PopupMenu::DrawItem(int item) {
   const MenuItem& entry = items_[static_cast<std::size_t>(item - 1)];
-  const HotKeyText text = HotKeyText::Parse(entry.text);
   std::uint8_t attribute = colours_.normal;
   std::uint8_t hot = colours_.hot;
   if (!entry.available) {
@@ -56,9 +55,7 @@ void PopupMenu::DrawItem(int item) {
     hot = colours_.highlighted_hot;
   }
   // Items narrower than the widest are padded so the highlight bar has one width.
-  std::string padded = entry.text;
-  padded.append(static_cast<std::size_t>(ItemWidth() - text.width()), ' ');
-  toolkit_.WriteHotKeyText(ItemColumn(), ItemRow(item), attribute, hot, padded);
+  toolkit_.WriteHotKeyText(ItemColumn(), ItemRow(item), attribute, hot, entry.text, ItemWidth());
 }
 
 void PopupMenu::BlankMessage() {
@@ -109,35 +106,37 @@ int PopupMenu::Run() {
   Window window(toolkit_, settings);
   toolkit_.CursorOff();
   window.Draw();
-  for (int item = 1; item <= static_cast<int>(items_.size()); ++item) DrawItem(item);
-  ShowMessage();
-
-  int chosen = 0;
-  bool tracking = false;  // the left button went down on an item and is still held
-  RunModal(toolkit_, [&](const Event& event) {
-    if (event.IsMouse()) {
-      const int item = ItemAt(event.column, event.row);
-      if (event.kind == Event::Kind::kMousePress) {
-        tracking = item != 0;
-        if (item != 0) Highlight(item);
-      } else if (event.kind == Event::Kind::kMouseDrag) {
-        if (tracking && item != 0) Highlight(item);
-      } else if (tracking) {
-        tracking = false;
-        chosen = highlight_;
-      }
-      return chosen != 0;
-    }
-    if (!event.IsKey()) return false;
-    chosen = HandleKey(event.code);
-    return chosen != 0;
-  });
+  Items items(*this);
+  Form form(toolkit_);
+  form.Add(items);
+  form.Open();  // draws the items and the message
+  const int chosen = form.RunOpened();
   BlankMessage();
   window.Remove();
-  return chosen < 0 ? 0 : chosen;
+  return chosen == kLeft ? 0 : chosen;
 }
 
-// A key: the item it chooses, -1 for leaving by Escape, 0 for none.
+void PopupMenu::Items::Draw(bool focused) {
+  (void)focused;  // the highlight is the menu's own
+  for (int item = 1; item <= static_cast<int>(menu_.items_.size()); ++item) menu_.DrawItem(item);
+  menu_.ShowMessage();
+}
+
+bool PopupMenu::Items::HandleKey(int key, Form& form) {
+  if (const int chosen = menu_.HandleKey(key); chosen != 0) form.EndWith(chosen);
+  return true;
+}
+
+bool PopupMenu::Items::HandleMouse(const Event& event, bool had_focus, Form& form) {
+  (void)had_focus;
+  if (event.kind == Event::Kind::kMouseRelease) {
+    form.EndWith(menu_.highlight_);
+  } else if (const int item = menu_.ItemAt(event.column, event.row); item != 0) {
+    menu_.Highlight(item);
+  }
+  return true;
+}
+
 int PopupMenu::HandleKey(int code) {
   switch (code) {
     case key::kEnter: return highlight_;
@@ -146,7 +145,7 @@ int PopupMenu::HandleKey(int code) {
     case key::kHome: Highlight(Step(static_cast<int>(items_.size()), +1)); return 0;
     case key::kEnd: Highlight(Step(1, -1)); return 0;
     case key::kF1: toolkit_.Tone(2000, 100); return 0;  // the menu has no help
-    case key::kEscape: return escape_leaves_ ? -1 : 0;
+    case key::kEscape: return escape_leaves_ ? kLeft : 0;
     default:
       for (std::size_t i = 0; i < items_.size(); ++i) {
         if (items_[i].available && items_[i].hot_key == HotKeyOf(code)) {

@@ -2,12 +2,14 @@
 // A pop-up menu: a vertical list of items in a framed window, with hot keys,
 // a message line for the highlighted item, keys and mouse. Its size follows
 // from its items: the widest item plus two blank columns and one frame
-// column on each side; one row per item plus the two frame rows.
+// column on each side; one row per item plus the two frame rows. It runs
+// as a form of one control, the items, which has the focus.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "ui/form.h"
 #include "ui/screen.h"
 #include "ui/window.h"
 
@@ -54,7 +56,24 @@ class PopupMenu {
   void ShowMessage();
   void BlankMessage();
   int Step(int from, int direction) const;
+  // A key: the item it chooses, kLeft for leaving by Escape, 0 for none.
   int HandleKey(int code);
+  static constexpr int kLeft = -1;
+
+  // The items as the form's control. A press on an item highlights it and
+  // the button held, dragging highlights the item under the pointer; the
+  // release chooses the one highlighted.
+  class Items : public Control {
+   public:
+    explicit Items(PopupMenu& menu) : menu_(menu) {}
+    void Draw(bool focused) override;
+    bool HandleKey(int key, Form& form) override;
+    bool Contains(int column, int row) const override { return menu_.ItemAt(column, row) != 0; }
+    bool HandleMouse(const Event& event, bool had_focus, Form& form) override;
+
+   private:
+    PopupMenu& menu_;
+  };
 
   Toolkit& toolkit_;
   int left_ = 1;

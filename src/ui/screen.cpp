@@ -94,13 +94,20 @@ void Screen::WriteCentredCut(int row, std::uint8_t attribute, std::string_view t
 }
 
 int Screen::WriteHotKeyText(int column, int row, std::uint8_t attribute, std::uint8_t hot_attribute,
-                            std::string_view marked) {
-  const HotKeyText text = HotKeyText::Parse(marked);
-  for (int i = 0; i < text.width(); ++i) {
+                            std::string_view marked, int width) {
+  return WriteHotKeyText(column, row, attribute, hot_attribute, HotKeyText::Parse(marked), width);
+}
+
+int Screen::WriteHotKeyText(int column, int row, std::uint8_t attribute, std::uint8_t hot_attribute,
+                            const HotKeyText& text, int width) {
+  const int cells = width == kNaturalWidth ? text.width() : std::max(width, 0);
+  for (int i = 0; i < cells; ++i) {
     const auto index = static_cast<std::size_t>(i);
-    Put(column + i, row, static_cast<std::uint8_t>(text.shown[index]), text.is_hot[index] ? hot_attribute : attribute);
+    const bool in_text = i < text.width();
+    Put(column + i, row, in_text ? static_cast<std::uint8_t>(text.shown[index]) : ' ',
+        in_text && text.is_hot[index] ? hot_attribute : attribute);
   }
-  return text.width();
+  return cells;
 }
 
 SavedArea Screen::Save(const Rect& area) const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/grid.h"
+#include "ui/hot_key_text.h"
 
 namespace tavro::ui {
 
@@ -67,8 +68,14 @@ class Screen {
   // else ">").
   void WriteCentredCut(int row, std::uint8_t attribute, std::string_view text, int width);
   static constexpr char kCutMarkStandIn = '>';
-  // A text with "~" hot-key marks; returns the number of cells written.
-  int WriteHotKeyText(int column, int row, std::uint8_t attribute, std::uint8_t hot_attribute, std::string_view marked);
+  // A text with "~" hot-key marks, the marked characters in `hot_attribute`;
+  // with a `width`, padded with blanks or cut to that many cells. Returns
+  // the number of cells written.
+  int WriteHotKeyText(int column, int row, std::uint8_t attribute, std::uint8_t hot_attribute, std::string_view marked,
+                      int width = kNaturalWidth);
+  int WriteHotKeyText(int column, int row, std::uint8_t attribute, std::uint8_t hot_attribute, const HotKeyText& text,
+                      int width = kNaturalWidth);
+  static constexpr int kNaturalWidth = -1;
   // Sets the attribute of `count` cells, keeping their characters.
   void Paint(int column, int row, int count, std::uint8_t attribute);
 

@@ -361,6 +361,18 @@ TEST(BrowseWindowTest, MovedByKeysOrByItsTopBorderItStillScrollsAndCloses) {
   }
 }
 
+TEST(BrowseWindowTest, TheWheelScrollsThreeLinesANotchWhereverThePointerIs) {
+  Viewer v(59);
+  v.console.QueueWheel(30, 10, +1);  // on the text
+  v.console.QueueWheel(30, 2, +2);   // on the top border
+  v.console.QueueWheel(1, 1, -1);    // outside the window
+  v.console.QueueWheel(74, 12, -3);  // on the scroll bar, to line 1 and no further
+  v.Run();
+  std::vector<int> tops;
+  for (const Viewer::Seen& seen : v.seen) tops.push_back(seen.top);
+  EXPECT_EQ(tops, (std::vector<int>{1, 4, 7, 10, 7, 4, 1, 1}));  // what each read found shown
+}
+
 TEST(BrowseWindowTest, EveryRunOpensAtLineOne) {
   Viewer v(59);
   v.console.QueueKey(key::kPgDn);

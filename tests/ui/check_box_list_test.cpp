@@ -75,13 +75,6 @@ TEST_F(CheckBoxListTest, ItemsShowTheirMarksPaddedToTheWidthInTheLookOfTheFocus)
   ExpectRowLook(3, 9, 0x74, 0x2C);
   ExpectRowLook(4, 9, 0x1F, 0x1E);
   EXPECT_EQ(Attr(6, 6), 0x0F);
-
-  list.SetActive(false);
-  list.Draw(true);
-  for (int row = 3; row <= 5; ++row) ExpectRowLook(row, 0, 0x47, 0x47);
-  EXPECT_FALSE(list.CanTakeFocus());
-  EXPECT_EQ(list.ClaimHotKey('A'), HotKeyClaim::kNone);
-  EXPECT_FALSE(list.Contains(6, 3));
 }
 
 TEST_F(CheckBoxListTest, HotKeysFromAnywhereSpaceArrowsAndEnter) {
