@@ -28,7 +28,7 @@
 #include "description/edit_description.h"
 #include "description/text_model.h"
 #include "platform/key_codes.h"
-#include "platform/terminal_console.h"
+#include "platform/terminal/terminal_console.h"
 #include "state/program_state.h"
 #include "support/pty_bench.h"
 #include "ui/toolkit.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "instructions/show_instructions.h"
-#include "platform/terminal_console.h"
+#include "platform/terminal/terminal_console.h"
 #include "state/program_state.h"
 #include "support/pty_bench.h"
 #include "ui/toolkit.h"

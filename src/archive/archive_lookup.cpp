@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "archive/archiver_run.h"
-#include "platform/directory.h"
-#include "platform/text_file.h"
+#include "platform/os/directory.h"
+#include "platform/os/text_file.h"
 
 namespace tavro {
 namespace {

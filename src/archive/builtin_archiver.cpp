@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/display_name.h"
-#include "platform/text_file.h"
+#include "platform/os/display_name.h"
+#include "platform/os/text_file.h"
 
 namespace tavro {
 namespace {

@@ -1,7 +1,7 @@
 #include "archive/choose_process_options.h"
 
 #include "archive/archive_display_name.h"
-#include "platform/display_name.h"
+#include "platform/os/display_name.h"
 #include "ui/button.h"
 #include "ui/check_box_list.h"
 #include "ui/form.h"

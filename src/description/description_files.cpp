@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "archive/archive_description.h"
-#include "platform/runtime_error.h"
-#include "platform/text_file.h"
+#include "platform/os/runtime_error.h"
+#include "platform/os/text_file.h"
 
 namespace tavro {
 namespace {

@@ -6,8 +6,8 @@
 #include "archive/choose_process_options.h"
 #include "description/description_files.h"
 #include "description/text_control.h"
-#include "platform/display_name.h"
 #include "platform/key_codes.h"
+#include "platform/os/display_name.h"
 #include "ui/button.h"
 #include "ui/form.h"
 

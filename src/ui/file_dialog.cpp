@@ -6,8 +6,8 @@
 #include <ctime>
 #include <initializer_list>
 
-#include "platform/directory.h"
-#include "platform/display_name.h"
+#include "platform/os/directory.h"
+#include "platform/os/display_name.h"
 #include "ui/hot_key_text.h"
 #include "ui/message_box.h"
 #include "ui/modal.h"

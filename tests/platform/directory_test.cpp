@@ -1,6 +1,6 @@
 // Directory listing for the file dialog: kinds of entries, links, canonical
 // paths and failures.
-#include "platform/directory.h"
+#include "platform/os/directory.h"
 
 #include <sys/stat.h>
 #include <sys/time.h>

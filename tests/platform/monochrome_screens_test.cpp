@@ -16,7 +16,7 @@
 #include "instructions/show_instructions.h"
 #include "platform/key_codes.h"
 #include "platform/scripted_console.h"
-#include "platform/terminal_attributes.h"
+#include "platform/terminal/terminal_attributes.h"
 #include "ui/file_dialog_fixture.h"
 
 namespace tavro {

@@ -1,6 +1,6 @@
 // Starting a child program and learning how it ended.
 
-#include "platform/process.h"
+#include "platform/os/process.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,6 +1,6 @@
 // The run-time error report and the DOS numbers for system errors.
 
-#include "platform/runtime_error.h"
+#include "platform/os/runtime_error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Which terminfo entry stands in for a TERM this host does not know.
-#include "platform/terminal_check.h"
+#include "platform/terminal/terminal_check.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The one glyph policy for every byte the terminal console writes.
-#include "platform/terminal_glyphs.h"
+#include "platform/terminal/terminal_glyphs.h"
 
 #include <gtest/gtest.h>
 

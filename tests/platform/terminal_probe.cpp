@@ -19,8 +19,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/process.h"
-#include "platform/terminal_console.h"
+#include "platform/os/process.h"
+#include "platform/terminal/terminal_console.h"
 
 namespace {
 

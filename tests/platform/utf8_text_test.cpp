@@ -1,6 +1,6 @@
 // UTF-8 text files in code page 437, as the batch mode reads them.
 
-#include "platform/utf8_text.h"
+#include "platform/os/utf8_text.h"
 
 #include <gtest/gtest.h>
 

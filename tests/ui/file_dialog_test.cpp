@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "archive/choose_zip_file.h"
-#include "platform/directory.h"
-#include "platform/display_name.h"
+#include "platform/os/directory.h"
+#include "platform/os/display_name.h"
 #include "ui/file_dialog_fixture.h"
 
 namespace tavro::ui {

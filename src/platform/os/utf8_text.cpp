@@ -1,4 +1,4 @@
-#include "platform/utf8_text.h"
+#include "platform/os/utf8_text.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -15,8 +15,8 @@
 #include <cerrno>
 #include <csignal>
 
-#include "platform/terminal_console_impl.h"
-#include "platform/terminal_signals.h"
+#include "platform/terminal/terminal_console_impl.h"
+#include "platform/terminal/terminal_signals.h"
 
 namespace tavro::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/terminal_console.h"
+#include "platform/terminal/terminal_console.h"
 
 #include <curses.h>
 #include <term.h>
@@ -22,9 +22,9 @@
 #include <stdexcept>
 
 #include "platform/key_codes.h"
-#include "platform/terminal_check.h"
-#include "platform/terminal_console_impl.h"
-#include "platform/terminal_signals.h"
+#include "platform/terminal/terminal_check.h"
+#include "platform/terminal/terminal_console_impl.h"
+#include "platform/terminal/terminal_signals.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // ncurses keeps its colour-pair table until the process ends; in a

@@ -1,4 +1,4 @@
-#include "platform/display_name.h"
+#include "platform/os/display_name.h"
 
 #include <langinfo.h>
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/key_decoder.h"
-#include "platform/terminal_console.h"
-#include "platform/terminal_display.h"
-#include "platform/terminal_glyphs.h"
-#include "platform/terminal_input.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/terminal_console.h"
+#include "platform/terminal/terminal_display.h"
+#include "platform/terminal/terminal_glyphs.h"
+#include "platform/terminal/terminal_input.h"
 
 namespace tavro::platform {
 

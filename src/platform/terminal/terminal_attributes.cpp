@@ -1,4 +1,4 @@
-#include "platform/terminal_attributes.h"
+#include "platform/terminal/terminal_attributes.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "platform/ending_signal_cleanup.h"
+#include "platform/os/ending_signal_cleanup.h"
 
 #include <fcntl.h>
 #include <limits.h>

@@ -1,4 +1,4 @@
-#include "platform/output_stream.h"
+#include "platform/os/output_stream.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "platform/runtime_error.h"
+#include "platform/os/runtime_error.h"
 
 #include <cctype>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "platform/terminal_input.h"
+#include "platform/terminal/terminal_input.h"
 
 #include <curses.h>
 #include <term.h>
@@ -14,8 +14,8 @@
 #include <ctime>
 #include <cwchar>
 
-#include "platform/terminal_output.h"
-#include "platform/terminal_signals.h"
+#include "platform/terminal/terminal_output.h"
+#include "platform/terminal/terminal_signals.h"
 
 namespace tavro::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/text_file.h"
+#include "platform/os/text_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,7 +11,7 @@
 #include <optional>
 #include <utility>
 
-#include "platform/runtime_error.h"
+#include "platform/os/runtime_error.h"
 
 namespace tavro::platform {
 namespace {

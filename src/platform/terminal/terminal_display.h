@@ -13,9 +13,9 @@
 
 #include "platform/console.h"
 #include "platform/grid.h"
-#include "platform/terminal_attributes.h"
-#include "platform/terminal_glyphs.h"
-#include "platform/terminal_output.h"
+#include "platform/terminal/terminal_attributes.h"
+#include "platform/terminal/terminal_glyphs.h"
+#include "platform/terminal/terminal_output.h"
 
 namespace tavro::platform {
 
