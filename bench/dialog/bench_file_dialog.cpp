@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "archive/choose_zip_file.h"
-#include "platform/scripted_console.h"
+#include "support/scripted_console.h"
 #include "ui/file_dialog.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scripted_console.h"
+#include "support/scripted_console.h"
 
 namespace tavro {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "app/program.h"
 #include "instructions/instruction_lines.h"
-#include "platform/scripted_console.h"
+#include "support/scripted_console.h"
 
 namespace tavro {
 namespace {

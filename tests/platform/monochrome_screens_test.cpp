@@ -15,8 +15,8 @@
 #include "description/edit_description.h"
 #include "instructions/show_instructions.h"
 #include "platform/key_codes.h"
-#include "platform/scripted_console.h"
 #include "platform/terminal/terminal_attributes.h"
+#include "support/scripted_console.h"
 #include "ui/file_dialog_fixture.h"
 
 namespace tavro {
