@@ -289,7 +289,7 @@ bool FileDialog::Rebuild(const std::string& directory, const std::string& mask) 
   NameList directories;
   const bool hidden_too = (attributes_ & kAttributeHidden) != 0;
   const bool directories_too = (attributes_ & kAttributeDirectory) != 0;
-  const bool read = platform::ReadDirectory(directory, [&](std::string_view name, platform::EntryKind kind) {
+  const Status read = platform::ReadDirectory(directory, [&](std::string_view name, platform::EntryKind kind) {
     if (IsHidden(name) && !hidden_too) return;
     if (kind == platform::EntryKind::kDirectory) {
       directories.Add(name);

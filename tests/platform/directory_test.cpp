@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "ui/file_dialog_fixture.h"
 
@@ -18,11 +21,11 @@ namespace {
 
 using testing::ScratchTree;
 
-std::map<std::string, EntryKind> Entries(const std::string& directory, bool* ok = nullptr) {
+std::map<std::string, EntryKind> Entries(const std::string& directory, Status* status = nullptr) {
   std::map<std::string, EntryKind> entries;
-  const bool read = ReadDirectory(
-      directory, [&](std::string_view name, EntryKind kind) { entries.emplace(std::string(name), kind); });
-  if (ok != nullptr) *ok = read;
+  Status read = ReadDirectory(directory,
+                              [&](std::string_view name, EntryKind kind) { entries.emplace(std::string(name), kind); });
+  if (status != nullptr) *status = std::move(read);
   return entries;
 }
 
@@ -36,9 +39,9 @@ TEST(DirectoryTest, EntriesCountAsWhatTheyAreOrPointTo) {
   tree.Link("missing", "dangling.zip");
   ASSERT_EQ(::mkfifo(tree.Path("pipe.zip").c_str(), 0600), 0);
 
-  bool ok = false;
-  const auto entries = Entries(tree.root(), &ok);
-  EXPECT_TRUE(ok);
+  Status read = Status::Fail("not read");
+  const auto entries = Entries(tree.root(), &read);
+  EXPECT_TRUE(read.ok()) << read.message();
   const std::map<std::string, EntryKind> expected = {
       {"plain.zip", EntryKind::kFile},   {".hidden.zip", EntryKind::kFile}, {"sub", EntryKind::kDirectory},
       {"to_file.zip", EntryKind::kFile}, {"to_dir", EntryKind::kDirectory}, {"dangling.zip", EntryKind::kOther},
@@ -50,11 +53,17 @@ TEST(DirectoryTest, EntriesCountAsWhatTheyAreOrPointTo) {
 TEST(DirectoryTest, UnreadableDirectoriesFail) {
   ScratchTree tree;
   tree.File("file");
-  bool ok = true;
-  EXPECT_TRUE(Entries(tree.Path("nowhere"), &ok).empty());
-  EXPECT_FALSE(ok);
-  Entries(tree.Path("file"), &ok);
-  EXPECT_FALSE(ok);
+  const struct {
+    const char* name;
+    int error_number;
+  } cases[] = {{"nowhere", ENOENT}, {"file", ENOTDIR}};
+  for (const auto& c : cases) {
+    Status read;
+    EXPECT_TRUE(Entries(tree.Path(c.name), &read).empty()) << c.name;
+    EXPECT_FALSE(read.ok()) << c.name;
+    EXPECT_EQ(read.error_number(), c.error_number) << c.name;
+    EXPECT_EQ(read.message(), std::strerror(c.error_number)) << c.name;
+  }
 }
 
 TEST(DirectoryTest, PathsAreCanonicalAndJoinedWithOneSlash) {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -57,15 +58,15 @@ std::optional<std::string> CanonicalDirectory(std::string_view base, std::string
   return std::string(resolved.get());
 }
 
-bool ReadDirectory(const std::string& directory,
-                   const std::function<void(std::string_view name, EntryKind kind)>& each) {
+Status ReadDirectory(const std::string& directory,
+                     const std::function<void(std::string_view name, EntryKind kind)>& each) {
   std::unique_ptr<DIR, DirCloser> dir(::opendir(directory.c_str()));
-  if (!dir) return false;
+  if (!dir) return Status::Fail(std::strerror(errno), errno);
   const int fd = ::dirfd(dir.get());
   for (;;) {
     errno = 0;
     const dirent* entry = ::readdir(dir.get());
-    if (entry == nullptr) return errno == 0;
+    if (entry == nullptr) return errno == 0 ? Status::Ok() : Status::Fail(std::strerror(errno), errno);
     const std::string_view name(entry->d_name);
     if (name == "." || name == "..") continue;
     EntryKind kind = EntryKind::kOther;

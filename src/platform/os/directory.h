@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "state/status.h"
+
 namespace tavro::platform {
 
 enum class EntryKind {
@@ -35,10 +37,10 @@ std::string JoinPath(std::string_view directory, std::string_view name);
 
 // Calls `each` with every entry of `directory` except "." and "..", in the
 // order the directory holds them. Symbolic links are followed to find the
-// kind. Returns false when the directory cannot be opened or read; `each`
-// may have seen some entries by then.
-bool ReadDirectory(const std::string& directory,
-                   const std::function<void(std::string_view name, EntryKind kind)>& each);
+// kind. Fails with the system's reason and errno when the directory cannot
+// be opened or read; `each` may have seen some entries by then.
+Status ReadDirectory(const std::string& directory,
+                     const std::function<void(std::string_view name, EntryKind kind)>& each);
 
 struct FileDetails {
   std::uint64_t size = 0;
