@@ -4,7 +4,7 @@
 
 #include "archive/archiver_run.h"
 #include "platform/os/directory.h"
-#include "platform/os/text_file.h"
+#include "platform/os/files.h"
 
 namespace tavro {
 namespace {

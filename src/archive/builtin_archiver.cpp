@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "platform/os/display_name.h"
-#include "platform/os/text_file.h"
+#include "platform/os/files.h"
 
 namespace tavro {
 namespace {

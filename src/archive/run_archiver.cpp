@@ -6,8 +6,8 @@
 
 #include "archive/builtin_archiver.h"
 #include "platform/os/display_name.h"
+#include "platform/os/files.h"
 #include "platform/os/process.h"
-#include "platform/os/text_file.h"
 #include "ui/modal.h"
 
 namespace tavro {

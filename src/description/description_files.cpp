@@ -5,8 +5,9 @@
 #include <optional>
 
 #include "archive/archive_description.h"
+#include "platform/os/description_file_io.h"
+#include "platform/os/files.h"
 #include "platform/os/runtime_error.h"
-#include "platform/os/text_file.h"
 
 namespace tavro {
 namespace {

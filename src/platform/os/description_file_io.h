@@ -1,24 +1,15 @@
 #pragma once
-// Files in the current directory as the description files need them: the
-// DOS directory search, a file read with read-only access, and the whole
-// replacement of a file's contents. Every failure throws a RuntimeError
-// whose place names the operation, the file and the reason.
+// Files in the current directory as the description files need them: a file
+// read with read-only access, and the whole replacement of a file's
+// contents. Every failure throws a RuntimeError whose place names the
+// operation, the file and the reason, and stops the program (files whose
+// failures the caller handles are in platform/os/files.h).
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "state/status.h"
-
 namespace tavro::platform {
-
-// The DOS directory search for `name` in the current directory: an entry of
-// exactly that name, of any kind (file, directory, link, other), or else an
-// entry whose name matches without regard to (ASCII) case. Returns the name
-// as it stands in the directory; of several case variants the one that
-// sorts first bytewise. An unreadable directory finds nothing.
-std::optional<std::string> FindDirectoryEntry(std::string_view name);
 
 // A regular file opened for reading with read-only access, so that a
 // read-only file can be read. Anything else of that name (a directory, a
@@ -59,26 +50,5 @@ class ReadOnlyFile {
 // Places: "writing NAME", "creating NAME" (the temporary file),
 // "replacing NAME" (the rename), each followed by the reason in words.
 void ReplaceFileContents(const std::string& name, std::string_view contents);
-
-// Files the archiver reads, whose failures it reports in its own lines
-// rather than stopping the program.
-
-// Whether `path` names something (following symbolic links).
-bool PathExists(const std::string& path);
-
-struct FileStart {
-  std::string bytes;  // at most the limit asked for
-  bool more = false;  // the file holds more bytes than that
-};
-
-// The first `limit` bytes of the regular file at `path` (symbolic links
-// followed). A FIFO, socket or device is refused without being waited on or
-// read ("Not a regular file"); a failed open or read gives the system's
-// reason and errno.
-Result<FileStart> ReadFileUpTo(const std::string& path, std::size_t limit);
-
-// The same for standard input, whatever it is (a pipe, a terminal, a file),
-// read until its end or the limit; here waiting is what the user asked for.
-Result<FileStart> ReadStandardInputUpTo(std::size_t limit);
 
 }  // namespace tavro::platform
