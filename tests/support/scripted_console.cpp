@@ -122,7 +122,6 @@ void ScriptedConsole::Sleep(int milliseconds) {
 void ScriptedConsole::ShowPointer() { Record(ConsoleOp::Kind::kShowPointer); }
 void ScriptedConsole::HidePointer() { Record(ConsoleOp::Kind::kHidePointer); }
 void ScriptedConsole::PlacePointer(int column, int row) { Record(ConsoleOp::Kind::kPlacePointer, column, row); }
-void ScriptedConsole::SetFastKeyRepeat() { Record(ConsoleOp::Kind::kFastKeyRepeat); }
 
 int ScriptedConsole::HandOver(bool clear_first, const std::function<int()>& body) {
   Record(ConsoleOp::Kind::kHandOverBegin, clear_first ? 1 : 0);

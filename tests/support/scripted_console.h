@@ -30,7 +30,6 @@ struct ConsoleOp {
     kShowPointer,
     kHidePointer,
     kPlacePointer,
-    kFastKeyRepeat,
     kHandOverBegin,
     kHandOverEnd,
     kWaitKeyHandedOver,
@@ -104,8 +103,6 @@ class ScriptedConsole : public Console {
   void ShowPointer() override;
   void HidePointer() override;
   void PlacePointer(int column, int row) override;
-  void SetFastKeyRepeat() override;
-  std::uint8_t NormalAttribute() const override { return 0x07; }
   int HandOver(bool clear_first, const std::function<int()>& body) override;
   // Recorded, and written as it is on standard output (the children's terminal in tests).
   void WriteHandedOver(std::string_view text) override;

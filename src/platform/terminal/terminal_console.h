@@ -53,8 +53,6 @@ class TerminalConsole final : public Console {
   void ShowPointer() override {}
   void HidePointer() override {}
   void PlacePointer(int, int) override {}
-  void SetFastKeyRepeat() override {}
-  std::uint8_t NormalAttribute() const override { return 0x07; }
   int HandOver(bool clear_first, const std::function<int()>& body) override;
   void WriteHandedOver(std::string_view text) override;
   void WaitForKeyHandedOver(std::string_view prompt) override;
