@@ -1,5 +1,5 @@
 // The terminal console in real terminals: tmux panes running the terminal
-// probe (tests/platform/terminal_probe.cpp), which shows a known grid and
+// probe (tests/platform/terminal/terminal_probe.cpp), which shows a known grid and
 // logs every input event. Keys and mouse reports go in through tmux
 // send-keys; what the pane shows comes back through capture-pane.
 #include <gtest/gtest.h>
