@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/scripted_console.h"
 #include "screens/choose_zip_file.h"
+#include "support/scripted_console.h"
 #include "ui/file_dialog.h"
 
 namespace {

@@ -27,7 +27,7 @@
 
 #include "description/text_model.h"
 #include "platform/key_codes.h"
-#include "platform/terminal_console.h"
+#include "platform/terminal/terminal_console.h"
 #include "screens/choose_process_options.h"
 #include "screens/edit_description.h"
 #include "state/program_state.h"
@@ -160,8 +160,6 @@ class ScriptedInput : public Console {
   void ShowPointer() override { real_.ShowPointer(); }
   void HidePointer() override { real_.HidePointer(); }
   void PlacePointer(int column, int row) override { real_.PlacePointer(column, row); }
-  void SetFastKeyRepeat() override { real_.SetFastKeyRepeat(); }
-  std::uint8_t NormalAttribute() const override { return real_.NormalAttribute(); }
   int HandOver(bool clear_first, const std::function<int()>& body) override {
     return real_.HandOver(clear_first, body);
   }
@@ -345,8 +343,6 @@ class EscapingConsole : public Console {
   void ShowPointer() override {}
   void HidePointer() override {}
   void PlacePointer(int, int) override {}
-  void SetFastKeyRepeat() override {}
-  std::uint8_t NormalAttribute() const override { return 0x07; }
   int HandOver(bool, const std::function<int()>& body) override { return body(); }
   void WriteHandedOver(std::string_view) override {}
   void WaitForKeyHandedOver(std::string_view) override {}

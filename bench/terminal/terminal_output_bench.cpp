@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/terminal_console.h"
+#include "platform/terminal/terminal_console.h"
 #include "support/pty_bench.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/terminal_console.h"
+#include "platform/terminal/terminal_console.h"
 #include "screens/show_instructions.h"
 #include "state/program_state.h"
 #include "support/pty_bench.h"

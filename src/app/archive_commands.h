@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "app/command_line.h"
-#include "platform/terminal_glyphs.h"
+#include "platform/terminal/terminal_glyphs.h"
 
 namespace tavro {
 

@@ -20,11 +20,11 @@
 #include "archive/builtin_archiver.h"
 #include "archive/zip/zip_file_ops.h"
 #include "description/description_files.h"
-#include "platform/ending_signal_cleanup.h"
-#include "platform/process.h"
-#include "platform/runtime_error.h"
-#include "platform/text_file.h"
-#include "platform/utf8_text.h"
+#include "platform/os/ending_signal_cleanup.h"
+#include "platform/os/files.h"
+#include "platform/os/process.h"
+#include "platform/os/runtime_error.h"
+#include "platform/os/utf8_text.h"
 #include "state/program_state.h"
 
 namespace tavro {

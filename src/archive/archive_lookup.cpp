@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "archive/archiver_run.h"
-#include "platform/directory.h"
-#include "platform/text_file.h"
+#include "platform/os/directory.h"
+#include "platform/os/files.h"
 
 namespace tavro {
 namespace {
@@ -29,9 +29,12 @@ Result<ArchiveLookup> LookUpArchive(std::string_view name) {
   const std::string_view base =
       slash == std::string::npos ? std::string_view(found.path) : std::string_view(found.path).substr(slash + 1);
   std::vector<std::string> matches;
-  platform::ReadDirectory(directory, [&](std::string_view entry, platform::EntryKind) {
+  // A directory that cannot be read holds no match in another letter case:
+  // the archive is then a new one, as the exact name found nothing either.
+  const Status read = platform::ReadDirectory(directory, [&](std::string_view entry, platform::EntryKind) {
     if (SameIgnoringAsciiCase(entry, base)) matches.emplace_back(entry);
   });
+  static_cast<void>(read);
   if (matches.empty()) return found;
   const std::string prefix = slash == std::string::npos ? "" : found.path.substr(0, slash + 1);
   if (matches.size() > 1) {

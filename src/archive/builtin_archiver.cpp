@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/display_name.h"
-#include "platform/text_file.h"
+#include "platform/os/display_name.h"
+#include "platform/os/files.h"
 
 namespace tavro {
 namespace {

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "archive/builtin_archiver.h"
-#include "platform/display_name.h"
-#include "platform/process.h"
-#include "platform/text_file.h"
+#include "platform/os/display_name.h"
+#include "platform/os/files.h"
+#include "platform/os/process.h"
 #include "ui/modal.h"
 
 namespace tavro {

@@ -4,8 +4,9 @@
 #include <array>
 #include <optional>
 
-#include "platform/runtime_error.h"
-#include "platform/text_file.h"
+#include "platform/os/description_file_io.h"
+#include "platform/os/files.h"
+#include "platform/os/runtime_error.h"
 
 namespace tavro {
 namespace {

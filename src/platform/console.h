@@ -96,12 +96,6 @@ class Console {
   virtual void HidePointer() = 0;
   virtual void PlacePointer(int column, int row) = 0;
 
-  // The fastest keyboard auto-repeat (no terminal equivalent; recorded only).
-  virtual void SetFastKeyRepeat() = 0;
-
-  // The text attribute the user's screen had at start-up (light grey on black).
-  virtual std::uint8_t NormalAttribute() const = 0;
-
   // Hands the terminal to `body` in the user's ordinary modes (full-screen
   // mode left, normal screen showing, default signal dispositions) and takes
   // it back when `body` returns, repainting the grid. With `clear_first` the

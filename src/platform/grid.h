@@ -11,10 +11,13 @@ namespace tavro::platform {
 
 inline constexpr int kScreenColumns = 80;
 inline constexpr int kScreenRows = 25;
+// Light grey on black: the user's screen as the program finds it, which a
+// cleared screen and the lines scrolled in take.
+inline constexpr std::uint8_t kNormalAttribute = 0x07;
 
 struct Cell {
   std::uint8_t character = ' ';
-  std::uint8_t attribute = 0x07;
+  std::uint8_t attribute = kNormalAttribute;
   // The mark of a cut text: shown as "…" where the terminal can show it,
   // elsewhere as `character` (">"). Every write of the cell clears it.
   bool ellipsis = false;

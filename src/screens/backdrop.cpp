@@ -1,7 +1,7 @@
 #include "screens/backdrop.h"
 
 #include "archive/archive_display_name.h"
-#include "platform/display_name.h"
+#include "platform/os/display_name.h"
 
 namespace tavro {
 namespace {

@@ -15,7 +15,6 @@ void ShowInstructions(ui::Toolkit& toolkit, const ProgramState& state) {
   const std::vector<std::string_view> views(lines.begin(), lines.end());
 
   PaintBackdrop(toolkit, ui::kLightShade);
-  toolkit.console().SetFastKeyRepeat();
   toolkit.SetKeyClick(true);
   // Where the scroll bar's slider starts.
   toolkit.PlacePointer(74, 4);

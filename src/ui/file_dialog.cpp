@@ -6,8 +6,8 @@
 #include <ctime>
 #include <initializer_list>
 
-#include "platform/directory.h"
-#include "platform/display_name.h"
+#include "platform/os/directory.h"
+#include "platform/os/display_name.h"
 #include "ui/hot_key_text.h"
 #include "ui/message_box.h"
 #include "ui/modal.h"
@@ -288,7 +288,7 @@ Status FileDialog::Rebuild(const std::string& directory, const std::string& mask
   NameList directories;
   const bool hidden_too = (attributes_ & kAttributeHidden) != 0;
   const bool directories_too = (attributes_ & kAttributeDirectory) != 0;
-  const bool read = platform::ReadDirectory(directory, [&](std::string_view name, platform::EntryKind kind) {
+  const Status read = platform::ReadDirectory(directory, [&](std::string_view name, platform::EntryKind kind) {
     if (IsHidden(name) && !hidden_too) return;
     if (kind == platform::EntryKind::kDirectory) {
       directories.Add(name);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/directory.h"
+#include "platform/os/directory.h"
 
 namespace tavro::ui {
 namespace {

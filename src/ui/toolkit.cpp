@@ -111,7 +111,7 @@ void Toolkit::SlideIn(int column, int row, std::uint8_t attribute, std::string_v
 }
 
 void Toolkit::ClearScreen() {
-  FillScreen(console_.NormalAttribute(), ' ');
+  FillScreen(platform::kNormalAttribute, ' ');
   PlaceCursor(1, 1);
 }
 
@@ -121,12 +121,12 @@ void Toolkit::ScrollUp() {
     for (int column = 1; column <= platform::kScreenColumns; ++column) g.at(column, row) = g.at(column, row + 1);
   }
   for (int column = 1; column <= platform::kScreenColumns; ++column) {
-    g.at(column, platform::kScreenRows) = {' ', console_.NormalAttribute()};
+    g.at(column, platform::kScreenRows) = {' ', platform::kNormalAttribute};
   }
 }
 
 void Toolkit::WriteTextLine(std::string_view text) {
-  const std::uint8_t attribute = console_.NormalAttribute();
+  const std::uint8_t attribute = platform::kNormalAttribute;
   auto new_line = [&] {
     cursor_column_ = 1;
     if (cursor_row_ == platform::kScreenRows) {

@@ -14,7 +14,7 @@
 
 #include "app/batch_add.h"
 #include "archive/zip/zip_file_ops.h"
-#include "platform/ending_signal_cleanup.h"
+#include "platform/os/ending_signal_cleanup.h"
 #include "support/scratch_directory.h"
 
 namespace tavro {

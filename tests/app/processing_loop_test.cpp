@@ -8,8 +8,8 @@
 #include <cstdlib>
 
 #include "app/program.h"
-#include "platform/scripted_console.h"
 #include "support/scratch_directory.h"
+#include "support/scripted_console.h"
 
 namespace tavro {
 namespace {

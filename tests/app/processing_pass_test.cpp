@@ -11,8 +11,8 @@
 
 #include "app/processing_loop.h"
 #include "description/description_files.h"
-#include "platform/scripted_console.h"
 #include "support/scratch_directory.h"
+#include "support/scripted_console.h"
 #include "support/shell_command.h"
 
 namespace tavro {

@@ -13,9 +13,9 @@
 
 #include "archive/archiver_fake_updater.h"
 #include "archive/run_archiver.h"
-#include "platform/scripted_console.h"
 #include "state/program_state.h"
 #include "support/scratch_directory.h"
+#include "support/scripted_console.h"
 #include "ui/toolkit.h"
 
 namespace tavro::testing {

@@ -21,7 +21,7 @@
 #include <string_view>
 
 #include "description/description_files.h"
-#include "platform/runtime_error.h"
+#include "platform/os/runtime_error.h"
 
 namespace {
 

@@ -29,7 +29,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include <string>
 #include <vector>
 
-#include "platform/directory.h"
+#include "platform/os/directory.h"
 #include "support/golden_grid.h"
 #include "ui/file_dialog_fixture.h"
 

@@ -15,9 +15,9 @@
 #include "description/description_files.h"
 #include "description/text_model.h"
 #include "platform/key_codes.h"
-#include "platform/scripted_console.h"
 #include "screens/choose_process_options.h"
 #include "support/scratch_directory.h"
+#include "support/scripted_console.h"
 #include "support/shell_command.h"
 
 namespace tavro {

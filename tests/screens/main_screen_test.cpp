@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/scripted_console.h"
 #include "support/golden_grid.h"
+#include "support/scripted_console.h"
 
 namespace tavro {
 namespace {

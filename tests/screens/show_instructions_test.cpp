@@ -9,7 +9,7 @@
 
 #include "app/program.h"
 #include "instructions/instruction_lines.h"
-#include "platform/scripted_console.h"
+#include "support/scripted_console.h"
 
 namespace tavro {
 namespace {
@@ -74,16 +74,12 @@ TEST(ShowInstructionsTest, BackdropKeyboardSettingsPointerThenTheWindowAtLineOne
   ASSERT_EQ(rows.size(), 20u);
   for (long r = 0; r < 20; ++r) EXPECT_EQ(rows[static_cast<std::size_t>(r)], s.Shown(r + 1)) << r;
 
-  // The keyboard rate, then the click, then the pointer onto the slider, then the window.
+  // The pointer onto the slider, then the window.
   const auto& log = s.console.Log();
-  const std::size_t rate = IndexOf(log, ConsoleOp::Kind::kFastKeyRepeat);
   const std::size_t pointer = IndexOf(log, ConsoleOp::Kind::kPlacePointer, 74, 4);
   const std::size_t shown = IndexOf(log, ConsoleOp::Kind::kShowPointer);
-  ASSERT_LT(rate, log.size());
   ASSERT_LT(pointer, log.size());
-  EXPECT_LT(rate, pointer);
   EXPECT_LT(pointer, shown);
-  EXPECT_EQ(s.console.OpsOf(ConsoleOp::Kind::kFastKeyRepeat).size(), 1u);
   EXPECT_TRUE(s.toolkit.key_click());
   // The Escape that closed the window clicked.
   const auto tones = s.console.OpsOf(ConsoleOp::Kind::kTone);
@@ -198,7 +194,6 @@ TEST(ShowInstructionsTest, TheKeyClickStartsWithTheFirstShowingAndStaysOn) {
   std::size_t clicks = 0;
   for (const ConsoleOp& op : console.OpsOf(ConsoleOp::Kind::kTone)) clicks += op.a == 50 && op.b == 5 ? 1 : 0;
   EXPECT_EQ(clicks, 6u);
-  EXPECT_EQ(console.OpsOf(ConsoleOp::Kind::kFastKeyRepeat).size(), 2u);
 }
 
 }  // namespace

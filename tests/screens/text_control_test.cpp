@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/key_codes.h"
-#include "platform/scripted_console.h"
+#include "support/scripted_console.h"
 #include "ui/button.h"
 #include "ui/form.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scripted_console.h"
+#include "support/scripted_console.h"
 
 namespace tavro::ui {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/scripted_console.h"
+#include "support/scripted_console.h"
 #include "ui/button.h"
 
 namespace tavro::ui {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scripted_console.h"
+#include "support/scripted_console.h"
 #include "ui/button.h"
 
 namespace tavro::ui {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/scripted_console.h"
 #include "support/scratch_directory.h"
+#include "support/scripted_console.h"
 #include "ui/toolkit.h"
 
 namespace tavro::testing {

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/directory.h"
-#include "platform/display_name.h"
+#include "platform/os/directory.h"
+#include "platform/os/display_name.h"
 #include "screens/choose_zip_file.h"
 #include "ui/file_dialog_fixture.h"
 

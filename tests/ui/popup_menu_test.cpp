@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/scripted_console.h"
+#include "support/scripted_console.h"
 #include "ui/file_dialog.h"
 #include "ui/message_box.h"
 #include "ui/toolkit.h"
