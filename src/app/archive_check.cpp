@@ -7,6 +7,7 @@
 #include "app/shown_text.h"
 #include "archive/zip/zip_entry_reader.h"
 #include "description/description_files.h"
+#include "platform/utf8.h"
 
 namespace tavro {
 namespace {
@@ -18,37 +19,6 @@ std::string Join(const std::vector<std::string>& parts, std::string_view separat
     text += part;
   }
   return text;
-}
-
-// The length of the UTF-8 sequence starting at bytes[at], or 0 when none
-// valid starts there; `*code_point` gets its value.
-std::size_t DecodeUtf8(std::string_view bytes, std::size_t at, char32_t* code_point) {
-  const auto lead = static_cast<unsigned char>(bytes[at]);
-  std::size_t length = 0;
-  char32_t value = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    value = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    value = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    value = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (at + length > bytes.size()) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(bytes[at + i]);
-    if ((next & 0xC0) != 0x80) return 0;
-    value = (value << 6) | (next & 0x3F);
-  }
-  const bool overlong = (length == 3 && value < 0x800) || (length == 4 && value < 0x10000);
-  const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
-  if (overlong || surrogate || value > 0x10FFFF) return 0;
-  *code_point = value;
-  return length;
 }
 
 bool IsC1(char32_t c) { return c >= 0x80 && c <= 0x9F; }
@@ -64,7 +34,6 @@ std::string JsonString(std::string_view text) {
   };
   for (std::size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
-    char32_t code_point = 0;
     if (c == '"' || c == '\\') {
       out += '\\';
       out += static_cast<char>(c);
@@ -72,13 +41,13 @@ std::string JsonString(std::string_view text) {
       escape(c);
     } else if (c < 0x80) {
       out += static_cast<char>(c);
-    } else if (const std::size_t n = DecodeUtf8(text, i, &code_point); n != 0) {
-      if (IsC1(code_point)) {
-        escape(code_point);
+    } else if (const std::optional<platform::Utf8Sequence> sequence = platform::DecodeUtf8At(text, i)) {
+      if (IsC1(sequence->code_point)) {
+        escape(sequence->code_point);
       } else {
-        out.append(text.substr(i, n));
+        out.append(text.substr(i, sequence->length));
       }
-      i += n;
+      i += sequence->length;
       continue;
     } else {
       out += "\\ufffd";

@@ -4,49 +4,25 @@
 #include <cstdio>
 
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace tavro::platform {
 namespace {
 
-// The code points of `text` when it is strict UTF-8 (no overlong forms, no
-// surrogates, nothing past U+10FFFF); nothing otherwise.
+// The code points of `text` when it is strict UTF-8; nothing otherwise. With
+// `cut_short`, the text may end inside a character (the file goes on beyond
+// what was read).
 std::optional<std::u32string> DecodeUtf8(std::string_view text, bool cut_short) {
   std::u32string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<std::uint8_t>(text[i]);
-    int length = 0;
-    char32_t c = 0;
-    char32_t minimum = 0;
-    if (lead < 0x80) {
-      out.push_back(lead);
-      ++i;
-      continue;
-    }
-    if ((lead & 0xE0) == 0xC0) {
-      length = 2, c = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3, c = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4, c = lead & 0x07, minimum = 0x10000;
-    } else {
+    const std::optional<Utf8Sequence> c = DecodeUtf8At(text, i);
+    if (!c) {
+      if (cut_short && IsUtf8CutShort(text, i)) break;
       return std::nullopt;
     }
-    if (i + static_cast<std::size_t>(length) > text.size()) {
-      if (!cut_short) return std::nullopt;
-      for (std::size_t k = i + 1; k < text.size(); ++k) {
-        if ((static_cast<std::uint8_t>(text[k]) & 0xC0) != 0x80) return std::nullopt;
-      }
-      break;  // the file goes on beyond what was read
-    }
-    for (int k = 1; k < length; ++k) {
-      const auto next = static_cast<std::uint8_t>(text[i + static_cast<std::size_t>(k)]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
-      c = (c << 6) | (next & 0x3F);
-    }
-    if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
-    out.push_back(c);
-    i += static_cast<std::size_t>(length);
+    out.push_back(c->code_point);
+    i += c->length;
   }
   return out;
 }

@@ -67,7 +67,4 @@ class GlyphPolicy {
 // The locale's multibyte form of `c` when it has one of one column (wcwidth 1).
 std::optional<std::string> LocaleForm(char32_t c);
 
-// UTF-8 of a code point.
-void AppendUtf8(std::string& out, char32_t c);
-
 }  // namespace tavro::platform
