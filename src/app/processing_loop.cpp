@@ -1,7 +1,7 @@
 #include "app/processing_loop.h"
 
+#include "app/archiver_screen_output.h"
 #include "archive/choose_zip_file.h"
-#include "archive/run_archiver.h"
 #include "description/description_files.h"
 #include "description/edit_description.h"
 
