@@ -39,15 +39,6 @@ ALLOWED = {
     "app": {"platform", "state", "ui", "archive/zip", "archive", "description", "instructions", "screens"},
 }
 
-# TEMPORARY: the archiver runs still draw through the toolkit until they
-# write to an output sink of their own. Only these files, and only into ui/.
-TEMPORARY_UI_USERS = {
-    "archive/builtin_archiver.h",
-    "archive/builtin_archiver.cpp",
-    "archive/run_archiver.h",
-    "archive/run_archiver.cpp",
-}
-
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
@@ -78,8 +69,6 @@ def problems_in(src: pathlib.Path) -> list[str]:
                 problems.append(f"{path}:{number}: includes {match.group(1)}, which is in no layer")
             elif target == own or target in ALLOWED[own]:
                 continue
-            elif target == "ui" and relative in TEMPORARY_UI_USERS:
-                continue
             else:
                 problems.append(f"{path}:{number}: {own} may not include {target} ({match.group(1)})")
     return problems
@@ -98,8 +87,7 @@ def self_test() -> int:
         ("archive into description", {"archive/a.cpp": "description/b.h"}, False),
         ("ui into screens", {"ui/a.cpp": "screens/b.h"}, False),
         ("screens into app", {"screens/a.cpp": "app/b.h"}, False),
-        ("the archiver run's allowance", {"archive/run_archiver.cpp": "ui/modal.h"}, True),
-        ("the allowance is for ui only", {"archive/run_archiver.cpp": "screens/b.h"}, False),
+        ("the archiver runs draw nothing", {"archive/run_archiver.cpp": "ui/modal.h"}, False),
     ]
     failed = 0
     for what, files, holds in cases:

@@ -16,8 +16,11 @@
 #include "app/archive_check.h"
 #include "app/shown_text.h"
 #include "archive/archive_lookup.h"
+#include "archive/archive_update.h"
+#include "archive/archiver_output.h"
 #include "archive/archiver_run.h"
 #include "archive/builtin_archiver.h"
+#include "archive/interpreter_run.h"
 #include "archive/zip/zip_file_ops.h"
 #include "description/description_files.h"
 #include "platform/os/ending_signal_cleanup.h"
@@ -290,18 +293,21 @@ class Batch {
     return ok;
   }
 
-  // The built-in archiver: one update of each archive through `updaters`.
+  // The built-in archiver's engine: one update of each archive through `updaters`.
   int UpdateWithEngine(const Inputs& inputs, ArchiveUpdaterFactory& updaters) {
     if (request_.authenticity && !inputs.descriptions.empty()) {
       Warning("the built-in archiver has no authenticity verification (-!); adding without it");
     }
     std::vector<StagedFile> staged(inputs.descriptions.size());
+    ArchiveChanges changes;
+    changes.comment = inputs.comment;
     if (!request_.dry_run) {
       for (std::size_t i = 0; i < staged.size(); ++i) {
         if (tavro::Status s = staged[i].Create(inputs.descriptions[i].entry_name, inputs.descriptions[i].bytes); !s) {
           Error("", s.message());
           return 1;
         }
+        changes.files.emplace_back(inputs.descriptions[i].entry_name, staged[i].path());
       }
     }
     const std::string added = WhatIsAdded(inputs);
@@ -314,25 +320,18 @@ class Batch {
       }
       if (Keeps(*archive, name)) continue;
       const std::string& path = archive->path;
-      const std::unique_ptr<ArchiveUpdater> updater = updaters.Create(path);
-      Status result = updater->Open();
-      UpdateSummary summary;
-      if (!request_.dry_run) {
-        for (std::size_t i = 0; result && i < staged.size(); ++i) {
-          result = updater->PutFile(std::string(inputs.descriptions[i].entry_name), staged[i].path());
-        }
-      }
-      if (result && inputs.comment) result = updater->SetComment(*inputs.comment);
-      if (result && !request_.dry_run) result = updater->Commit(&summary);
-      if (!result) {
-        Error(path, result.message());
+      Output output(*this, *archive, name, path);
+      const Result<UpdateSummary> summary = UpdateArchive(
+          updaters, path, changes, request_.dry_run ? UpdateMode::kCheckOnly : UpdateMode::kWrite, output);
+      if (!summary) {
+        Error(path, summary.status().message());
         status = 1;
         continue;
       }
       const char* done = archive->exists ? (request_.dry_run ? "would add " : "added ")
                                          : (request_.dry_run ? "would create with " : "created with ");
       std::string line = done + added;
-      for (const std::string& note : summary.notes) line += "; " + note;
+      for (const std::string& note : summary->notes) line += "; " + note;
       Report(*archive, name, line);
     }
     return status;
@@ -383,28 +382,10 @@ class Batch {
         runs.push_back({ArchiverOperation::kAddFile, request_.authenticity, name, std::string(d.entry_name)});
       }
       if (inputs.comment) runs.push_back({ArchiverOperation::kSetComment, false, name, ""});
+      Output output(*this, *archive, given, name);
       bool ok = true;
       for (const ArchiverRun& run : runs) {
-        const Result<std::string> checked = CheckedDosCommandLine(run);
-        if (!checked) {
-          Error(name, "not run: " + checked.status().message(), false);
-          ok = false;
-          break;
-        }
-        const std::string& command_line = checked.value();
-        if (request_.dry_run) {
-          Report(*archive, given, "would run " + interpreter + ' ' + command_line);
-          continue;
-        }
-        const Result<platform::ChildOutcome> outcome = RunWithOutputOnStandardError(interpreter, command_line);
-        if (!outcome) {
-          Error(name, "cannot start " + interpreter + ": " + outcome.status().message());
-          ok = false;
-          break;
-        }
-        if (!outcome->Succeeded()) {
-          Error(name, "the archiver run '" + command_line + "' ended with " + platform::DescribeOutcome(*outcome),
-                false);
+        if (!RunThroughInterpreter(interpreter, run, output)) {
           ok = false;
           break;
         }
@@ -419,6 +400,49 @@ class Batch {
   }
 
  private:
+  // The archiver's output for one archive: a child's output on standard
+  // error, its failures as errors naming the archive. The built-in
+  // archiver's lines of its work are not shown: the batch mode reports each
+  // archive in one line of its own. In a dry run no child starts; the line
+  // it would run is reported instead.
+  class Output : public ArchiverOutput {
+   public:
+    // `given`: the archive as named on the command line; `name`: as errors name it.
+    Output(Batch& batch, const ArchiveLookup& archive, const std::string& given, const std::string& name)
+        : batch_(batch), archive_(archive), given_(given), name_(name) {}
+
+    void WriteLine(std::string_view) override {}
+
+    Result<platform::ChildOutcome> RunChild(const std::string& interpreter, const std::string& command_line) override {
+      if (batch_.request_.dry_run) {
+        batch_.Report(archive_, given_, "would run " + interpreter + ' ' + command_line);
+        return platform::ChildOutcome{};
+      }
+      return batch_.RunWithOutputOnStandardError(interpreter, command_line);
+    }
+
+    void InterpreterFailed(const InterpreterFailure& failure) override {
+      switch (failure.kind) {
+        case InterpreterFailure::Kind::kNotRun: batch_.Error(name_, "not run: " + failure.reason, false); break;
+        case InterpreterFailure::Kind::kCannotStart:
+          batch_.Error(name_, "cannot start " + failure.interpreter + ": " + failure.reason);
+          break;
+        case InterpreterFailure::Kind::kEnded:
+          batch_.Error(name_,
+                       "the archiver run '" + failure.command_line + "' ended with " +
+                           platform::DescribeOutcome(failure.outcome),
+                       false);
+          break;
+      }
+    }
+
+   private:
+    Batch& batch_;
+    const ArchiveLookup& archive_;
+    const std::string& given_;
+    const std::string& name_;
+  };
+
   Result<platform::ChildOutcome> RunWithOutputOnStandardError(const std::string& interpreter,
                                                               const std::string& command_line) {
     out_.flush();
@@ -455,8 +479,8 @@ int RunBatchAdd(const BatchAddRequest& request, ArchiveUpdaterFactory& updaters,
     batch.Error("", "no archive was changed");
     return 1;
   }
-  const char* comspec = std::getenv(std::string(kInterpreterVariable).c_str());
-  if (comspec != nullptr && *comspec != '\0') return batch.UpdateWithInterpreter(inputs, comspec);
+  const std::string interpreter = CommandInterpreter();
+  if (!interpreter.empty()) return batch.UpdateWithInterpreter(inputs, interpreter);
   return batch.UpdateWithEngine(inputs, updaters);
 }
 

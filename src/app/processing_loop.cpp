@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "app/archive_description_text.h"
-#include "archive/run_archiver.h"
 #include "description/description_files.h"
+#include "screens/archiver_screen.h"
 #include "screens/choose_process_options.h"
 #include "screens/choose_zip_file.h"
 #include "screens/edit_description.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "archive/archive_update.h"
 #include "platform/os/display_name.h"
 #include "platform/os/files.h"
 
@@ -27,42 +28,22 @@ std::string WithoutFullStop(std::string_view text) {
   return std::string(text);
 }
 
-class ArchiverOutput {
+// The lines of one run on the output, and its failure.
+class RunReport {
  public:
   // `creates`: the run would have created a missing archive. `added_before`:
   // what earlier runs of the pass added; `not_done`: this run's change, as
   // said when it was not made ("the comment was not set").
-  ArchiverOutput(ui::Toolkit& toolkit, std::string archive_path, bool existed, bool creates,
-                 const std::vector<std::string>& added_before, std::string not_done)
-      : toolkit_(toolkit),
+  RunReport(ArchiverOutput& output, std::string archive_path, bool existed, bool creates,
+            const std::vector<std::string>& added_before, std::string not_done)
+      : output_(output),
         archive_path_(platform::NameForDisplay(archive_path)),
         existed_(existed),
         creates_(creates),
         added_before_(added_before),
         not_done_(std::move(not_done)) {}
 
-  // A line too long for the screen is broken at its last blank that fits,
-  // and goes on indented; a long word alone wraps where the screen wraps it.
-  void Line(std::string_view text) {
-    constexpr std::size_t kWidth = platform::kScreenColumns;
-    while (text.size() > kWidth) {
-      const std::size_t blank = text.rfind(' ', kWidth);
-      if (blank == std::string_view::npos || blank <= 2) break;
-      toolkit_.WriteTextLine(text.substr(0, blank));
-      text.remove_prefix(blank + 1);
-      std::string rest = "  " + std::string(text);
-      continued_ = std::move(rest);
-      text = continued_;
-    }
-    toolkit_.WriteTextLine(text);
-  }
-
-  // The temporary files of killed earlier updates that this one removed.
-  void Leftovers(const UpdateSummary& summary) {
-    for (const std::string& name : summary.removed_leftovers) {
-      Line("  Removed " + name + ", left by an update that did not finish.");
-    }
-  }
+  void Line(std::string_view text) { output_.WriteLine(text); }
 
   // What the update left out of an archive that did not fit its end record.
   void Notes(const UpdateSummary& summary) {
@@ -75,7 +56,7 @@ class ArchiverOutput {
 
   // The error and what became of the archive; the run has failed.
   // `reason`: the error in short, for the line that says what was done.
-  bool Failed(std::string_view message, std::string_view reason = {}) {
+  Status Failed(std::string_view message, std::string_view reason = {}) {
     Line("  Error: " + std::string(message));
     if (!added_before_.empty()) {
       Line("  " + Joined(added_before_) + (added_before_.size() == 1 ? " was added; " : " were added; ") + not_done_ +
@@ -85,24 +66,23 @@ class ArchiverOutput {
     } else if (creates_) {
       Line("  " + archive_path_ + " was not created.");
     }
-    return false;
+    return Status::Fail(std::string(message));
   }
 
  private:
-  ui::Toolkit& toolkit_;
+  ArchiverOutput& output_;
   std::string archive_path_;
   bool existed_;
   bool creates_;
   const std::vector<std::string>& added_before_;
   std::string not_done_;
-  std::string continued_;
 };
 
-bool AddFile(ui::Toolkit& toolkit, const ArchiverRun& run, ArchiveUpdaterFactory& updaters,
-             const std::vector<std::string>& added_before) {
+Status AddFile(const ArchiverRun& run, ArchiveUpdaterFactory& updaters, ArchiverOutput& output,
+               const std::vector<std::string>& added_before) {
   const std::string archive_path = ArchivePathWithExtension(run.archive_name);
   const bool existed = platform::PathExists(archive_path);
-  ArchiverOutput out(toolkit, archive_path, existed, true, added_before, run.file_name + " was not");
+  RunReport out(output, archive_path, existed, true, added_before, run.file_name + " was not");
   out.Line((existed ? "Updating ZIP: " : "Creating ZIP: ") + platform::NameForDisplay(archive_path));
   if (run.authenticity) {
     out.Line("  Authenticity verification (-!) is not available here; adding without it.");
@@ -111,26 +91,22 @@ bool AddFile(ui::Toolkit& toolkit, const ArchiverRun& run, ArchiveUpdaterFactory
   const std::optional<std::string> source = platform::FindDirectoryEntry(run.file_name);
   if (!source) return out.Failed(run.file_name + " is not in the current directory.");
 
-  const std::unique_ptr<ArchiveUpdater> updater = updaters.Create(archive_path);
-  UpdateSummary summary;
-  Status status = updater->Open();
-  if (status) status = updater->PutFile(run.file_name, *source);
-  if (status) status = updater->Commit(&summary);
-  out.Leftovers(summary);
-  if (!status) return out.Failed(status.message());
+  const Result<UpdateSummary> summary =
+      UpdateArchive(updaters, archive_path, {{{run.file_name, *source}}, std::nullopt}, UpdateMode::kWrite, output);
+  if (!summary) return out.Failed(summary.status().message());
 
-  for (const auto& [name, change] : summary.entries) {
+  for (const auto& [name, change] : summary->entries) {
     out.Line((change == EntryChange::kReplaced ? "  Replacing: " : "  Adding: ") + name);
   }
-  out.Notes(summary);
-  return true;
+  out.Notes(*summary);
+  return Status::Ok();
 }
 
-bool SetComment(ui::Toolkit& toolkit, const ArchiverRun& run, ArchiveUpdaterFactory& updaters,
-                const std::vector<std::string>& added_before) {
+Status SetComment(const ArchiverRun& run, ArchiveUpdaterFactory& updaters, ArchiverOutput& output,
+                  const std::vector<std::string>& added_before) {
   const std::string archive_path = ArchivePathWithExtension(run.archive_name);
   const bool existed = platform::PathExists(archive_path);
-  ArchiverOutput out(toolkit, archive_path, existed, false, added_before, "the comment was not set");
+  RunReport out(output, archive_path, existed, false, added_before, "the comment was not set");
   out.Line("Commenting ZIP: " + platform::NameForDisplay(archive_path));
 
   const char* variable_value = std::getenv(std::string(kCommentVariable).c_str());
@@ -150,29 +126,25 @@ bool SetComment(ui::Toolkit& toolkit, const ArchiverRun& run, ArchiveUpdaterFact
   const std::string& comment = read->bytes;
   if (!existed) return out.Failed("there is no archive " + platform::NameForDisplay(archive_path) + " to comment.");
 
-  const std::unique_ptr<ArchiveUpdater> updater = updaters.Create(archive_path);
-  UpdateSummary summary;
-  Status status = updater->Open();
-  if (status) status = updater->SetComment(comment);
-  if (status) status = updater->Commit(&summary);
-  out.Leftovers(summary);
-  if (!status) return out.Failed(status.message());
+  const Result<UpdateSummary> summary =
+      UpdateArchive(updaters, archive_path, {{}, comment}, UpdateMode::kWrite, output);
+  if (!summary) return out.Failed(summary.status().message());
 
   out.Line("  Comment set from " + comment_file_shown + " (" + std::to_string(comment.size()) +
            (comment.size() == 1 ? " byte)." : " bytes)."));
-  out.Notes(summary);
-  return true;
+  out.Notes(*summary);
+  return Status::Ok();
 }
 
 }  // namespace
 
-bool RunBuiltInArchiver(ui::Toolkit& toolkit, const ArchiverRun& run, ArchiveUpdaterFactory& updaters,
-                        const std::vector<std::string>& added_before) {
+Status RunBuiltInArchiver(const ArchiverRun& run, ArchiveUpdaterFactory& updaters, ArchiverOutput& output,
+                          const std::vector<std::string>& added_before) {
   switch (run.operation) {
-    case ArchiverOperation::kAddFile: return AddFile(toolkit, run, updaters, added_before);
-    case ArchiverOperation::kSetComment: return SetComment(toolkit, run, updaters, added_before);
+    case ArchiverOperation::kAddFile: return AddFile(run, updaters, output, added_before);
+    case ArchiverOperation::kSetComment: return SetComment(run, updaters, output, added_before);
   }
-  return false;
+  return Status::Fail("unknown archiver operation");
 }
 
 }  // namespace tavro

@@ -1,7 +1,7 @@
 #pragma once
 // The archiver the program carries in itself, used when no command
 // interpreter is named: it does what PKZIP.EXE would do for a run and
-// prints short archiver-style lines of it on the screen.
+// writes short archiver-style lines of it on an archiver output.
 //
 // Adding: the archive gets ".zip" when its name has no extension and is
 // created when it does not exist; the file is found in the current
@@ -20,20 +20,20 @@
 #include <vector>
 
 #include "archive/archive_updater.h"
+#include "archive/archiver_output.h"
 #include "archive/archiver_run.h"
-#include "ui/toolkit.h"
+#include "state/status.h"
 
 namespace tavro {
 
 inline constexpr std::size_t kMaxCommentBytes = 65535;
 
-// Carries out `run`, writing its lines through the toolkit's teletype
-// writes. Returns false when the run failed, after saying why and what
-// became of the archive: as it was, or, when `added_before` names the
-// files that earlier runs of the same pass added to it, that those were
-// added and this run's change was not made. Names are drawn decoded from
-// the locale's encoding.
-bool RunBuiltInArchiver(ui::Toolkit& toolkit, const ArchiverRun& run, ArchiveUpdaterFactory& updaters,
-                        const std::vector<std::string>& added_before = {});
+// Carries out `run`, writing its lines on `output`. Fails when the run
+// failed, after saying why and what became of the archive: as it was, or,
+// when `added_before` names the files that earlier runs of the same pass
+// added to it, that those were added and this run's change was not made.
+// Names are written decoded from the locale's encoding.
+Status RunBuiltInArchiver(const ArchiverRun& run, ArchiveUpdaterFactory& updaters, ArchiverOutput& output,
+                          const std::vector<std::string>& added_before = {});
 
 }  // namespace tavro

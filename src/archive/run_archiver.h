@@ -1,6 +1,6 @@
 #pragma once
 // The last step of a pass: the archiver runs that add the description files
-// to the chosen archive and set its comment.
+// to the chosen archive and set its comment, on the program's screen.
 //
 // Each run goes to the command interpreter named by COMSPEC when it is set
 // (not empty), with the DOS command line "/CPKZIP.EXE " + tail, the
@@ -11,32 +11,25 @@
 // that succeeds goes straight on.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "archive/archive_updater.h"
+#include "archive/archiver_output.h"
 #include "archive/archiver_run.h"
 #include "state/program_state.h"
-#include "ui/toolkit.h"
+#include "state/status.h"
 
 namespace tavro {
 
 inline constexpr std::string_view kPressAnyKey = "Press any key to continue . . .";
 
-// How the screen stands as a run begins, for a run handed to the command
-// interpreter, which writes on the terminal's own screen rather than on the
-// program's: whether the screen has been cleared since the last run, and
-// the line the program wrote at its top since (the comment run's tail).
-struct RunScreen {
-  bool cleared = false;
-  std::string top_line;
-};
-
 // Runs one child (or the built-in archiver) for `run`, then waits for a key
 // when it failed; what follows starts on the line after the prompt.
 // `added_before`: the files earlier runs of the pass added, which a failure
-// of the built-in archiver names. Returns whether the run succeeded.
-bool RunArchiverCommand(ui::Toolkit& toolkit, const ArchiverRun& run, ArchiveUpdaterFactory& updaters,
-                        const RunScreen& screen, const std::vector<std::string>& added_before = {});
+// of the built-in archiver names. Returns how the run went.
+Status RunArchiverCommand(const ArchiverRun& run, ArchiveUpdaterFactory& updaters, ArchiverScreen& screen,
+                          const RunScreen& run_screen, const std::vector<std::string>& added_before = {});
 
 // Does nothing while ProcessAborted is 1. Otherwise hides the mouse
 // pointer, clears the screen, adds FILE_ID.DIZ (UseDizFormat) and DESC.SDI
@@ -45,8 +38,6 @@ bool RunArchiverCommand(ui::Toolkit& toolkit, const ArchiverRun& run, ArchiveUpd
 // beeps. A description that is empty or the untouched prompt alone is not
 // added: lines say why, a key press is waited for, and no add run is made,
 // by either archiver; the comment run follows all the same.
-void RunArchiver(ui::Toolkit& toolkit, ProgramState& state, ArchiveUpdaterFactory& updaters);
-// The same with the program's ZIP update engine behind the built-in archiver.
-void RunArchiver(ui::Toolkit& toolkit, ProgramState& state);
+void RunArchiver(const ProgramState& state, ArchiverScreen& screen, ArchiveUpdaterFactory& updaters);
 
 }  // namespace tavro

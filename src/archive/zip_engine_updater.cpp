@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "archive/run_archiver.h"
 #include "archive/zip/zip_file_ops.h"
 #include "archive/zip/zip_update.h"
 
@@ -49,11 +48,6 @@ ZipEngineUpdaterFactory::~ZipEngineUpdaterFactory() = default;
 
 std::unique_ptr<ArchiveUpdater> ZipEngineUpdaterFactory::Create(std::string archive_path) {
   return std::make_unique<ZipEngineUpdater>(std::move(archive_path), sweep_.get());
-}
-
-void RunArchiver(ui::Toolkit& toolkit, ProgramState& state) {
-  ZipEngineUpdaterFactory engine;
-  RunArchiver(toolkit, state, engine);
 }
 
 }  // namespace tavro

@@ -13,6 +13,7 @@
 
 #include "archive/archiver_fake_updater.h"
 #include "archive/run_archiver.h"
+#include "screens/archiver_screen.h"
 #include "state/program_state.h"
 #include "support/scratch_directory.h"
 #include "support/scripted_console.h"
@@ -46,7 +47,7 @@ inline constexpr char kComment[] = "\x1b[1;33mDemo BBS\x1b[0m\r\n\xc9\xcd\xbb\r\
 
 class ArchiverFixture : public ::testing::Test {
  protected:
-  ArchiverFixture() : toolkit(console) {
+  ArchiverFixture() : toolkit(console), screen(toolkit) {
     ::unsetenv("COMSPEC");
     ::setenv("DIZCMT", "comment.txt", 1);
     ScratchDirectory::Put("FILE_ID.DIZ", kDiz);
@@ -100,6 +101,7 @@ class ArchiverFixture : public ::testing::Test {
   ScratchDirectory dir;
   platform::ScriptedConsole console;
   ui::Toolkit toolkit;
+  ToolkitArchiverScreen screen;  // the archiver's output on the toolkit
   FakeUpdaterFactory engine;
   ProgramState state;
 };

@@ -37,7 +37,7 @@ class BuiltInArchiver : public testing::ArchiverFixture {
 };
 
 TEST_F(BuiltInArchiver, AddsToANewArchiveNamedWithoutExtension) {
-  EXPECT_TRUE(RunBuiltInArchiver(toolkit, Add("my files;$(x) demo", "FILE_ID.DIZ"), engine));
+  EXPECT_TRUE(RunBuiltInArchiver(Add("my files;$(x) demo", "FILE_ID.DIZ"), engine, screen));
   EXPECT_EQ(engine.log, (std::vector<std::string>{"create my files;$(x) demo.zip", "put FILE_ID.DIZ FILE_ID.DIZ",
                                                   "commit my files;$(x) demo.zip"}));
   EXPECT_EQ(Rows(), (std::vector<std::string>{"Creating ZIP: my files;$(x) demo.zip", "  Adding: FILE_ID.DIZ"}));
@@ -46,11 +46,11 @@ TEST_F(BuiltInArchiver, AddsToANewArchiveNamedWithoutExtension) {
 TEST_F(BuiltInArchiver, NamesAreDrawnDecodedAndOpenedAsTheirBytes) {
   const std::string before = std::setlocale(LC_CTYPE, nullptr);
   ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
-  const bool added = RunBuiltInArchiver(toolkit,
-                                        Add("\xC3\x9C"
+  const bool added = RunBuiltInArchiver(Add("\xC3\x9C"
                                             "BER.ZIP",
                                             "FILE_ID.DIZ"),
-                                        engine);
+                                        engine, screen)
+                         .ok();
   std::setlocale(LC_CTYPE, before.c_str());
   EXPECT_TRUE(added);
   EXPECT_EQ(engine.log.front(),
@@ -63,7 +63,7 @@ TEST_F(BuiltInArchiver, NamesAreDrawnDecodedAndOpenedAsTheirBytes) {
 
 TEST_F(BuiltInArchiver, ReplacesAnEntryOfAnyCaseInAnExistingArchive) {
   ExistingArchive("DEMO.ZIP", {{"README.TXT", "r"}, {"file_id.diz", "old"}});
-  EXPECT_TRUE(RunBuiltInArchiver(toolkit, Add("DEMO.ZIP", "FILE_ID.DIZ"), engine));
+  EXPECT_TRUE(RunBuiltInArchiver(Add("DEMO.ZIP", "FILE_ID.DIZ"), engine, screen));
   EXPECT_EQ(Rows(), (std::vector<std::string>{"Updating ZIP: DEMO.ZIP", "  Replacing: FILE_ID.DIZ"}));
   EXPECT_EQ(engine.archives["DEMO.ZIP"].entries,
             (FakeArchiveEntries{{"README.TXT", "r"}, {"FILE_ID.DIZ", testing::kDiz}}));
@@ -72,12 +72,12 @@ TEST_F(BuiltInArchiver, ReplacesAnEntryOfAnyCaseInAnExistingArchive) {
 TEST_F(BuiltInArchiver, TheDescriptionFileIsFoundWithoutRegardToCase) {
   std::filesystem::remove("FILE_ID.DIZ");
   ScratchDirectory::Put("file_id.diz", "lower\r\n");
-  EXPECT_TRUE(RunBuiltInArchiver(toolkit, Add("DEMO.ZIP", "FILE_ID.DIZ"), engine));
+  EXPECT_TRUE(RunBuiltInArchiver(Add("DEMO.ZIP", "FILE_ID.DIZ"), engine, screen));
   EXPECT_EQ(engine.log[1], "put FILE_ID.DIZ file_id.diz") << "stored under the run's name";
 }
 
 TEST_F(BuiltInArchiver, AuthenticityIsNotAvailableButTheFileIsAdded) {
-  EXPECT_TRUE(RunBuiltInArchiver(toolkit, Add("DEMO.ZIP", "DESC.SDI", true), engine));
+  EXPECT_TRUE(RunBuiltInArchiver(Add("DEMO.ZIP", "DESC.SDI", true), engine, screen));
   EXPECT_EQ(Rows(),
             (std::vector<std::string>{"Creating ZIP: DEMO.ZIP",
                                       "  Authenticity verification (-!) is not available here; adding without it.",
@@ -90,7 +90,7 @@ TEST_F(BuiltInArchiver, SetsTheCommentFromTheFileNamedByDizcmt) {
   const std::string longest(kMaxCommentBytes, '\xb1');
   ScratchDirectory::Put("longest.txt", longest);
   ::setenv("DIZCMT", "longest.txt", 1);
-  EXPECT_TRUE(RunBuiltInArchiver(toolkit, Comment("DEMO.ZIP"), engine));
+  EXPECT_TRUE(RunBuiltInArchiver(Comment("DEMO.ZIP"), engine, screen));
   EXPECT_EQ(engine.archives["DEMO.ZIP"].comment, longest);
   EXPECT_EQ(Rows(),
             (std::vector<std::string>{"Commenting ZIP: DEMO.ZIP", "  Comment set from longest.txt (65535 bytes)."}));
@@ -116,7 +116,7 @@ TEST_P(BuiltInCommentFailures, AreReportedAndChangeNothing) {
   } else {
     ::unsetenv("DIZCMT");
   }
-  EXPECT_FALSE(RunBuiltInArchiver(toolkit, Comment("DEMO.ZIP"), engine));
+  EXPECT_FALSE(RunBuiltInArchiver(Comment("DEMO.ZIP"), engine, screen));
   std::vector<std::string> expected{"Commenting ZIP: DEMO.ZIP", c.error_line};
   if (c.archive_exists) expected.push_back("  DEMO.ZIP was left as it was.");
   EXPECT_EQ(Rows(), expected);
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BuiltInArchiver, EngineRefusalsAreReportedWithTheArchiveUnchanged) {
   ExistingArchive("NOTES.ZIP", {{"FILE_ID.DIZ", "old"}});
   engine.fail_open[0] = "NOTES.ZIP is not a ZIP archive (no end of central directory record)";
-  EXPECT_FALSE(RunBuiltInArchiver(toolkit, Add("NOTES.ZIP", "FILE_ID.DIZ"), engine));
+  EXPECT_FALSE(RunBuiltInArchiver(Add("NOTES.ZIP", "FILE_ID.DIZ"), engine, screen));
   EXPECT_EQ(Rows(),
             (std::vector<std::string>{"Updating ZIP: NOTES.ZIP",
                                       "  Error: NOTES.ZIP is not a ZIP archive (no end of central directory record)",
@@ -151,7 +151,7 @@ TEST_F(BuiltInArchiver, EngineRefusalsAreReportedWithTheArchiveUnchanged) {
   console.ClearLog();
   toolkit.ClearScreen();
   engine.fail_commit[1] = "cannot write beside NEW.ZIP: Permission denied";
-  EXPECT_FALSE(RunBuiltInArchiver(toolkit, Add("NEW.ZIP", "DESC.SDI"), engine));
+  EXPECT_FALSE(RunBuiltInArchiver(Add("NEW.ZIP", "DESC.SDI"), engine, screen));
   EXPECT_EQ(Rows(), (std::vector<std::string>{"Creating ZIP: NEW.ZIP",
                                               "  Error: cannot write beside NEW.ZIP: Permission denied",
                                               "  NEW.ZIP was not created."}));
@@ -160,7 +160,7 @@ TEST_F(BuiltInArchiver, EngineRefusalsAreReportedWithTheArchiveUnchanged) {
 
 TEST_F(BuiltInArchiver, AMissingDescriptionFileIsReported) {
   std::filesystem::remove("DESC.SDI");
-  EXPECT_FALSE(RunBuiltInArchiver(toolkit, Add("DEMO.ZIP", "DESC.SDI"), engine));
+  EXPECT_FALSE(RunBuiltInArchiver(Add("DEMO.ZIP", "DESC.SDI"), engine, screen));
   EXPECT_EQ(Rows(),
             (std::vector<std::string>{"Creating ZIP: DEMO.ZIP", "  Error: DESC.SDI is not in the current directory.",
                                       "  DEMO.ZIP was not created."}));

@@ -462,6 +462,14 @@ class BatchAddWithCommandInterpreter(ScratchTest):
         outcome = self.run_here("add", "--create", "--diz", "desc.txt", fits, COMSPEC=self.interpreter)
         self.assertEqual((outcome.status, outcome.out), (0, [f"{fits}.zip: created with FILE_ID.DIZ"]))
 
+    def test_an_interpreter_that_cannot_start_stops_that_archive(self):
+        self.write("GAME.ZIP", b"")
+        missing = os.path.join(self.dir, "none", "COMMAND.COM")
+        outcome = self.run_here("add", "--diz", "desc.txt", "--comment", "comment.ans", "GAME.ZIP", COMSPEC=missing)
+        self.assertEqual((outcome.status, outcome.out), (1, []))
+        # One error: the comment run is not tried after the add run failed.
+        self.assertEqual(outcome.err, [f"tavro: GAME.ZIP: cannot start {missing}: No such file or directory"])
+
     def test_dry_run_shows_the_command_lines(self):
         self.write("GAME.ZIP", b"")
         outcome = self.run_here("add", "--dry-run", "--sdi", "desc.txt", "GAME.ZIP", COMSPEC=self.interpreter)

@@ -1,0 +1,38 @@
+#include "archive/interpreter_run.h"
+
+#include <cstdlib>
+
+namespace tavro {
+
+std::string CommandInterpreter() {
+  const char* comspec = std::getenv(std::string(kInterpreterVariable).c_str());
+  return comspec == nullptr ? std::string() : std::string(comspec);
+}
+
+Status RunThroughInterpreter(const std::string& interpreter, const ArchiverRun& run, ArchiverOutput& output) {
+  InterpreterFailure failure;
+  failure.interpreter = interpreter;
+  const Result<std::string> command_line = CheckedDosCommandLine(run);
+  if (!command_line) {
+    failure.kind = InterpreterFailure::Kind::kNotRun;
+    failure.reason = command_line.status().message();
+    output.InterpreterFailed(failure);
+    return Status::Fail("not run: " + failure.reason);
+  }
+  failure.command_line = command_line.value();
+  const Result<platform::ChildOutcome> outcome = output.RunChild(interpreter, failure.command_line);
+  if (!outcome) {
+    failure.kind = InterpreterFailure::Kind::kCannotStart;
+    failure.reason = outcome.status().message();
+    output.InterpreterFailed(failure);
+    return Status::Fail("cannot start " + interpreter + ": " + failure.reason, outcome.status().error_number());
+  }
+  if (outcome->Succeeded()) return Status::Ok();
+  failure.kind = InterpreterFailure::Kind::kEnded;
+  failure.outcome = outcome.value();
+  output.InterpreterFailed(failure);
+  return Status::Fail("the archiver run '" + failure.command_line + "' ended with " +
+                      platform::DescribeOutcome(failure.outcome));
+}
+
+}  // namespace tavro
