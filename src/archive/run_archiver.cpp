@@ -46,7 +46,6 @@ Status RunArchiverCommand(const ArchiverRun& run, ArchiveUpdaterFactory& updater
 }
 
 void RunArchiver(const ProgramState& state, ArchiverScreen& screen, ArchiveUpdaterFactory& updaters) {
-  if (state.ProcessAborted == 1) return;
   const ProcessOptionFlags& options = state.ProcessOptions;
 
   screen.BeginRuns();

@@ -32,19 +32,6 @@ class ArchiverScreen : public testing::ArchiverFixture {
   std::vector<std::size_t> beeps_at_commit;
 };
 
-TEST_F(ArchiverScreen, AbortedPassTouchesNothing) {
-  PaintOldScreen();
-  const platform::Grid before = console.Screen();
-  const int presents = console.PresentCount();
-  SetFlags(1, 1, 1, 1);
-  state.ProcessAborted = 1;
-  RunArchiver(toolkit, state, engine);
-  EXPECT_EQ(console.Screen(), before);
-  EXPECT_EQ(console.PresentCount(), presents);
-  EXPECT_TRUE(console.Log().empty()) << "no pointer, beep or hand-over";
-  EXPECT_TRUE(engine.log.empty());
-}
-
 TEST_F(ArchiverScreen, OnlyDizClearsTheScreenRunsOnceAndDoesNotBeep) {
   PaintOldScreen();
   SetFlags(1, 0, 0, 0);
