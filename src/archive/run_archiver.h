@@ -32,12 +32,13 @@ Status RunArchiverCommand(const ArchiverRun& run, ArchiveUpdaterFactory& updater
                           const RunScreen& run_screen, const std::vector<std::string>& added_before = {});
 
 // The archiver's part of a pass (the processing loop calls it only when the
-// user went on to Process): hides the mouse pointer, clears the screen,
-// adds FILE_ID.DIZ (UseDizFormat) and DESC.SDI (UseSdiFormat) to
-// ZipFileName, and for UseZipComment clears the screen again, writes the comment run's tail on the top line, sets the comment and
-// beeps. A description that is empty or the untouched prompt alone is not
-// added: lines say why, a key press is waited for, and no add run is made,
-// by either archiver; the comment run follows all the same.
+// user went on to Process): hides the mouse pointer, clears the screen, adds
+// FILE_ID.DIZ (UseDizFormat) and DESC.SDI (UseSdiFormat) to ZipFileName, and
+// for UseZipComment clears the screen again, writes the comment run's tail on
+// the top line, sets the comment and beeps. A description that is empty or
+// the untouched prompt alone is not added: lines say why, a key press is
+// waited for, and no add run is made, by either archiver; the comment run
+// follows all the same.
 void RunArchiver(const ProgramState& state, ArchiverScreen& screen, ArchiveUpdaterFactory& updaters);
 
 }  // namespace tavro
