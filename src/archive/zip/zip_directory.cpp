@@ -140,9 +140,10 @@ class HeaderReader {
     return false;
   }
 
-  Status Read(std::uint64_t offset, std::size_t length, char* out) {
+  // Fetch, then the bytes themselves, valid until the next fetch.
+  Status View(std::uint64_t offset, std::size_t length, std::string_view* out) {
     Status status = Fetch(offset, length);
-    if (status) std::memcpy(out, buffer_.data() + (offset - start_), length);
+    if (status) *out = std::string_view(buffer_).substr(static_cast<std::size_t>(offset - start_), length);
     return status;
   }
 
@@ -200,9 +201,11 @@ Status ReadZip64Field(std::string_view record, std::size_t extra_begin, std::siz
   return Damaged("entry " + PrintableName(name) + " lacks its ZIP64 field");
 }
 
-Status ParseCentralDirectory(Directory* dir, std::uint64_t count, std::uint64_t limit) {
+// `*in_file_order` tells whether the records list their entries by position.
+Status ParseCentralDirectory(Directory* dir, std::uint64_t count, std::uint64_t limit, bool* in_file_order) {
   const std::string_view cd = dir->central;
   std::size_t at = 0;
+  *in_file_order = true;
   dir->entries.reserve(static_cast<std::size_t>(count));
   PreferHugePages(dir->entries.data(), dir->entries.capacity() * sizeof(CentralEntry));
   for (std::uint64_t i = 0; i < count; ++i) {
@@ -247,6 +250,7 @@ Status ParseCentralDirectory(Directory* dir, std::uint64_t count, std::uint64_t 
       return Damaged("entry " + PrintableName(name) + " points outside the archive");
     }
     e.local_offset = stored_offset + dir->offset_shift;
+    if (!dir->entries.empty() && e.local_offset < dir->entries.back().local_offset) *in_file_order = false;
     dir->entries.push_back(e);
     at += record_size;
   }
@@ -257,14 +261,11 @@ Status ParseCentralDirectory(Directory* dir, std::uint64_t count, std::uint64_t 
 }
 
 // Sorts the entries by position, gives each its extent and, when asked,
-// checks each local header against its directory record.
-Status CheckEntries(ByteSource& source, LocalHeaders local_headers, Directory* dir) {
-  // Most archives list their entries in file order already, and then need
-  // no list of positions.
+// checks each local header against its directory record. Most archives
+// list their entries in file order already (`in_order`), and then need no
+// list of positions.
+Status CheckEntries(ByteSource& source, LocalHeaders local_headers, bool in_order, Directory* dir) {
   std::vector<CentralEntry>& entries = dir->entries;
-  const bool in_order =
-      std::is_sorted(entries.begin(), entries.end(),
-                     [](const CentralEntry& a, const CentralEntry& b) { return a.local_offset < b.local_offset; });
   std::vector<std::size_t> sorted;
   if (!in_order) {
     sorted.resize(entries.size());
@@ -293,8 +294,8 @@ Status CheckEntries(ByteSource& source, LocalHeaders local_headers, Directory* d
 
   HeaderReader reader(source);
   Status status;
-  std::string header(kLocalHeaderSize, '\0');
-  std::string local_name;
+  std::string_view header;
+  std::string_view local_name;
   // A header and the name after it, as the directory record expects them.
   auto header_end = [](const CentralEntry& e) {
     return std::min(e.local_offset + kLocalHeaderSize + e.name_size, e.extent_end);
@@ -337,7 +338,7 @@ Status CheckEntries(ByteSource& source, LocalHeaders local_headers, Directory* d
         if (!status) return ReadFailure(status);
       }
     }
-    status = reader.Read(e.local_offset, kLocalHeaderSize, header.data());
+    status = reader.View(e.local_offset, kLocalHeaderSize, &header);
     if (!status) return ReadFailure(status);
     if (Load32(header, 0) != kLocalHeaderSignature) {
       return Damaged("no local header where the directory puts entry " + PrintableName(name));
@@ -348,8 +349,7 @@ Status CheckEntries(ByteSource& source, LocalHeaders local_headers, Directory* d
     std::uint64_t need = name_size + extra_size;
     bool fits = need <= room;
     if (fits) {
-      local_name.resize(name_size);
-      status = reader.Read(e.local_offset + kLocalHeaderSize, local_name.size(), local_name.data());
+      status = reader.View(e.local_offset + kLocalHeaderSize, static_cast<std::size_t>(name_size), &local_name);
       if (!status) return ReadFailure(status);
       if (local_name != name) {
         return Damaged("the local header of entry " + PrintableName(name) + " names another file");
@@ -466,8 +466,9 @@ Status ParseFromEnd(ByteSource& source, std::string_view end_record, std::uint64
   status = source.ReadAt(dir.central_offset, dir.central.size(), dir.central.data());
   if (!status) return ReadFailure(status);
   *directory_found = count == 0 || Load32(dir.central, 0) == kCentralHeaderSignature;
-  status = ParseCentralDirectory(&dir, count, dir.central_offset);
-  if (status) status = CheckEntries(source, local_headers, &dir);
+  bool in_file_order = true;
+  status = ParseCentralDirectory(&dir, count, dir.central_offset, &in_file_order);
+  if (status) status = CheckEntries(source, local_headers, in_file_order, &dir);
   return status;
 }
 

@@ -322,10 +322,20 @@ Status CheckWrittenArchive(int fd, std::uint64_t size, std::uint64_t central_off
 class CentralWriter {
  public:
   CentralWriter(int fd, std::uint64_t at) : fd_(fd), start_(at), at_(at) {}
-  Status Add(std::string_view record) {
-    buffer_ += record;
-    ++count_;
-    return buffer_.size() >= kFlushSize ? Flush() : Status::Ok();
+  Status Add(std::string_view record) { return AddRecords(record, 1); }
+  // `count` records that stand together in `bytes`; a large run is written
+  // as it is, without a copy.
+  Status AddRecords(std::string_view bytes, std::uint64_t count) {
+    count_ += count;
+    if (bytes.size() < kFlushSize) {
+      buffer_ += bytes;
+      return buffer_.size() >= kFlushSize ? Flush() : Status::Ok();
+    }
+    Status status = Flush();
+    if (!status) return status;
+    status = PwriteAll(fd_, at_, bytes.data(), bytes.size());
+    at_ += bytes.size();
+    return status;
   }
   Status Flush() {
     Status status = PwriteAll(fd_, at_, buffer_.data(), buffer_.size());
@@ -515,16 +525,48 @@ Status CommitJob::WriteDirectory() {
   const int out = temp_.Fd();
   CentralWriter central(out, pos_);
   std::string record;
+  // The records of entries that keep their offsets are written as the old
+  // directory holds them, each run of them in one piece.
+  std::size_t run_begin = 0;
+  std::size_t run_size = 0;
+  std::uint64_t run_count = 0;
+  auto end_run = [&] {
+    Status status = central.AddRecords(std::string_view(dir_.central).substr(run_begin, run_size), run_count);
+    kept_ += run_count;
+    run_size = 0;
+    run_count = 0;
+    return status;
+  };
   for (std::size_t i = 0; i < dir_.entries.size(); ++i) {
     if (replaced_[i]) continue;
     const CentralEntry& e = dir_.entries[i];
-    if (!MovedCentralRecord(dir_.Record(e), e, MovedTo(e.local_offset), &record)) {
+    const std::uint64_t new_offset = MovedTo(e.local_offset);
+    // The record holds the offset as stored, before any shift was corrected.
+    if (new_offset == e.local_offset - dir_.offset_shift) {
+      if (run_count > 0 && run_begin + run_size != e.record_offset) {
+        Status status = end_run();
+        if (!status) return WriteFailed(status);
+      }
+      if (run_count == 0) run_begin = e.record_offset;
+      run_size += e.record_size;
+      ++run_count;
+      continue;
+    }
+    if (run_count > 0) {
+      Status status = end_run();
+      if (!status) return WriteFailed(status);
+    }
+    if (!MovedCentralRecord(dir_.Record(e), e, new_offset, &record)) {
       return Status::Fail("cannot update " + shown_ + ": the directory record of " + PrintableName(dir_.Name(e)) +
                           " has no room for a ZIP64 offset" + unchanged_);
     }
     Status status = central.Add(record);
     if (!status) return WriteFailed(status);
     ++kept_;
+  }
+  if (run_count > 0) {
+    Status status = end_run();
+    if (!status) return WriteFailed(status);
   }
   for (const NewEntry& e : added_) {
     Status status = central.Add(CentralRecord(e));
@@ -541,6 +583,10 @@ Status CommitJob::WriteDirectory() {
   if (!status) return WriteFailed(status);
   pos_ += end_records.size();
   if (::ftruncate(out, static_cast<off_t>(pos_)) != 0) return WriteFailed(SystemFailure(errno));
+  // The directory goes to the disk while it is read back and checked, so the
+  // flush that follows has less to wait for.
+  ::sync_file_range(out, static_cast<off_t>(central_start_), static_cast<off_t>(pos_ - central_start_),
+                    SYNC_FILE_RANGE_WRITE);
   return Status::Ok();
 }
 

@@ -94,6 +94,15 @@ constexpr char kPythonZip64Everywhere[] =
     "with zipfile.ZipFile(\"../old.zip\", \"w\", zipfile.ZIP_DEFLATED) as z:\n"
     "    for name in [\"a.txt\", \"FILE_ID.DIZ\", \"b.bin\", \"c.txt\"]: z.write(name)'";
 
+// The central directory lists the entries backwards, so the one replaced in
+// the middle moves the records of some entries and leaves others as they are.
+constexpr char kPythonDirectoryBackwards[] =
+    "python3 -c 'import zipfile\n"
+    "z = zipfile.ZipFile(\"../old.zip\", \"w\", zipfile.ZIP_DEFLATED)\n"
+    "for name in [\"a.txt\", \"file_id.diz\", \"b.bin\", \"c.txt\"]: z.write(name)\n"
+    "z.filelist.reverse()\n"
+    "z.close()'";
+
 constexpr char kPythonManyEntries[] =
     "python3 -c 'import zipfile\n"
     "with zipfile.ZipFile(\"../old.zip\", \"w\") as z:\n"
@@ -120,6 +129,8 @@ const ToolCase kToolCases[] = {
      EntryAction::kReplaced, false},
     {"Python, ZIP64 records everywhere, entry in the middle replaced", kPythonZip64Everywhere, EntryAction::kReplaced,
      false},
+    {"Python, directory listed backwards, entry in the middle replaced", kPythonDirectoryBackwards,
+     EntryAction::kReplaced, false},
     {"Python, 66,000 entries (ZIP64 count)", kPythonManyEntries, EntryAction::kAdded, false},
 };
 
