@@ -53,9 +53,49 @@ void FileSource::WillRead(std::uint64_t offset, std::size_t length) {
   (void)::posix_fadvise(fd_, static_cast<off_t>(offset), static_cast<off_t>(length), POSIX_FADV_WILLNEED);
 }
 
+namespace {
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+// Under AddressSanitizer every block comes from the heap, whose bounds it checks.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAVRO_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(TAVRO_ADDRESS_SANITIZER)
+constexpr std::size_t kSmallestMappedBlock = static_cast<std::size_t>(-1);
+#else
+constexpr std::size_t kSmallestMappedBlock = std::size_t{256} << 10;
+#endif
+std::size_t MappedSize(std::size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
+}  // namespace
+
+void* AllocateDirectoryBlock(std::size_t bytes) {
+  if (bytes < kSmallestMappedBlock) return ::operator new(bytes);
+  const std::size_t size = MappedSize(bytes);
+  // Mapped one huge page larger, and the ends cut off to the alignment.
+  void* mapped = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  const auto begin = reinterpret_cast<std::uintptr_t>(mapped);
+  const auto aligned = (begin + kHugePage - 1) & ~(std::uintptr_t{kHugePage} - 1);
+  if (aligned > begin) ::munmap(mapped, aligned - begin);
+  const std::size_t after = (begin + size + kHugePage) - (aligned + size);
+  if (after > 0) ::munmap(reinterpret_cast<void*>(aligned + size), after);
+  // Speed only: without huge pages the block works all the same.
+  (void)::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+  return reinterpret_cast<void*>(aligned);
+}
+
+void FreeDirectoryBlock(void* block, std::size_t bytes) noexcept {
+  if (bytes < kSmallestMappedBlock) {
+    ::operator delete(block);
+  } else {
+    ::munmap(block, MappedSize(bytes));
+  }
+}
+
 void Directory::Clear() {
-  std::string central_bytes = std::move(central);
-  std::vector<CentralEntry> entry_list = std::move(entries);
+  auto central_bytes = std::move(central);
+  auto entry_list = std::move(entries);
   central_bytes.clear();
   entry_list.clear();
   *this = Directory{};
@@ -82,16 +122,6 @@ std::string PrintableName(std::string_view name) {
 }
 
 namespace {
-
-// Asks for huge pages under the 2 MiB-aligned part of a large buffer that is
-// not yet touched: the directory of 100,000 entries then costs a handful of
-// page faults instead of thousands. Speed only; a refusal changes nothing.
-void PreferHugePages(void* buffer, std::size_t size) {
-  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-  const auto begin = (reinterpret_cast<std::uintptr_t>(buffer) + kHugePage - 1) & ~(kHugePage - 1);
-  const auto end = (reinterpret_cast<std::uintptr_t>(buffer) + size) & ~(kHugePage - 1);
-  if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
 
 // Far beyond any real archive (millions of entries); a damaged end record
 // must not make the reader allocate gigabytes.
@@ -149,7 +179,7 @@ class HeaderReader {
 
  private:
   ByteSource& source_;
-  std::string buffer_;
+  DirectoryBytes buffer_;
   std::uint64_t start_ = 0;
 };
 
@@ -207,7 +237,6 @@ Status ParseCentralDirectory(Directory* dir, std::uint64_t count, std::uint64_t 
   std::size_t at = 0;
   *in_file_order = true;
   dir->entries.reserve(static_cast<std::size_t>(count));
-  PreferHugePages(dir->entries.data(), dir->entries.capacity() * sizeof(CentralEntry));
   for (std::uint64_t i = 0; i < count; ++i) {
     auto number = [i] { return std::to_string(i + 1); };
     if (cd.size() - at < kCentralHeaderSize) {
@@ -265,7 +294,7 @@ Status ParseCentralDirectory(Directory* dir, std::uint64_t count, std::uint64_t 
 // list their entries in file order already (`in_order`), and then need no
 // list of positions.
 Status CheckEntries(ByteSource& source, LocalHeaders local_headers, bool in_order, Directory* dir) {
-  std::vector<CentralEntry>& entries = dir->entries;
+  auto& entries = dir->entries;
   std::vector<std::size_t> sorted;
   if (!in_order) {
     sorted.resize(entries.size());
@@ -461,7 +490,6 @@ Status ParseFromEnd(ByteSource& source, std::string_view end_record, std::uint64
     return Status::Fail("the central directory is too large to be read (" + std::to_string(central_size) + " bytes)");
   }
   dir.central.reserve(static_cast<std::size_t>(central_size));
-  PreferHugePages(dir.central.data(), dir.central.capacity());
   dir.central.resize(static_cast<std::size_t>(central_size));
   status = source.ReadAt(dir.central_offset, dir.central.size(), dir.central.data());
   if (!status) return ReadFailure(status);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,34 @@ class FileSource final : public ByteSource {
   std::uint64_t size_;
 };
 
+// Where the directory's large buffers live. A block of 256 KiB or more is
+// mapped on its own, aligned to 2 MiB and rounded up to it, and asked to be
+// backed by huge pages: a directory of 100,000 entries then takes a handful
+// of page faults. (A large block from the heap has unaligned ends, which
+// stay in 4 KiB pages, a fault each, over a thousand for such a directory.)
+// Smaller blocks come from the heap.
+void* AllocateDirectoryBlock(std::size_t bytes);
+void FreeDirectoryBlock(void* block, std::size_t bytes) noexcept;
+
+template <class T>
+struct DirectoryAllocator {
+  using value_type = T;
+  DirectoryAllocator() = default;
+  template <class U>
+  DirectoryAllocator(const DirectoryAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) {
+    if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+    return static_cast<T*>(AllocateDirectoryBlock(n * sizeof(T)));
+  }
+  void deallocate(T* p, std::size_t n) noexcept { FreeDirectoryBlock(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const DirectoryAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
+using DirectoryBytes = std::basic_string<char, std::char_traits<char>, DirectoryAllocator<char>>;
+
 // One record of the central directory. Positions are in the file, prefix
 // data included, whatever the archive stores.
 //
@@ -85,9 +114,9 @@ struct Directory {
   // Added to every stored offset to get a file position: the size of data put
   // in front of an archive whose offsets were not adjusted for it.
   std::uint64_t offset_shift = 0;
-  std::uint64_t central_offset = 0;   // file position of the central directory
-  std::string central;                // the central directory's bytes
-  std::vector<CentralEntry> entries;  // in directory order
+  std::uint64_t central_offset = 0;                                     // file position of the central directory
+  DirectoryBytes central;                                               // the central directory's bytes
+  std::vector<CentralEntry, DirectoryAllocator<CentralEntry>> entries;  // in directory order
   std::string comment;
   bool has_zip64_end = false;
   std::uint64_t end_offset = 0;  // position of the end record
