@@ -114,9 +114,10 @@ struct Directory {
   // Added to every stored offset to get a file position: the size of data put
   // in front of an archive whose offsets were not adjusted for it.
   std::uint64_t offset_shift = 0;
-  std::uint64_t central_offset = 0;                                     // file position of the central directory
-  DirectoryBytes central;                                               // the central directory's bytes
-  std::vector<CentralEntry, DirectoryAllocator<CentralEntry>> entries;  // in directory order
+  std::uint64_t central_offset = 0;  // file position of the central directory
+  DirectoryBytes central;            // the central directory's bytes
+  // In directory order.
+  std::vector<CentralEntry, DirectoryAllocator<CentralEntry>> entries;
   std::string comment;
   bool has_zip64_end = false;
   std::uint64_t end_offset = 0;  // position of the end record
