@@ -8,7 +8,8 @@ taken pair by pair:
 - 1 GiB in 10,000 stored entries against `cp` + sync and `zip` + sync;
 - the same on an XFS file system with reflink, made on a loop device in a
   file under DIR (needs root, mkfs.xfs and losetup; skipped with a message
-  otherwise), against `cp --reflink=always` + sync;
+  otherwise), against `cp --reflink=always` + sync: once on the clone the
+  last update left, once on an archive just written and flushed;
 - the batch mode over 100 archives in a directory of 100 files and in one
   of 10,000 files.
 
@@ -52,14 +53,20 @@ def spread(values):
     return "%8.1f %8.1f %8.1f" % (min(values), statistics.median(values), max(values))
 
 
-def side_by_side(title, a, b, cwd, runs):
-    """A and B in turn after one warm-up each; times in ms, ratios pair by pair."""
-    run(a, cwd)
-    run(b, cwd)
+def side_by_side(title, a, b, cwd, runs, before=None):
+    """A and B in turn after one warm-up each; times in ms, ratios pair by pair.
+    BEFORE, if given, runs untimed before every run of either."""
+    def timed(command):
+        if before is not None:
+            subprocess.run(before, cwd=cwd, check=True)
+        return run(command, cwd)
+
+    timed(a)
+    timed(b)
     ta, tb = [], []
     for _ in range(runs):
-        ta.append(run(a, cwd) * 1000)
-        tb.append(run(b, cwd) * 1000)
+        ta.append(timed(a) * 1000)
+        tb.append(timed(b) * 1000)
     ratios = [x / y for x, y in zip(ta, tb)]
     print("%-58s A %s | B %s | A/B %5.2f %5.2f %5.2f" % (title, spread(ta), spread(tb), min(ratios),
                                                           statistics.median(ratios), max(ratios)))
@@ -139,8 +146,14 @@ def main():
         shutil.copy(os.path.join(base, "big.zip"), xfs)
         shutil.copy(os.path.join(base, "desc.txt"), xfs)
         os.unlink(os.path.join(base, "big.zip"))
-        side_by_side("XFS reflink, 1 GiB: tavro vs cp --reflink=always + sync", add + ["big.zip"],
-                     ["sh", "-c", "cp --reflink=always big.zip copy.zip && sync copy.zip"], xfs, args.runs)
+        clone = ["sh", "-c", "cp --reflink=always big.zip copy.zip && sync copy.zip"]
+        side_by_side("XFS reflink, 1 GiB: tavro vs cp --reflink=always + sync", add + ["big.zip"], clone, xfs,
+                     args.runs)
+        # The archive as a download leaves it: written whole and flushed, so
+        # its pages are in the cache (the runs above update a clone, whose
+        # cache is cold).
+        side_by_side("XFS reflink, 1 GiB just written: the same", add + ["big.zip"], clone, xfs, args.runs,
+                     before=["sh", "-c", "cp --reflink=never big.zip new.zip && sync new.zip && mv new.zip big.zip"])
     finally:
         if xfs is not None:
             subprocess.run(["umount", xfs], check=False)
