@@ -53,6 +53,15 @@ void TerminalDisplay::SetUp(const GlyphPolicy& glyphs) {
     AppendCapability(insert_character_, tiparm(many, 1));
   }
   ellipsis_shown_ = LocaleForm(kEllipsis).has_value();
+  // The frame writer draws Unicode glyphs only: in other locales (line
+  // drawing from the alternate character set) curses draws the grid. tmux
+  // repeats only ASCII characters; screen may not repeat at all.
+  bool unicode = true;
+  for (int byte = 0; byte < 256; ++byte)
+    unicode = unicode && glyphs[static_cast<std::uint8_t>(byte)].kind == Glyph::Kind::kUnicode;
+  const bool in_screen = std::getenv("STY") != nullptr;
+  frame_.SetUp(std::getenv("TMUX") == nullptr && !in_screen, !in_screen, colour_mode_ != ColourMode::kMonochrome);
+  frame_mode_ = unicode && frame_.usable();
   start_columns_ = COLS;
   start_rows_ = LINES;
 }
@@ -112,6 +121,11 @@ bool TerminalDisplay::ApplySize(bool force) {
   }
   laid_out_columns_ = COLS;
   laid_out_rows_ = LINES;
+  if (frame_mode_) {
+    std::string bytes;
+    frame_.NormalAttributes(bytes);  // curses writes next
+    WriteAll(bytes);
+  }
   too_small_ = COLS < kScreenColumns || LINES < kFewestRows;
   shown_rows_ = std::min(LINES, kScreenRows);
   origin_x_ = too_small_ ? 0 : (COLS - kScreenColumns) / 2;
@@ -128,12 +142,24 @@ bool TerminalDisplay::ApplySize(bool force) {
   clearok(curscr, TRUE);
   if (too_small_) {
     DrawNotice();
-  } else {
+  } else if (!frame_mode_) {
     if (have_grid_) DrawGrid();  // before the first Present the screen stays clear
     cursor_pending_ = true;
     PlaceCursor();
+  } else {
+    leaveok(stdscr, TRUE);  // the frame writer places the cursor
   }
   Refresh();
+  if (frame_mode_ && !too_small_) {
+    // Curses has cleared the terminal; the grid is drawn on the blank screen.
+    frame_.Reset(COLS, LINES, MarginCell());
+    cursor_pending_ = true;
+    if (have_grid_) {
+      DrawFrame();
+    } else {
+      FlushCursor();
+    }
+  }
   return true;
 }
 
@@ -186,16 +212,55 @@ void TerminalDisplay::PlaceCursor() {
     curs_set(visibility);
     visibility_ = visibility;
   }
+  const int column = std::clamp(cursor_column_, 1, kScreenColumns);
+  const int row = std::clamp(cursor_row_, 1, shown_rows_);
+  cursor_column_drawn_ = column;
+  cursor_row_drawn_ = row;
+  if (frame_mode_) return;  // curses' cursor is never moved: it would be moved from where curses thinks it is
   if (visibility == 0) {
     leaveok(stdscr, TRUE);
     return;
   }
   leaveok(stdscr, FALSE);
-  const int column = std::clamp(cursor_column_, 1, kScreenColumns);
-  const int row = std::clamp(cursor_row_, 1, shown_rows_);
-  cursor_column_drawn_ = column;
-  cursor_row_drawn_ = row;
   wmove(stdscr, origin_y_ + row - 1, origin_x_ + column - 1);
+}
+
+FrameCell TerminalDisplay::MarginCell() const {
+  // As ApplySize clears the terminal: grey on black, stated only in 16-colour mode.
+  if (colour_mode_ == ColourMode::kSixteenColours) {
+    const Look& margin = looks_[0x07];
+    return FrameCell{U' ', margin.attributes, margin.pair};
+  }
+  return FrameCell{U' ', A_NORMAL, 0};
+}
+
+void TerminalDisplay::DrawFrame() {
+  frame_cells_.assign(static_cast<std::size_t>(COLS) * static_cast<std::size_t>(LINES), MarginCell());
+  for (int row = 1; row <= shown_rows_; ++row) {
+    FrameCell* line = &frame_cells_[static_cast<std::size_t>((origin_y_ + row - 1) * COLS + origin_x_)];
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const Cell& cell = grid_.at(column, row);
+      const Look& look = looks_[cell.attribute];
+      CursesGlyph glyph = glyphs_[cell.character];
+      if (cell.ellipsis && ellipsis_shown_) glyph = {static_cast<wchar_t>(kEllipsis), A_NORMAL, true};
+      const attr_t attributes = glyph.takes_underline ? look.attributes : look.attributes & ~A_UNDERLINE;
+      line[column - 1] = FrameCell{look.blank ? U' ' : static_cast<char32_t>(glyph.character), attributes, look.pair};
+    }
+  }
+  cursor_pending_ = true;
+  PlaceCursor();
+  std::string bytes;
+  frame_.Update(frame_cells_, visibility_ > 0, origin_x_ + cursor_column_drawn_ - 1, origin_y_ + cursor_row_drawn_ - 1,
+                bytes);
+  WriteAll(bytes);
+  SendShape();
+}
+
+void TerminalDisplay::SendShape() {
+  if (cursor_shape_ != CursorShape::kOff && !too_small_ && shape_sent_ != cursor_shape_) {
+    WriteAll(CursorShapeSequence(cursor_shape_));
+    shape_sent_ = cursor_shape_;
+  }
 }
 
 std::string TerminalDisplay::CursorShapeSequence(CursorShape shape) const {
@@ -218,19 +283,32 @@ void TerminalDisplay::Refresh() {
   have_drawn_ = have_grid_ && !too_small_;
   // Where curses leaves the terminal's cursor: on the placed cell while it shows.
   cursor_known_ = have_drawn_ && visibility_ > 0;
-  if (cursor_shape_ != CursorShape::kOff && !too_small_ && shape_sent_ != cursor_shape_) {
-    WriteAll(CursorShapeSequence(cursor_shape_));
-    shape_sent_ = cursor_shape_;
-  }
+  SendShape();
 }
 
 void TerminalDisplay::FlushCursor() {
   if (too_small_ || !cursor_pending_) return;
   PlaceCursor();
-  Refresh();
+  if (!frame_mode_) {
+    Refresh();
+    return;
+  }
+  std::string bytes;
+  if (visibility_ > 0) {
+    frame_.PlaceCursor(origin_x_ + cursor_column_drawn_ - 1, origin_y_ + cursor_row_drawn_ - 1, bytes);
+  }
+  WriteAll(bytes);
+  SendShape();
 }
 
 void TerminalDisplay::Forget() {
+  if (frame_mode_) {
+    // Curses leaves full-screen mode from the attributes it knows of.
+    std::string bytes;
+    frame_.NormalAttributes(bytes);
+    WriteAll(bytes);
+    frame_.Forget();
+  }
   shape_sent_.reset();
   visibility_ = -1;
   have_drawn_ = false;
@@ -313,6 +391,10 @@ void TerminalDisplay::Keep(const Grid& grid) {
 
 void TerminalDisplay::Draw() {
   if (too_small_) return;
+  if (frame_mode_) {
+    DrawFrame();
+    return;
+  }
   ShiftRowsInPlace();
   DrawGrid();
   cursor_pending_ = true;

@@ -14,6 +14,7 @@
 #include "platform/console.h"
 #include "platform/grid.h"
 #include "platform/terminal/terminal_attributes.h"
+#include "platform/terminal/terminal_frame.h"
 #include "platform/terminal/terminal_glyphs.h"
 #include "platform/terminal/terminal_output.h"
 
@@ -72,7 +73,11 @@ class TerminalDisplay {
   void SetUpColours();
   void DrawNotice();
   void DrawGrid();
+  // The grid as the frame writer draws it: what changed since the last frame.
+  void DrawFrame();
+  FrameCell MarginCell() const;
   void PlaceCursor();
+  void SendShape();
   void ShiftRowsInPlace();
   std::string CursorMove(int from_x, int from_y, int to_x, int to_y) const;
   void Refresh();
@@ -85,6 +90,12 @@ class TerminalDisplay {
   bool ellipsis_shown_ = false;         // the locale has "…" for a cut text's mark
   std::string delete_character_;        // one cell deleted at the cursor (empty: the terminal cannot)
   std::string insert_character_;        // one blank inserted at the cursor
+
+  // Frames written from the grid by the frame writer (a UTF-8 locale on a
+  // terminal it can draw on); otherwise curses draws the grid.
+  bool frame_mode_ = false;
+  FrameWriter frame_;
+  std::vector<FrameCell> frame_cells_;
 
   Grid grid_;
   bool have_grid_ = false;
