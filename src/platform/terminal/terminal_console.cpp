@@ -183,6 +183,8 @@ void TerminalConsole::Impl::PrepareEmergencyRestore() {
   std::string bytes = ModesOff();
   if (input_.mouse_present()) bytes += "\033[?1006l\033[?1000l";
   AppendCapability(bytes, Capability("sgr0"));
+  // The frame writer may have left a scroll region set.
+  if (const char* region = Capability("csr")) AppendCapability(bytes, tiparm(region, 0, LINES - 1));
   AppendCapability(bytes, Capability("rmacs"));
   AppendCapability(bytes, Capability("cnorm"));
   AppendCapability(bytes, Capability("rmcup"));
@@ -272,9 +274,10 @@ void TerminalConsole::Impl::Suspend() {
 }
 
 void TerminalConsole::Impl::Relayout(bool force) {
-  const std::string size_back = display_.SizeBack();
-  if (display_.ApplySize(force)) mouse_.Reset();  // a button held before is not held on the new layout
-  if (display_.SizeBack() != size_back) PrepareEmergencyRestore();
+  if (display_.ApplySize(force)) {
+    mouse_.Reset();             // a button held before is not held on the new layout
+    PrepareEmergencyRestore();  // the start-up size to ask back, the whole screen's scroll region
+  }
 }
 
 // --- drawing -------------------------------------------------------------------

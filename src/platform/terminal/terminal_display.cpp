@@ -123,7 +123,7 @@ bool TerminalDisplay::ApplySize(bool force) {
   laid_out_rows_ = LINES;
   if (frame_mode_) {
     std::string bytes;
-    frame_.NormalAttributes(bytes);  // curses writes next
+    frame_.HandBack(bytes);  // curses writes next
     WriteAll(bytes);
   }
   too_small_ = COLS < kScreenColumns || LINES < kFewestRows;
@@ -303,9 +303,9 @@ void TerminalDisplay::FlushCursor() {
 
 void TerminalDisplay::Forget() {
   if (frame_mode_) {
-    // Curses leaves full-screen mode from the attributes it knows of.
+    // Curses leaves full-screen mode from the attributes and scroll region it knows of.
     std::string bytes;
-    frame_.NormalAttributes(bytes);
+    frame_.HandBack(bytes);
     WriteAll(bytes);
     frame_.Forget();
   }

@@ -146,6 +146,8 @@ void FrameWriter::Reset(int column_count, int row_count, const FrameCell& blank)
   cursor_known_ = false;
   at_wrap_ = false;
   pen_known_ = false;  // curses wrote last
+  region_top_ = 0;
+  region_bottom_ = row_count - 1;
 }
 
 void FrameWriter::Forget() {
@@ -154,8 +156,16 @@ void FrameWriter::Forget() {
   at_wrap_ = false;
 }
 
-void FrameWriter::NormalAttributes(std::string& out) {
-  // Curses takes the terminal to be in its normal attributes whenever it writes.
+void FrameWriter::HandBack(std::string& out) {
+  // Curses takes the terminal to be in its normal attributes and its whole
+  // screen to scroll whenever it writes.
+  if (region_top_ != 0 || region_bottom_ != rows_ - 1) {
+    out += With(csr_, 0, rows_ - 1);
+    region_top_ = 0;
+    region_bottom_ = rows_ - 1;
+    cursor_known_ = false;
+    at_wrap_ = false;
+  }
   if (pen_known_ && pen_attributes_ == A_NORMAL && pen_foreground_ == -1 && pen_background_ == -1) return;
   out += sgr0_;
   if (colours_) out += op_;
@@ -203,11 +213,11 @@ void FrameWriter::SetLook(const FrameCell& cell, std::string& out) {
 // The shortest of the terminal's ways from the cursor to (x, y): the
 // absolute address, or a move down or up (or to the row) followed by one
 // right or left (or to the column, or back to the start of the row).
-void FrameWriter::Move(int x, int y, std::string& out) {
-  if (cursor_known_ && cursor_x_ == x && cursor_y_ == y) return;
+std::string FrameWriter::MoveBytes(int x, int y) const {
+  if (cursor_known_ && cursor_x_ == x && cursor_y_ == y) return {};
   std::string best = With(cup_, y, x);
   // From the end of the row just written the cursor goes back to the row's start first.
-  const bool from_wrap = !cursor_known_ && at_wrap_;
+  const bool from_wrap = !cursor_known_ && at_wrap_ && cursor_y_ != region_bottom_;
   if (cursor_known_ || from_wrap) {
     const int from_x = from_wrap ? 0 : cursor_x_;
     std::vector<std::string> vertical;
@@ -215,9 +225,15 @@ void FrameWriter::Move(int x, int y, std::string& out) {
       vertical.emplace_back();
     } else {
       vertical.push_back(With(vpa_, y));
-      if (y == cursor_y_ + 1 && !cud1_.empty() && newline_moves_down_) vertical.push_back(cud1_);
-      if (y > cursor_y_) vertical.push_back(With(cud_, y - cursor_y_));
-      if (y < cursor_y_) vertical.push_back(With(cuu_, cursor_y_ - y));
+      // Relative moves stop at the scroll region's margins, and a line
+      // feed on its bottom margin scrolls it.
+      const bool down_stops = cursor_y_ <= region_bottom_ && y > region_bottom_;
+      const bool up_stops = cursor_y_ >= region_top_ && y < region_top_;
+      if (y == cursor_y_ + 1 && !cud1_.empty() && newline_moves_down_ && !down_stops && cursor_y_ != region_bottom_) {
+        vertical.push_back(cud1_);
+      }
+      if (y > cursor_y_ && !down_stops) vertical.push_back(With(cud_, y - cursor_y_));
+      if (y < cursor_y_ && !up_stops) vertical.push_back(With(cuu_, cursor_y_ - y));
     }
     std::vector<std::string> horizontal;
     if (x == from_x) {
@@ -238,7 +254,11 @@ void FrameWriter::Move(int x, int y, std::string& out) {
       }
     }
   }
-  out += best;
+  return best;
+}
+
+void FrameWriter::Move(int x, int y, std::string& out) {
+  out += MoveBytes(x, y);
   cursor_known_ = true;
   at_wrap_ = false;
   cursor_x_ = x;
@@ -336,15 +356,20 @@ void FrameWriter::ScrollRows(const Scroll& scroll, std::string& out) {
     for (int i = 0; i < n; ++i) all += one;
     return all;
   };
-  // A scroll region and index / reverse index.
+  const bool full_region = region_top_ == 0 && region_bottom_ == rows_ - 1;
+  // A scroll region and index / reverse index on its margin. The region
+  // stays set for the next scroll of the same rows (HandBack resets it).
   std::string region;
+  const int margin = scroll.shift > 0 ? scroll.bottom : scroll.top;
   if (!csr_.empty() && !(scroll.shift > 0 ? ind_ : ri_).empty()) {
-    region = With(csr_, scroll.top, scroll.bottom);
-    region += With(cup_, scroll.shift > 0 ? scroll.bottom : scroll.top, 0);
+    if (region_top_ == scroll.top && region_bottom_ == scroll.bottom) {
+      region = MoveBytes(0, margin);
+    } else {
+      region = With(csr_, scroll.top, scroll.bottom) + With(cup_, margin, 0);  // setting it homes the cursor
+    }
     std::string steps = times(scroll.shift > 0 ? ind_ : ri_);
     Consider(steps, With(scroll.shift > 0 ? indn_ : rin_, n));
     region += steps;
-    region += With(csr_, 0, rows_ - 1);
   }
   // Or delete lines above, insert lines below (or the other way round):
   // the rows under the band end where they were.
@@ -352,16 +377,27 @@ void FrameWriter::ScrollRows(const Scroll& scroll, std::string& out) {
   const std::string deleted = n == 1 && !dl1_.empty() ? dl1_ : With(dl_, n).empty() ? times(dl1_) : With(dl_, n);
   const std::string inserted = n == 1 && !il1_.empty() ? il1_ : With(il_, n).empty() ? times(il1_) : With(il_, n);
   if (!deleted.empty() && !inserted.empty()) {
+    by_lines = full_region ? std::string() : With(csr_, 0, rows_ - 1);
     if (scroll.shift > 0) {
-      by_lines = With(cup_, scroll.top, 0) + deleted + With(cup_, scroll.bottom - n + 1, 0) + inserted;
+      by_lines += With(cup_, scroll.top, 0) + deleted + With(cup_, scroll.bottom - n + 1, 0) + inserted;
     } else {
-      by_lines = With(cup_, scroll.bottom - n + 1, 0) + deleted + With(cup_, scroll.top, 0) + inserted;
+      by_lines += With(cup_, scroll.bottom - n + 1, 0) + deleted + With(cup_, scroll.top, 0) + inserted;
     }
   }
-  std::string best = region;
-  Consider(best, by_lines);
-  out += best;
-  cursor_known_ = false;
+  if (!region.empty() && (by_lines.empty() || region.size() <= by_lines.size())) {
+    out += region;
+    region_top_ = scroll.top;
+    region_bottom_ = scroll.bottom;
+    // Index and reverse index leave the cursor where it was, on the margin.
+    cursor_known_ = true;
+    cursor_x_ = 0;
+    cursor_y_ = margin;
+  } else {
+    out += by_lines;
+    region_top_ = 0;
+    region_bottom_ = rows_ - 1;
+    cursor_known_ = false;
+  }
   at_wrap_ = false;
 
   // The same in the record: rows move, the rows that come in are unknown.
@@ -407,9 +443,20 @@ void FrameWriter::ShiftTailsRight(const std::vector<FrameCell>& frame, std::stri
 
 void FrameWriter::Update(const std::vector<FrameCell>& frame, bool place_cursor, int cursor_x, int cursor_y,
                          std::string& out) {
-  if (const Scroll scroll = BestScroll(frame); scroll.shift != 0) ScrollRows(scroll, out);
-  ShiftTailsRight(frame, out);
+  // The rows a scroll brings in first: they begin where the last frame
+  // ended, in the backdrop's look, with the cursor beside them.
+  std::vector<int> order;
+  if (const Scroll scroll = BestScroll(frame); scroll.shift != 0) {
+    ScrollRows(scroll, out);
+    const int n = scroll.shift > 0 ? scroll.shift : -scroll.shift;
+    const int first_blank = scroll.shift > 0 ? scroll.bottom - n + 1 : scroll.top;
+    for (int y = first_blank; y < first_blank + n; ++y) order.push_back(y);
+  }
   for (int y = 0; y < rows_; ++y) {
+    if (std::find(order.begin(), order.end(), y) == order.end()) order.push_back(y);
+  }
+  ShiftTailsRight(frame, out);
+  for (const int y : order) {
     const FrameCell* wanted = &frame[static_cast<std::size_t>(y * columns_)];
     for (int x = 0; x < columns_;) {
       if (Shown(x, y) == wanted[x]) {

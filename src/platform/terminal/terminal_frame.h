@@ -6,7 +6,8 @@
 // tail moved right by one cell with delete / insert character, the cursor
 // by the shortest of its moves, attributes by what changes from the last
 // cell's. Between frames the terminal keeps the last cell's attributes:
-// NormalAttributes puts them back before curses writes again.
+// HandBack puts them back before curses writes again, and the scroll region
+// a scroll set.
 //
 // The writer keeps its own record of every cell of the terminal. Curses
 // clears the screen (the writer is told with Reset), shows the notice of a
@@ -53,8 +54,9 @@ class FrameWriter {
   void Update(const std::vector<FrameCell>& frame, bool place_cursor, int cursor_x, int cursor_y, std::string& out);
   // Only the cursor (a frame already drawn).
   void PlaceCursor(int x, int y, std::string& out);
-  // The terminal's attributes back to normal (before curses leaves).
-  void NormalAttributes(std::string& out);
+  // The terminal's attributes back to normal and its scroll region back to
+  // the whole screen, as curses takes them to be whenever it writes.
+  void HandBack(std::string& out);
 
  private:
   struct Scroll {
@@ -70,6 +72,7 @@ class FrameWriter {
   Scroll BestScroll(const std::vector<FrameCell>& frame) const;
   void ScrollRows(const Scroll& scroll, std::string& out);
   void ShiftTailsRight(const std::vector<FrameCell>& frame, std::string& out);
+  std::string MoveBytes(int x, int y) const;
   void Move(int x, int y, std::string& out);
   void SetLook(const FrameCell& cell, std::string& out);
   void Put(const FrameCell& cell, int count, std::string& out);
@@ -96,6 +99,8 @@ class FrameWriter {
   int columns_ = 0;
   int rows_ = 0;
   std::vector<FrameCell> shown_;
+  int region_top_ = 0;  // the terminal's scroll region
+  int region_bottom_ = 0;
   bool cursor_known_ = false;
   bool at_wrap_ = false;  // the last column of row cursor_y_ was just written
   int cursor_x_ = 0;
