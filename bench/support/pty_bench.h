@@ -107,6 +107,12 @@ class PtyChild {
       if (n <= 0) return total;
       total += static_cast<std::size_t>(n);
       last_output_ = Clock::now();
+      // The console asks at start-up whether the terminal repeats glyphs of
+      // more than one byte (one repeated three times from the top-left
+      // corner, then the cursor's position asked): answered as xterm does.
+      if (std::string(buffer, static_cast<std::size_t>(n)).find("\033[6n") != std::string::npos) {
+        if (::write(master_, "\033[1;5R", 6) < 0) return total;
+      }
       if (sink != nullptr) sink->append(buffer, static_cast<std::size_t>(n));
     }
   }

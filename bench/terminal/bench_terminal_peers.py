@@ -43,7 +43,12 @@ ESC = b"\x1b"
 class Program:
     """One program on a pseudo-terminal of its own."""
 
-    def __init__(self, argv, term, cwd, env=None):
+    def __init__(self, argv, term, cwd, env=None, answer_probe=False):
+        # answer_probe: TAVRO asks at start-up whether the terminal repeats
+        # glyphs of more than one byte (one repeated three times from the
+        # top-left corner, then the cursor's position asked); answered as a
+        # terminal that repeats them (xterm) answers.
+        self.answer_probe = answer_probe
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             os.chdir(cwd)
@@ -70,6 +75,9 @@ class Program:
                 break
             if not chunk:
                 break
+            if self.answer_probe and b"\x1b[6n" in chunk:
+                os.write(self.fd, b"\x1b[1;5R")
+                self.answer_probe = False
             data += chunk
             last = time.monotonic()
         latency = None if started is None or last is None else last - started
@@ -125,7 +133,7 @@ def measure_tavro(tavro, term, root, repeats):
         for f in os.listdir(root):
             if f.upper() in ("FILE_ID.DIZ", "DESC.SDI"):
                 os.remove(os.path.join(root, f))
-        p = Program([tavro], term, root)
+        p = Program([tavro], term, root, answer_probe=True)
         started = time.monotonic()
         data, latency = p.read_quiet(started=started)
         rows["first"].add(data, latency)
@@ -139,7 +147,7 @@ def measure_tavro(tavro, term, root, repeats):
         p.close()
 
         # The instructions viewer: Down.
-        p = Program([tavro], term, root)
+        p = Program([tavro], term, root, answer_probe=True)
         p.read_quiet()
         p.key(b"i")
         for _ in range(10):
@@ -149,7 +157,7 @@ def measure_tavro(tavro, term, root, repeats):
         # The editor: a character overtyped and one inserted in the middle of a line.
         with open(os.path.join(root, "FILE_ID.DIZ"), "wb") as f:
             f.write(b"The quick brown fox jumps over the lazy dog.\r\nSecond line of the text.\r\n")
-        p = Program([tavro], term, root)
+        p = Program([tavro], term, root, answer_probe=True)
         p.read_quiet()
         for keys in (b"s", b"BBSTOOLS", b"\r"):
             p.key(keys)
@@ -171,11 +179,11 @@ def measure_vim(term, root, repeats):
         return rows
     for _ in range(repeats):
         # The first screen as the issue measured it: vim -u NONE with no file.
-        p = Program([vim, "-u", "NONE"], term, root)
+        p = Program([vim, "-u", "NONE", "-n"], term, root)
         data, latency = p.read_quiet(started=time.monotonic())
         rows["first"].add(data, latency)
         p.close()
-        p = Program([vim, "-u", "NONE", "-N", "sample.txt"], term, root)
+        p = Program([vim, "-u", "NONE", "-N", "-n", "sample.txt"], term, root)
         p.read_quiet()
         p.key(b"w" * 3)
         p.key(b"R")

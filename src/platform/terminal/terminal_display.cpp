@@ -55,13 +55,15 @@ void TerminalDisplay::SetUp(const GlyphPolicy& glyphs) {
   ellipsis_shown_ = LocaleForm(kEllipsis).has_value();
   // The frame writer draws Unicode glyphs only: in other locales (line
   // drawing from the alternate character set) curses draws the grid. tmux
-  // repeats only ASCII characters; screen may not repeat at all.
+  // repeats only ASCII characters (it is not asked); screen may not repeat
+  // at all.
   bool unicode = true;
   for (int byte = 0; byte < 256; ++byte)
     unicode = unicode && glyphs[static_cast<std::uint8_t>(byte)].kind == Glyph::Kind::kUnicode;
   const bool in_screen = std::getenv("STY") != nullptr;
-  frame_.SetUp(std::getenv("TMUX") == nullptr && !in_screen, !in_screen, colour_mode_ != ColourMode::kMonochrome);
+  frame_.SetUp(!in_screen, colour_mode_ != ColourMode::kMonochrome);
   frame_mode_ = unicode && frame_.usable();
+  if (frame_mode_ && !in_screen && std::getenv("TMUX") == nullptr) frame_.ProbeWideRepeat();
   start_columns_ = COLS;
   start_rows_ = LINES;
 }

@@ -6,10 +6,13 @@
 // names (lines, columns ...) out of this file.
 #undef move
 
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 
 #include "platform/terminal/terminal_output.h"
 #include "platform/utf8.h"
@@ -85,7 +88,7 @@ std::size_t GlyphBytes(char32_t glyph) { return glyph < 0x80 ? 1 : glyph < 0x800
 
 }  // namespace
 
-void FrameWriter::SetUp(bool wide_repeat, bool repeat, bool colours) {
+void FrameWriter::SetUp(bool repeat, bool colours) {
   colours_ = colours;
   sgr0_ = Processed(Capability("sgr0"));
   bold_ = Processed(Capability("bold"));
@@ -132,11 +135,59 @@ void FrameWriter::SetUp(bool wide_repeat, bool repeat, bool colours) {
     const std::string sample = Processed(tiparm(rep, 'X', 5));
     repeat_ = sample.size() > 1 && sample[0] == 'X' && sample.find('X', 1) == std::string::npos;
   }
-  wide_repeat_ = repeat_ && wide_repeat;
+  wide_repeat_ = false;
   const bool margins_stop = tigetflag("am") <= 0 || tigetflag("xenl") > 0;
   usable_ = !cup_.empty() && margins_stop && !sgr0_.empty() && (!colours || (!setaf_.empty() && !setab_.empty()));
   if (ich1_.empty() && !ich_.empty()) ich1_ = With(ich_, 1);
   if (dch1_.empty() && !dch_.empty()) dch1_ = With(dch_, 1);
+}
+
+void FrameWriter::ProbeWideRepeat() {
+  wide_repeat_ = false;
+  // The one request whose answer is read here: the cursor's position, as "ESC [ row ; column R".
+  const char* ask = Capability("u7");
+  if (!repeat_ || ask == nullptr || std::string(ask) != "\033[6n") return;
+  std::string probe = With(cup_, 0, 0);
+  AppendUtf8(probe, U'\u2593');
+  probe += Repeat(3) + ask;
+  terminal_output::WriteAll(probe);
+
+  constexpr int kWaitMs = 500;  // a terminal that does not answer is taken not to repeat them
+  std::string got;
+  std::size_t answer = std::string::npos;
+  std::size_t answer_end = 0;
+  int row = 0;
+  int column = 0;
+  const auto start = std::chrono::steady_clock::now();
+  while (answer == std::string::npos) {
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    if (waited >= kWaitMs) break;
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&input, 1, static_cast<int>(kWaitMs - waited)) <= 0) continue;
+    char buffer[256];
+    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n <= 0) break;
+    got.append(buffer, static_cast<std::size_t>(n));
+    for (std::size_t at = got.find("\033["); at != std::string::npos && answer == std::string::npos;
+         at = got.find("\033[", at + 1)) {
+      int r = 0;
+      int c = 0;
+      int used = 0;
+      if (std::sscanf(got.c_str() + at, "\033[%d;%dR%n", &r, &c, &used) == 2 && used > 0) {
+        answer = at;
+        answer_end = at + static_cast<std::size_t>(used);
+        row = r;
+        column = c;
+      }
+    }
+  }
+  if (answer != std::string::npos) {
+    wide_repeat_ = row == 1 && column == 5;
+    got.erase(answer, answer_end - answer);
+  }
+  // What else came (keys typed meanwhile) goes back to curses, in order.
+  for (std::size_t i = got.size(); i-- > 0;) ungetch(static_cast<unsigned char>(got[i]));
 }
 
 void FrameWriter::Reset(int column_count, int row_count, const FrameCell& blank) {

@@ -34,10 +34,15 @@ struct FrameCell {
 
 class FrameWriter {
  public:
-  // Reads the terminal's capabilities. `repeat`: its `rep` may be used;
-  // `wide_repeat`: it repeats any glyph, not only ASCII ones.
-  // `colours`: cells carry colour pairs (set with setaf / setab).
-  void SetUp(bool wide_repeat, bool repeat, bool colours);
+  // Reads the terminal's capabilities. `repeat`: its `rep` may be used
+  // (for ASCII glyphs; see ProbeWideRepeat). `colours`: cells carry colour
+  // pairs (set with setaf / setab).
+  void SetUp(bool repeat, bool colours);
+  // Asks the terminal whether it repeats glyphs of more than one byte too
+  // (tmux 3.3, for one, repeats only ASCII ones): writes one at the top-left
+  // corner and repeats it three times, and asks where the cursor went. Keys
+  // typed meanwhile are kept for curses. The screen is to be cleared next.
+  void ProbeWideRepeat();
   // The writer can draw on this terminal: it places the cursor, and writing
   // the bottom-right cell does not scroll the screen.
   bool usable() const { return usable_; }

@@ -18,6 +18,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -55,10 +56,16 @@ struct ScreenCell {
 };
 
 // An xterm-like terminal: what the capabilities of the TERMs tested do.
+// `repeats_wide`: false repeats only ASCII characters, as tmux does.
 class ReferenceTerminal {
  public:
-  ReferenceTerminal(int columns, int rows, bool erase_in_colour)
-      : columns_(columns), rows_(rows), bce_(erase_in_colour), bottom_(rows - 1) {
+  ReferenceTerminal(int columns, int rows, bool erase_in_colour, bool repeats_wide, bool answers)
+      : columns_(columns),
+        rows_(rows),
+        bce_(erase_in_colour),
+        repeats_wide_(repeats_wide),
+        answers_(answers),
+        bottom_(rows - 1) {
     cells_.assign(static_cast<std::size_t>(columns * rows), ScreenCell{});
   }
 
@@ -77,6 +84,8 @@ class ReferenceTerminal {
   int cursor_x() const { return x_; }
   int cursor_y() const { return y_; }
   const std::string& unknown() const { return unknown_; }
+  // What the terminal answers (the cursor's position when asked), taken.
+  std::string TakeAnswers() { return std::exchange(answers_text_, std::string()); }
 
  private:
   ScreenCell& Cell(int x, int y) { return cells_[static_cast<std::size_t>(y * columns_ + x)]; }
@@ -338,12 +347,18 @@ class ReferenceTerminal {
         }
         break;
       case 'b':
-        for (int k = 0; k < arg(0, 1); ++k) Print(last_);
+        if (last_ < 0x80 || repeats_wide_) {
+          for (int k = 0; k < arg(0, 1); ++k) Print(last_);
+        }
         break;
       case 'h':
       case 'l':  // modes: insert / replace and the like
-      case 't':
       case 'n':
+        if (arg(0, 0) == 6 && answers_) {
+          answers_text_ += "\033[" + std::to_string(y_ + 1) + ";" + std::to_string(x_ + 1) + "R";
+        }
+        break;
+      case 't':
       case 'c': break;
       default: unknown_ += std::string("CSI ") + final + "; ";
     }
@@ -352,6 +367,9 @@ class ReferenceTerminal {
 
   int columns_, rows_;
   bool bce_;
+  bool repeats_wide_;
+  bool answers_;
+  std::string answers_text_;
   std::vector<ScreenCell> cells_;
   std::string pending_;
   std::string unknown_;
@@ -463,7 +481,9 @@ struct Terminal {
   int columns = 80;
   int rows = 25;
   bool no_color = false;
-  bool dim = true;  // terminfo's dim: without it the rest of the look shows
+  bool dim = true;           // terminfo's dim: without it the rest of the look shows
+  bool repeats_wide = true;  // false: repeats only ASCII characters, as tmux
+  bool answers = true;       // tells the cursor's position when asked
 };
 
 // The cell a person sees for a grid cell on this terminal.
@@ -550,7 +570,8 @@ void ExpectFramesShownExactly(const Terminal& terminal, const std::vector<Frame>
   ::close(report[1]);
   ::close(ack[0]);
 
-  ReferenceTerminal screen(terminal.columns, terminal.rows, terminal.erase_in_colour);
+  ReferenceTerminal screen(terminal.columns, terminal.rows, terminal.erase_in_colour, terminal.repeats_wide,
+                           terminal.answers);
   const int shown_rows = std::min(terminal.rows, platform::kScreenRows);
   const int origin_x = (terminal.columns - platform::kScreenColumns) / 2;
   const int origin_y = (terminal.rows - shown_rows) / 2;
@@ -558,15 +579,23 @@ void ExpectFramesShownExactly(const Terminal& terminal, const std::vector<Frame>
   for (std::size_t f = 0; f < frames.size(); ++f) {
     pollfd fds[2] = {{master, POLLIN, 0}, {report[0], POLLIN, 0}};
     char c = 0;
+    // The terminal takes the bytes as they come, and answers at once.
+    const auto take = [&](int quiet_ms) {
+      Drain(master, quiet_ms, output);
+      screen.Feed(output);
+      output.clear();
+      const std::string answers = screen.TakeAnswers();
+      if (!answers.empty()) {
+        ASSERT_EQ(::write(master, answers.data(), answers.size()), static_cast<ssize_t>(answers.size()));
+      }
+    };
     for (;;) {
       ASSERT_GT(::poll(fds, 2, 30000), 0) << "the console stopped at frame " << f;
-      if ((fds[0].revents & POLLIN) != 0) Drain(master, 0, output);
+      if ((fds[0].revents & POLLIN) != 0) take(0);
       if ((fds[1].revents & POLLIN) != 0) break;
     }
     ASSERT_EQ(::read(report[0], &c, 1), 1);
-    Drain(master, 20, output);
-    screen.Feed(output);
-    output.clear();
+    take(20);
     int wrong = 0;
     for (int row = 1; row <= shown_rows; ++row) {
       for (int column = 1; column <= platform::kScreenColumns; ++column) {
@@ -615,33 +644,37 @@ TEST_P(FrameOutput, EveryCellOfChangingRandomGridsIsShownAsTheGridHasIt) {
   ExpectFramesShownExactly(GetParam(), RandomScreens());
 }
 
-INSTANTIATE_TEST_SUITE_P(Terms, FrameOutput,
-                         ::testing::Values(
-                             // rep, bce, scroll region and line insert / delete, 16 colours
-                             Terminal{"xterm-256color", ColourMode::kSixteenColours, true},
-                             // no rep, no bce
-                             Terminal{"screen-256color", ColourMode::kSixteenColours, false},
-                             // 8 colours, no rep
-                             Terminal{"linux", ColourMode::kEightColours, true},
-                             Terminal{"screen", ColourMode::kEightColours, false},
-                             // no colours, a scroll region but no line insert / delete
-                             Terminal{"vt100", ColourMode::kMonochrome, false, 80, 25, false, false},
-                             Terminal{"xterm-256color", ColourMode::kMonochrome, true, 80, 25, true},
-                             // centred in a larger terminal, and the 24 rows the program can do with
-                             Terminal{"xterm-256color", ColourMode::kSixteenColours, true, 100, 30},
-                             Terminal{"xterm-256color", ColourMode::kSixteenColours, true, 80, 24}),
-                         [](const auto& param_info) {
-                           std::string name = param_info.param.term;
-                           for (char& c : name) {
-                             if (c == '-') c = '_';
-                           }
-                           if (param_info.param.no_color) name += "_no_color";
-                           if (param_info.param.columns != 80 || param_info.param.rows != 25) {
-                             name += "_" + std::to_string(param_info.param.columns) + "x" +
-                                     std::to_string(param_info.param.rows);
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Terms, FrameOutput,
+    ::testing::Values(
+        // rep, bce, scroll region and line insert / delete, 16 colours
+        Terminal{"xterm-256color", ColourMode::kSixteenColours, true},
+        // no rep, no bce
+        Terminal{"screen-256color", ColourMode::kSixteenColours, false},
+        // 8 colours, no rep
+        Terminal{"linux", ColourMode::kEightColours, true}, Terminal{"screen", ColourMode::kEightColours, false},
+        // no colours, a scroll region but no line insert / delete
+        Terminal{"vt100", ColourMode::kMonochrome, false, 80, 25, false, false},
+        Terminal{"xterm-256color", ColourMode::kMonochrome, true, 80, 25, true},
+        // centred in a larger terminal, and the 24 rows the program can do with
+        Terminal{"xterm-256color", ColourMode::kSixteenColours, true, 100, 30},
+        Terminal{"xterm-256color", ColourMode::kSixteenColours, true, 80, 24},
+        // an xterm entry on a terminal that repeats only ASCII, or that does not answer
+        Terminal{"xterm-256color", ColourMode::kSixteenColours, true, 80, 25, false, true, false},
+        Terminal{"xterm-256color", ColourMode::kSixteenColours, true, 80, 25, false, true, false, false}),
+    [](const auto& param_info) {
+      std::string name = param_info.param.term;
+      for (char& c : name) {
+        if (c == '-') c = '_';
+      }
+      if (param_info.param.no_color) name += "_no_color";
+      if (!param_info.param.repeats_wide) name += "_repeating_ascii_only";
+      if (!param_info.param.answers) name += "_silent";
+      if (param_info.param.columns != 80 || param_info.param.rows != 25) {
+        name += "_" + std::to_string(param_info.param.columns) + "x" + std::to_string(param_info.param.rows);
+      }
+      return name;
+    });
 
 }  // namespace
 }  // namespace tavro
