@@ -125,7 +125,7 @@ bool TerminalDisplay::ApplySize(bool force) {
   laid_out_rows_ = LINES;
   if (frame_mode_) {
     std::string bytes;
-    frame_.HandBack(bytes);  // curses writes next
+    frame_.HandBack(LINES, bytes);  // curses writes next
     WriteAll(bytes);
   }
   too_small_ = COLS < kScreenColumns || LINES < kFewestRows;
@@ -237,6 +237,11 @@ FrameCell TerminalDisplay::MarginCell() const {
 }
 
 void TerminalDisplay::DrawFrame() {
+  // Curses learnt of a new size that has not been laid out yet: that clears and draws anew.
+  if (COLS != laid_out_columns_ || LINES != laid_out_rows_) {
+    ApplySize(false);
+    return;
+  }
   frame_cells_.assign(static_cast<std::size_t>(COLS) * static_cast<std::size_t>(LINES), MarginCell());
   for (int row = 1; row <= shown_rows_; ++row) {
     FrameCell* line = &frame_cells_[static_cast<std::size_t>((origin_y_ + row - 1) * COLS + origin_x_)];
@@ -307,7 +312,7 @@ void TerminalDisplay::Forget() {
   if (frame_mode_) {
     // Curses leaves full-screen mode from the attributes and scroll region it knows of.
     std::string bytes;
-    frame_.HandBack(bytes);
+    frame_.HandBack(LINES, bytes);
     WriteAll(bytes);
     frame_.Forget();
   }

@@ -152,7 +152,7 @@ void FrameWriter::ProbeWideRepeat() {
   probe += Repeat(3) + ask;
   terminal_output::WriteAll(probe);
 
-  constexpr int kWaitMs = 500;  // a terminal that does not answer is taken not to repeat them
+  constexpr int kWaitMs = 1000;  // a terminal that does not answer is taken not to repeat them
   std::string got;
   std::size_t answer = std::string::npos;
   std::size_t answer_end = 0;
@@ -207,11 +207,12 @@ void FrameWriter::Forget() {
   at_wrap_ = false;
 }
 
-void FrameWriter::HandBack(std::string& out) {
+void FrameWriter::HandBack(int screen_rows, std::string& out) {
   // Curses takes the terminal to be in its normal attributes and its whole
-  // screen to scroll whenever it writes.
+  // screen to scroll whenever it writes. (A terminal that was resized has
+  // reset its region already: the whole screen is the new one.)
   if (region_top_ != 0 || region_bottom_ != rows_ - 1) {
-    out += With(csr_, 0, rows_ - 1);
+    out += With(csr_, 0, screen_rows - 1);
     region_top_ = 0;
     region_bottom_ = rows_ - 1;
     cursor_known_ = false;

@@ -60,8 +60,9 @@ class FrameWriter {
   // Only the cursor (a frame already drawn).
   void PlaceCursor(int x, int y, std::string& out);
   // The terminal's attributes back to normal and its scroll region back to
-  // the whole screen, as curses takes them to be whenever it writes.
-  void HandBack(std::string& out);
+  // the whole screen (of `screen_rows` rows), as curses takes them to be
+  // whenever it writes.
+  void HandBack(int screen_rows, std::string& out);
 
  private:
   struct Scroll {
