@@ -153,6 +153,7 @@ class ScriptedInput : public Console {
   // Nothing is typed ahead: every event is read, and measured, on its own.
   std::optional<InputEvent> PollEvent() override { return std::nullopt; }
   void Tone(int frequency_hz, int duration_ms) override { real_.Tone(frequency_hz, duration_ms); }
+  void KeyClick(int frequency_hz, int duration_ms) override { real_.KeyClick(frequency_hz, duration_ms); }
   void Beep() override { real_.Beep(); }
   void Sleep(int milliseconds) override { real_.Sleep(milliseconds); }
   std::uint64_t NowMs() override { return real_.NowMs(); }
@@ -336,6 +337,7 @@ class EscapingConsole : public Console {
   }
   std::optional<InputEvent> PollEvent() override { return std::nullopt; }
   void Tone(int, int) override {}
+  void KeyClick(int, int) override {}
   void Beep() override {}
   void Sleep(int) override {}
   std::uint64_t NowMs() override { return 0; }

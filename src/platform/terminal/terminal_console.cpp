@@ -372,9 +372,12 @@ void TerminalConsole::Impl::Ring(std::optional<int> frequency_hz, int duration_m
 }
 
 void TerminalConsole::Impl::Tone(int frequency_hz, int duration_ms) {
-  // A click makes no sound here, so it costs no time either (a key click
-  // would otherwise delay every key).
-  if (duration_ms < kShortestRungToneMs) return;
+  // A click cannot sound here, but it paces what the screen does (the
+  // slide-in title's steps), so it keeps its time as a wait.
+  if (duration_ms < kShortestRungToneMs) {
+    Sleep(duration_ms);
+    return;
+  }
   Ring(frequency_hz, duration_ms);
 }
 
@@ -411,6 +414,8 @@ void TerminalConsole::SetCursor(CursorShape shape, int column, int row) { impl_-
 InputEvent TerminalConsole::ReadEvent() { return *impl_->NextEvent(true); }
 std::optional<InputEvent> TerminalConsole::PollEvent() { return impl_->NextEvent(false); }
 void TerminalConsole::Tone(int frequency_hz, int duration_ms) { impl_->Tone(frequency_hz, duration_ms); }
+// The key click cannot sound on a terminal, and it paces nothing: no wait.
+void TerminalConsole::KeyClick(int, int) {}
 void TerminalConsole::Beep() { impl_->Beep(); }
 void TerminalConsole::Bell() { impl_->Bell(); }
 void TerminalConsole::Sleep(int milliseconds) { impl_->Sleep(milliseconds); }

@@ -43,8 +43,10 @@ class TerminalConsole final : public Console {
   InputEvent ReadEvent() override;
   std::optional<InputEvent> PollEvent() override;
   // Tones of 50 ms and more ring the bell (on the Linux console at their
-  // pitch); shorter ones are clicks, silent, and take no time.
+  // pitch); shorter ones are clicks, silent, that keep their time.
   void Tone(int frequency_hz, int duration_ms) override;
+  // Silent, and takes no time.
+  void KeyClick(int frequency_hz, int duration_ms) override;
   void Beep() override;
   void Bell() override;
   void Sleep(int milliseconds) override;
