@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -82,17 +83,33 @@ struct Description {
   std::string bytes;  // by the writing rules
 };
 
-// UTF-8 text in code page 437, unless `raw`; a warning to `warnings` (unless
-// it is null, --quiet) for every character that has no form there.
-std::string InCodePage437(std::string bytes, bool cut_short, bool raw, const std::string& path,
-                          std::ostream* warnings) {
+// A warning about one line of an input file.
+struct LineWarning {
+  std::size_t line = 0;
+  std::string text;
+};
+
+// "tavro: desc.txt:3: warning: line longer than 45 characters, cut", in
+// the order of the lines (what one line got in the order it was found),
+// to `out` unless it is null (--quiet).
+void WriteLineWarnings(std::vector<LineWarning> warnings, const std::string& path, std::ostream* out) {
+  if (out == nullptr) return;
+  std::stable_sort(warnings.begin(), warnings.end(),
+                   [](const LineWarning& a, const LineWarning& b) { return a.line < b.line; });
+  for (const LineWarning& w : warnings) {
+    *out << kProgramName << ": " << WarningPlace(path) << ':' << w.line << ": warning: " << w.text << '\n';
+  }
+}
+
+// UTF-8 text in code page 437, unless `raw`; a warning for every character
+// that has no form there.
+std::string InCodePage437(std::string bytes, bool cut_short, bool raw, std::vector<LineWarning>& warnings) {
   if (raw) return bytes;
   std::optional<platform::Cp437Text> converted = platform::Utf8ToCp437(bytes, cut_short);
   if (!converted) return bytes;
   for (const platform::Cp437Text::Replaced& r : converted->replaced) {
-    if (warnings == nullptr) break;
-    *warnings << WarningPlace(path) << ':' << r.line << ": " << platform::CodePointName(r.code_point)
-              << " has no code page 437 form, written as ?\n";
+    warnings.push_back({static_cast<std::size_t>(r.line),
+                        platform::CodePointName(r.code_point) + " has no code page 437 form, written as ?"});
   }
   return std::move(converted->bytes);
 }
@@ -102,7 +119,8 @@ tavro::Result<Description> ReadDescription(const std::string& path, std::string_
                                            std::ostream* warnings) {
   tavro::Result<platform::FileStart> read = ReadInputFile(path, "description file", kDescriptionReadLimit);
   if (!read) return read.status();
-  read->bytes = InCodePage437(std::move(read->bytes), read->more, raw, path, warnings);
+  std::vector<LineWarning> line_warnings;
+  read->bytes = InCodePage437(std::move(read->bytes), read->more, raw, line_warnings);
   DescriptionTextReader reader;
   if (reader.Feed(read->bytes) && read->more) {
     return tavro::Status::Fail(
@@ -114,10 +132,9 @@ tavro::Result<Description> ReadDescription(const std::string& path, std::string_
   description.lines = reader.Finish();
   description.bytes = FormatDescriptionText(description.lines);
   for (const DescriptionProblem& problem : reader.problems()) {
-    if (warnings != nullptr) {
-      *warnings << WarningPlace(path) << ':' << problem.line << ": " << DescribeProblem(problem.kind) << '\n';
-    }
+    line_warnings.push_back({static_cast<std::size_t>(problem.line), DescribeProblem(problem.kind)});
   }
+  WriteLineWarnings(std::move(line_warnings), path, warnings);
   // No archive gets an empty description.
   if (description.bytes.empty()) {
     return tavro::Status::Fail("the description file " + path + " holds no description (its lines are all empty)",
@@ -131,7 +148,9 @@ tavro::Result<std::string> ReadComment(const std::string& path, bool raw, std::o
   // make a comment of 65,535 once converted.
   tavro::Result<platform::FileStart> read = ReadInputFile(path, "comment file", 4 * kMaxCommentBytes);
   if (!read) return read.status();
-  std::string comment = read->more ? std::string() : InCodePage437(std::move(read->bytes), false, raw, path, warnings);
+  std::vector<LineWarning> line_warnings;
+  std::string comment = read->more ? std::string() : InCodePage437(std::move(read->bytes), false, raw, line_warnings);
+  WriteLineWarnings(std::move(line_warnings), path, warnings);
   if (read->more || comment.size() > kMaxCommentBytes) {
     return tavro::Status::Fail("the " + Named("comment file", path) + " holds more than 65,535 bytes", EFBIG);
   }
@@ -215,7 +234,7 @@ class Batch {
 
   // A note that does not stop anything; --quiet leaves it out.
   void Warning(std::string_view text) {
-    if (!request_.quiet) err_ << kProgramName << ": " << ShownText(text) << '\n';
+    if (!request_.quiet) err_ << kProgramName << ": warning: " << ShownText(text) << '\n';
   }
 
   // The one line of standard output for an archive; --quiet leaves it out.

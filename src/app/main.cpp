@@ -32,18 +32,19 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
 int RunFullScreen() {
-  // Said before anything is written to the terminal.
+  // Said before anything is written to the terminal. The messages quote
+  // TERM, which may hold any byte: they are shown escaped, as every message is.
   if (tavro::Status usable = tavro::platform::CheckTerminal(tavro::platform::CurrentTerminalFacts()); !usable) {
-    std::fprintf(stderr, "tavro: %s\n", usable.message().c_str());
+    std::fprintf(stderr, "tavro: %s\n", tavro::ShownText(usable.message()).c_str());
     return kExitFailure;
   }
   auto opened = tavro::platform::TerminalConsole::Open();
   if (!opened) {
-    std::fprintf(stderr, "tavro: %s\n", opened.status().message().c_str());
+    std::fprintf(stderr, "tavro: %s\n", tavro::ShownText(opened.status().message()).c_str());
     return kExitFailure;
   }
   std::unique_ptr<tavro::platform::TerminalConsole> console = std::move(opened.value());
-  const std::string notice = console->SubstitutionNotice();
+  const std::string notice = tavro::ShownText(console->SubstitutionNotice());
   // Said once the terminal is the user's again.
   const auto tell_notice = [&notice] {
     if (!notice.empty()) std::fprintf(stderr, "tavro: %s\n", notice.c_str());

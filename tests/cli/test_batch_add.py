@@ -70,13 +70,13 @@ class BatchAdd(ScratchTest):
             # a description that breaks the rules is written as the rules give it, with warnings
             (["add", "--diz", "broken.txt", "b.zip"], 0,
              ["b.zip: added FILE_ID.DIZ"],
-             ["broken.txt:3: line longer than 45 characters, cut",
-              "broken.txt:11: more than ten lines, the rest skipped"],
+             ["tavro: broken.txt:3: warning: line longer than 45 characters, cut",
+              "tavro: broken.txt:11: warning: more than ten lines, the rest skipped"],
              {"b.zip": ({"README": b"read me", "FILE_ID.DIZ": BROKEN_WRITTEN}, b"")}),
             # the built-in archiver cannot verify authenticity: said once, the files still added
             (["add", "--av", "--diz", "desc.txt", "GAME.ZIP"], 0,
              ["GAME.ZIP: added FILE_ID.DIZ"],
-             ["tavro: the built-in archiver has no authenticity verification (-!); adding without it"],
+             ["tavro: warning: the built-in archiver has no authenticity verification (-!); adding without it"],
              {"GAME.ZIP": (game_with_diz, b"old comment")}),
             # one failing in the middle: the others are updated, exit 1
             (["add", "--diz", "desc.txt", "GAME.ZIP", "bad.zip", "b.zip"], 1,
@@ -186,7 +186,7 @@ class BatchAdd(ScratchTest):
         self.write("tail.txt", DESC + b"".join(b"l%d\n" % i for i in range(4, 11)) + b"t" * (2 << 20))
         outcome = self.run_here("add", "--diz", "tail.txt", "b.zip")
         self.assertEqual((outcome.status, outcome.out, outcome.err),
-                         (0, ["b.zip: added FILE_ID.DIZ"], ["tail.txt:11: more than ten lines, the rest skipped"]))
+                         (0, ["b.zip: added FILE_ID.DIZ"], ["tavro: tail.txt:11: warning: more than ten lines, the rest skipped"]))
         self.assert_zip("b.zip", {"README": b"read me", "FILE_ID.DIZ": DESC_WRITTEN
                                   + b"".join(b"l%d\r\n" % i for i in range(4, 11))}, b"y" * 65535)
 
@@ -199,8 +199,8 @@ class BatchAdd(ScratchTest):
         self.assertEqual(outcome.out, ["GAME.ZIP: would add FILE_ID.DIZ, DESC.SDI, comment",
                                        "b.zip: would add FILE_ID.DIZ, DESC.SDI, comment",
                                        "new.zip: would create with FILE_ID.DIZ, DESC.SDI, comment"])
-        self.assertEqual(outcome.err, ["broken.txt:3: line longer than 45 characters, cut",
-                                       "broken.txt:11: more than ten lines, the rest skipped"])
+        self.assertEqual(outcome.err, ["tavro: broken.txt:3: warning: line longer than 45 characters, cut",
+                                       "tavro: broken.txt:11: warning: more than ten lines, the rest skipped"])
         self.assertEqual({n: (self.read(n), os.stat(self.path(n)).st_mtime_ns) for n in names}, before)
         self.assertEqual(sorted(os.listdir(self.dir)), sorted(names + ["broken.txt"]))
         # a dry run still reads the archives and says which would fail
@@ -230,7 +230,7 @@ class BatchAdd(ScratchTest):
     def test_the_end_mark_and_lone_line_ends(self):
         self.write("marked.txt", b"first\nsecond\x1athird\r\nfourth\r\n")
         outcome = self.run_here("add", "--diz", "marked.txt", "b.zip")
-        self.assertEqual(outcome.err, ["marked.txt:2: end-of-text mark (0x1A) before the end, the rest skipped"])
+        self.assertEqual(outcome.err, ["tavro: marked.txt:2: warning: end-of-text mark (0x1A) before the end, the rest skipped"])
         self.assert_zip("b.zip", {"README": b"read me", "FILE_ID.DIZ": b"first\r\nsecond\r\n"})
 
     def test_empty_lines_between_text_lines_are_kept(self):
@@ -253,15 +253,24 @@ class BatchAdd(ScratchTest):
         self.write("utf8.txt", forty_four + "\u00e9\r\n".encode() + "price: 5\u20ac\r\n".encode())
         self.write("comment.txt", "\u2554\u2550\u2557 caf\u00e9\r\n".encode())
         self.write("cp437.txt", b"\xc9\xcd\xbb caf\x82\r\n")
+        # line 1 too long, line 2 and a comment line 2 with a character code page 437 has not
+        self.write("long.txt", b"b" * 50 + "\r\nprice: 5\u20ac\r\n".encode())
+        self.write("euro.txt", "one\r\n5\u20ac\r\n".encode())
         cases = [
             # (args, stderr, FILE_ID.DIZ, comment)
             (["--diz", "utf8.txt", "--comment", "comment.txt"],
-             ["utf8.txt:2: U+20AC has no code page 437 form, written as ?"],
+             ["tavro: utf8.txt:2: warning: U+20AC has no code page 437 form, written as ?"],
              forty_four + b"\x82\r\nprice: 5?\r\n", b"\xc9\xcd\xbb caf\x82\r\n"),
             # --raw: bytes as they are, so 44 letters and the two bytes of the e are too long
             (["--raw", "--diz", "utf8.txt", "--comment", "comment.txt"],
-             ["utf8.txt:1: line longer than 45 characters, cut"],
+             ["tavro: utf8.txt:1: warning: line longer than 45 characters, cut"],
              forty_four + b"\xc3\r\nprice: 5\xe2\x82\xac\r\n", "\u2554\u2550\u2557 caf\u00e9\r\n".encode()),
+            # the warnings in the order of the lines, whichever rule found them
+            (["--diz", "long.txt", "--comment", "euro.txt"],
+             ["tavro: long.txt:1: warning: line longer than 45 characters, cut",
+              "tavro: long.txt:2: warning: U+20AC has no code page 437 form, written as ?",
+              "tavro: euro.txt:2: warning: U+20AC has no code page 437 form, written as ?"],
+             b"b" * 45 + b"\r\nprice: 5?\r\n", b"one\r\n5?\r\n"),
             # code page 437 already: unchanged
             (["--diz", "cp437.txt"], [], b"\xc9\xcd\xbb caf\x82\r\n", b""),
         ]
@@ -338,8 +347,8 @@ class ScriptSafety(ScratchTest):
              {"TWO.ZIP": {"A": b"a"}, "Two.zip": {"B": b"b"}, "two.zip": None}),
             # "-" is standard input for each option, read by the same rules as a file
             (["--diz", "-", "GAME.ZIP"], BROKEN, 0, ["GAME.ZIP: added FILE_ID.DIZ"],
-             ["(standard input):3: line longer than 45 characters, cut",
-              "(standard input):11: more than ten lines, the rest skipped"],
+             ["tavro: (standard input):3: warning: line longer than 45 characters, cut",
+              "tavro: (standard input):11: warning: more than ten lines, the rest skipped"],
              {"GAME.ZIP": {**game, "FILE_ID.DIZ": BROKEN_WRITTEN}}),
             (["--sdi", "-", "GAME.ZIP"], DESC, 0, ["GAME.ZIP: added DESC.SDI"], [],
              {"GAME.ZIP": {**game, "DESC.SDI": DESC_WRITTEN}}),
@@ -350,8 +359,8 @@ class ScriptSafety(ScratchTest):
             # one file for both descriptions: read once, warned about once
             (["--diz", "broken.txt", "--sdi", "broken.txt", "GAME.ZIP"], None, 0,
              ["GAME.ZIP: added FILE_ID.DIZ, DESC.SDI"],
-             ["broken.txt:3: line longer than 45 characters, cut",
-              "broken.txt:11: more than ten lines, the rest skipped"],
+             ["tavro: broken.txt:3: warning: line longer than 45 characters, cut",
+              "tavro: broken.txt:11: warning: more than ten lines, the rest skipped"],
              {"GAME.ZIP": {**game, "FILE_ID.DIZ": BROKEN_WRITTEN, "DESC.SDI": BROKEN_WRITTEN}}),
             (["--diz", "missing.txt", "--sdi", "missing.txt", "GAME.ZIP"], None, 1, [],
              ["tavro: cannot read the description file missing.txt: No such file or directory",

@@ -188,7 +188,9 @@ class UnknownTerm(Base):
     def test_a_family_entry_stands_in_and_is_named_after_the_run(self):
         terminfo = self.private_terminfo()
         cases = [("xterm-kitty", "xterm-256color"), ("alacritty", "xterm-256color"),
-                 ("st-256color", "xterm-256color"), ("putty", "xterm"), ("rxvt-custom", "rxvt")]
+                 ("st-256color", "xterm-256color"), ("putty", "xterm"), ("rxvt-custom", "rxvt"),
+                 # an OSC sequence in TERM reaches standard error escaped
+                 ("xterm-\x1b]0;owned\x07", "xterm-256color")]
         for term, entry in cases:
             with self.subTest(term=term):
                 p = self.start(env={"TERM": term, "TERMINFO": terminfo})
@@ -196,7 +198,8 @@ class UnknownTerm(Base):
                 p.keys("e")
                 p.wait_for(p.dead, what="the program to end")
                 self.assertEqual(p.exit_status(), 0)
-                self.assertEqual(self.stderr(), f"tavro: TERM={term} is unknown here; used {entry}\n")
+                shown = term.replace("\x1b", "\\e").replace("\x07", "\\a")
+                self.assertEqual(self.stderr(), f"tavro: TERM={shown} is unknown here; used {entry}\n")
                 p.close()
 
     def test_no_family_no_start(self):

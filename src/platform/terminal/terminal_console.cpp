@@ -61,24 +61,6 @@ std::uint64_t MonotonicMs() {
   return static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec / 1000000);
 }
 
-// A TERM value fit to quote in a message: bytes that are not printable
-// ASCII are shown as \xNN.
-std::string Printable(const char* text) {
-  std::string out;
-  for (const char* p = text; *p != '\0'; ++p) {
-    const auto byte = static_cast<unsigned char>(*p);
-    if (byte >= 0x20 && byte < 0x7F) {
-      out.push_back(*p);
-    } else {
-      static constexpr char kDigits[] = "0123456789abcdef";
-      out += "\\x";
-      out.push_back(kDigits[byte >> 4]);
-      out.push_back(kDigits[byte & 15]);
-    }
-  }
-  return out;
-}
-
 GlyphTerminal GlyphTerminalOfCurses(bool utf8) {
   GlyphTerminal terminal;
   terminal.utf8 = utf8;
@@ -123,11 +105,11 @@ Status TerminalConsole::Impl::Start() {
 
   int status = 0;
   if (setupterm(term, STDOUT_FILENO, &status) != OK) {
-    return Status::Fail("terminal type \"" + Printable(term) + "\" is not known to terminfo");
+    return Status::Fail("terminal type \"" + std::string(term) + "\" is not known to terminfo");
   }
   const bool addressable = Capability("cup") != nullptr;
   del_curterm(cur_term);
-  if (!addressable) return Status::Fail("terminal type \"" + Printable(term) + "\" cannot place the cursor");
+  if (!addressable) return Status::Fail("terminal type \"" + std::string(term) + "\" cannot place the cursor");
 
   std::setlocale(LC_CTYPE, "");
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
@@ -138,7 +120,7 @@ Status TerminalConsole::Impl::Start() {
   screen_ = newterm(term, stdout, stdin);
   if (screen_ == nullptr) {
     terminal_signals::Uninstall();
-    return Status::Fail("cannot start full-screen mode on terminal type \"" + Printable(term) + "\"");
+    return Status::Fail("cannot start full-screen mode on terminal type \"" + std::string(term) + "\"");
   }
   set_term(screen_);
   open_instance = this;

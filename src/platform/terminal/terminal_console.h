@@ -19,6 +19,7 @@ class TerminalConsole final : public Console {
   // one-line message when they are not a terminal, TERM is not set or not
   // known to terminfo, the terminal cannot place the cursor, or a terminal
   // console is open already.
+  // A failure quotes TERM as it is; whoever prints it escapes it.
   static Result<std::unique_ptr<TerminalConsole>> Open();
 
   // Gives the terminal back: mouse reporting, bracketed paste and cursor
