@@ -96,15 +96,13 @@ int main(int argc, char* argv[]) {
       return CheckedOutput(out, status);
     }
     case tavro::CommandLine::Mode::kCheck: {
-      const int status = tavro::RunCheck(line->check, std::cout);
-      std::cout.flush();
-      return std::cout ? status : kExitFailure;
+      const int status = tavro::RunCheck(line->check, out.stream());
+      return CheckedOutput(out, status);
     }
     case tavro::CommandLine::Mode::kShow: {
       std::setlocale(LC_CTYPE, "");
-      const int status = tavro::RunShow(line->show, tavro::GlyphsForLocale(), std::cout, std::cerr);
-      std::cout.flush();
-      return std::cout ? status : kExitFailure;
+      const int status = tavro::RunShow(line->show, tavro::GlyphsForLocale(), out.stream(), std::cerr);
+      return CheckedOutput(out, status);
     }
     case tavro::CommandLine::Mode::kFullScreen: break;
   }

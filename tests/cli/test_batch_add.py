@@ -404,7 +404,11 @@ class ScriptSafety(ScratchTest):
 
     def test_a_write_error_on_standard_output_is_reported(self):
         self.make_zip("GAME.ZIP", {"GAME.EXE": b"x"})
-        for args in (["--help"], ["--version"], ["add", "--diz", "desc.txt", "GAME.ZIP"]):
+        # every command and mode that writes to standard output (check and show
+        # after the add, on the archive it gave a description)
+        for args in (["--help"], ["--version"], ["add", "--help"], ["add", "--diz", "desc.txt", "GAME.ZIP"],
+                     ["check", "GAME.ZIP"], ["check", "--json", "GAME.ZIP"], ["check", "--help"],
+                     ["show", "GAME.ZIP"], ["show", "--ansi", "GAME.ZIP"], ["show", "--help"]):
             with self.subTest(args=args), open("/dev/full", "wb") as full:
                 done = subprocess.run([BINARY, *args], cwd=self.dir, env=clean_environment(), stdout=full,
                                       stderr=subprocess.PIPE, stdin=subprocess.DEVNULL, timeout=60)
