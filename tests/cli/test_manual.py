@@ -7,7 +7,7 @@ import shutil
 import subprocess
 import unittest
 
-from cli_support import BUILD_DIR, clean_environment, run
+from cli_support import BUILD_DIR, SOURCE_DIR, clean_environment, run
 
 MANUAL = os.path.join(BUILD_DIR, "man", "tavro.1")
 
@@ -51,6 +51,16 @@ class Manual(unittest.TestCase):
         self.assertEqual(options_in(body) - {"--"}, help_options - {"--"})
         self.assertTrue({"--help", "-h", "--version", "-V", "--diz", "--sdi", "--comment", "--av",
                          "--dry-run"} <= help_options)
+
+    def test_the_terminal_size_is_the_readmes(self):
+        env = clean_environment(MANWIDTH="200", LANG="C.UTF-8")
+        shown = subprocess.run(["man", "-l", MANUAL], capture_output=True, text=True, env=env).stdout
+        with open(os.path.join(SOURCE_DIR, "README.md")) as f:
+            readme = f.read()
+        needed = re.search(r"terminal of at least (\d+) x (\d+)", readme)
+        self.assertIsNotNone(needed)
+        self.assertEqual(re.findall(r"at least (\d+) columns by (\d+) rows", shown), [needed.groups()])
+        self.assertEqual(needed.groups(), ("80", "24"))
 
 
 if __name__ == "__main__":
