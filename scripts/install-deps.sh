@@ -9,7 +9,8 @@ packages=(
   libncurses-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   tmux zip unzip p7zip-full python3 clang-format
-  groff-base man-db mandoc lintian bash-completion dpkg-dev file gzip binutils
+  groff-base man-db mandoc lintian bash-completion dpkg-dev debhelper file gzip binutils
+  clang libclang-rt-dev
 )
 
 missing=()
