@@ -3,8 +3,9 @@
 #               in a demonstration directory (build/demo)
 #   make test   install what is missing, build with warnings as errors, run every test
 # Also: make build, make bench, make clean, make format (the sources by the
-# checked-in .clang-format, which make test checks), and make test-sanitize (the
-# same tests built with AddressSanitizer and UndefinedBehaviorSanitizer, in build-sanitize).
+# checked-in .clang-format, which make test checks), make test-sanitize (the
+# same tests built with AddressSanitizer and UndefinedBehaviorSanitizer, in build-sanitize),
+# and make fuzz (each fuzz target for a minute, from the corpus the tests keep).
 # Installing (in a build tree of its own, build-release/; nothing is
 # installed from the package archive and no test library is needed):
 #   make install [prefix=/usr/local] [bindir=...] [mandir=...] [DESTDIR=...]
@@ -47,7 +48,7 @@ DEB_FLAGS = "-DCMAKE_CXX_FLAGS=$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildf
 DEB_DIRS = -DCMAKE_INSTALL_BINDIR=bin -DCMAKE_INSTALL_DATAROOTDIR=share -DCMAKE_INSTALL_MANDIR=share/man
 GENERATOR := $(if $(shell command -v ninja 2>/dev/null),-G Ninja,)
 
-.PHONY: run test test-sanitize build deps bench clean configure release install uninstall deb format
+.PHONY: run test test-sanitize build deps bench clean configure release install uninstall deb format fuzz
 
 deps:
 	@bash scripts/install-deps.sh
@@ -112,8 +113,14 @@ deb: release
 format: deps
 	@find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
+# Each fuzz target for FUZZ_SECONDS (60) from the corpus the tests keep, built
+# with clang and the sanitizers in build-fuzz; see scripts/fuzz.sh.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_SECONDS)
+
 bench: build
 	@for b in $(BUILD_DIR)/bench/*/bench_*; do echo "== $$b"; "$$b"; done
 
 clean:
-	rm -rf $(BUILD_DIR) build-sanitize $(RELEASE_DIR)
+	rm -rf $(BUILD_DIR) build-sanitize build-fuzz $(RELEASE_DIR)

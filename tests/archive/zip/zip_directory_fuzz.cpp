@@ -61,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   archive.source = std::make_unique<MemorySource>(bytes);
   archive.directory = dir;
   for (const CentralEntry& e : archive.directory.entries) {
-    const tavro::Result<std::string> data = ReadEntryData(archive, e, 4096);
-    if (data && (data->size() > 4096 || data->size() != e.uncompressed_size)) __builtin_trap();
+    const tavro::Result<std::string> read = ReadEntryData(archive, e, 4096);
+    if (read && (read->size() > 4096 || read->size() != e.uncompressed_size)) __builtin_trap();
   }
   return 0;
 }
