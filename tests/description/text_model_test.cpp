@@ -938,6 +938,264 @@ INSTANTIATE_TEST_SUITE_P(
                         1,
                         false}));
 
+// Line ends are the user's: typing, blanks and edits never pull one line
+// into another, and lines of art stay where they are.
+const std::string kEight = "aaaa bbbb cccc dddd eeee ffff gggg hhhh ";  // 40 characters
+std::string Padded(const std::string& text) { return text + std::string(45 - text.size(), ' '); }
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEnds, Keys,
+    ::testing::Values(
+        K{"a long tail typed after a title wraps onto a line of its own, in overtype",
+          {"SPACEWAR 3D v1.2", "Two-player space combat"},
+          true,
+          1,
+          17,
+          kOver,
+          {" - the ultimate two-player space duel"},
+          {"SPACEWAR 3D v1.2 - the ultimate two-player ", "space duel", "Two-player space combat"},
+          2,
+          11,
+          1,
+          false},
+        K{"the same in insert mode",
+          {"SPACEWAR 3D v1.2", "Two-player space combat"},
+          true,
+          1,
+          17,
+          kIns,
+          {" - the ultimate two-player space duel"},
+          {"SPACEWAR 3D v1.2 - the ultimate two-player ", "space duel", "Two-player space combat"},
+          2,
+          11,
+          1,
+          false},
+        K{"a blank typed at the end of a hard line does not join the next line",
+          {"Intro", "Title", "Body text"},
+          true,
+          2,
+          6,
+          kOver,
+          {" "},
+          {"Intro", "Title ", "Body text"},
+          2,
+          7,
+          1,
+          true},
+        K{"a character typed after a wrapped line's final blank stops it flowing: shortened, it takes nothing",
+          {kEight, "iiii jjjj"},
+          true,
+          1,
+          41,
+          kOver,
+          {"x", key::kHome, kDel},
+          {kEight.substr(1) + "x", "iiii jjjj"},
+          1,
+          1,
+          1,
+          true,
+          false,
+          {1}},
+        K{"words added at the end of a wrapped line flow on into its paragraph",
+          {kEight, "iiii jjjj"},
+          true,
+          1,
+          41,
+          kOver,
+          {"nine new "},
+          {kEight + "nine ", "new iiii jjjj"},
+          2,
+          5,
+          1,
+          true,
+          false,
+          {1}},
+        K{"a title with a trailing blank over a rule is read as hard lines: an edit moves nothing",
+          {"SUPER GAME ", "-----", "Body"},
+          true,
+          1,
+          1,
+          kOver,
+          {kDel},
+          {"UPER GAME ", "-----", "Body"},
+          1,
+          1,
+          1,
+          true},
+        K{"Backspace at column 1 below a flowing line deletes its final blank: the words stay apart",
+          {"aaaa bbbb ", "cccc dddd"},
+          true,
+          2,
+          1,
+          kOver,
+          {kBs},
+          {"aaaa bbbb", "cccc dddd"},
+          1,
+          10,
+          1,
+          true,
+          false,
+          {1}},
+        K{"Backspace at column 1 below a hard end joins the two lines",
+          {"abc", "def"},
+          true,
+          2,
+          1,
+          kOver,
+          {kBs},
+          {"abcdef"},
+          1,
+          4,
+          1,
+          true},
+        K{"Delete past the end of a line joins the next one with nothing between",
+          {"abc ", "def"},
+          true,
+          1,
+          5,
+          kOver,
+          {kDel},
+          {"abc def"},
+          1,
+          5,
+          1,
+          true},
+        K{"padded art: two characters inserted shift only their own line",
+          {Padded("  /\\_/\\"), Padded(" ( o.o )"), Padded("  > ^ <")},
+          true,
+          2,
+          1,
+          kIns,
+          {"XY"},
+          {Padded("  /\\_/\\"), Padded("XY ( o.o )"), Padded("  > ^ <")},
+          2,
+          3,
+          1,
+          true},
+        K{"padded art: Delete takes one character and pulls nothing up",
+          {Padded("  /\\_/\\"), Padded(" ( o.o )"), Padded("  > ^ <")},
+          true,
+          2,
+          1,
+          kOver,
+          {kDel},
+          {Padded("  /\\_/\\"), Padded(" ( o.o )").substr(1), Padded("  > ^ <")},
+          2,
+          1,
+          1,
+          true},
+        K{"Delete on the untouched prompt only takes it away",
+          {std::string(kDefaultFirstLine), "", "Body"},
+          true,
+          1,
+          10,
+          kOver,
+          {kDel},
+          {"", "", "Body"},
+          1,
+          1,
+          1,
+          true},
+        K{"Backspace anywhere on the untouched prompt only takes it away",
+          {std::string(kDefaultFirstLine)},
+          true,
+          1,
+          20,
+          kOver,
+          {kBs},
+          {},
+          1,
+          1,
+          1,
+          true},
+        K{"Enter on the untouched prompt takes it away, then works",
+          {std::string(kDefaultFirstLine)},
+          true,
+          1,
+          20,
+          kOver,
+          {kEnter},
+          {},
+          3,
+          1,
+          1,
+          true}));
+
+TEST(TextModelUndo, TheUntouchedPromptComesBackWithUndo) {
+  DescriptionLineArray lines = MakeLines({std::string(kDefaultFirstLine)});
+  DescriptionLineEndArray ends{};
+  EditHistory history;
+  TextModel model(lines, ends, history, 9);
+  model.Down();
+  model.Paste("Hello");
+  EXPECT_EQ(Shown(model), Ten({"", "Hello"}));
+  model.Undo();
+  EXPECT_EQ(Shown(model), Ten({std::string(kDefaultFirstLine)}));
+  // Moving the cursor and F3's text leave no placeholder behind to remove.
+  model.Down();
+  model.Up();
+  EXPECT_EQ(Shown(model), Ten({std::string(kDefaultFirstLine)}));
+}
+
+TEST(TextModelUndo, WhatEscapeDropsComesBackInTheNextShowing) {
+  DescriptionLineArray lines = MakeLines({"Title", "", "", "", "body"});
+  DescriptionLineEndArray ends{};
+  EditHistory history;
+  {
+    TextModel model(lines, ends, history, 9);
+    model.MoveTo(5, 5);
+    for (char c : std::string("abc")) model.Type(static_cast<std::uint8_t>(c));
+    model.DropWorkingCopy();  // Escape
+    EXPECT_EQ(Shown(model)[4], "body");
+  }
+  EXPECT_EQ(lines[4], "body");
+  TextModel again(lines, ends, history, 9);
+  again.Undo();
+  EXPECT_EQ(Shown(again)[4], "bodyabc");
+  EXPECT_EQ(again.cursor(), (EditCursor{5, 8, 1}));
+  again.Undo();
+  EXPECT_EQ(Shown(again)[4], "body");
+  EXPECT_FALSE(again.CanUndo());
+}
+
+TEST(TextModelUndo, ATypingRunIsOneStepEvenWhenItsFirstKeyOvertypesTheSameCharacter) {
+  DescriptionLineArray lines = MakeLines({"BBS", "x"});
+  DescriptionLineEndArray ends{};
+  EditHistory history;
+  TextModel model(lines, ends, history, 9);
+  model.MoveTo(2, 2);
+  model.Type('Q');
+  model.MoveTo(1, 1);
+  for (char c : std::string("BBY")) model.Type(static_cast<std::uint8_t>(c));
+  EXPECT_EQ(Shown(model), Ten({"BBY", "xQ"}));
+  model.Undo();
+  EXPECT_EQ(Shown(model), Ten({"BBS", "xQ"}));
+  EXPECT_EQ(model.cursor(), (EditCursor{1, 1, 1}));
+  model.Undo();
+  EXPECT_EQ(Shown(model), Ten({"BBS", "x"}));
+}
+
+TEST(TextModel, AHardEndIsNeverMadeSoftByTypingOrDeleting) {
+  // Every key on every cell of lines with hard ends: an end that was hard
+  // stays hard unless a wrap put it further down with its text.
+  const std::vector<std::string> start = {"Title ", "-----", "", "Body text ", "more"};
+  for (int line = 1; line <= 5; ++line) {
+    for (int column = 1; column <= 11; ++column) {
+      for (int code : {int{' '}, int{'x'}, kDel, kBs}) {
+        DescriptionLineArray lines = MakeLines(start);
+        DescriptionLineEndArray ends{};
+        EditHistory history;
+        TextModel model(lines, ends, history, 9);
+        model.MoveTo(line, column);
+        model.HandleKey(code);
+        for (int i = 1; i <= kDescriptionLineCount; ++i) {
+          EXPECT_EQ(model.End(i), LineEnd::kHard) << key::KeyName(code) << " at " << line << "," << column;
+        }
+      }
+    }
+  }
+}
+
 TEST(TextModel, AClickGoesToTheLineAndColumnOrPastTheEndOfAShorterLine) {
   DescriptionLineArray lines = MakeLines({"abcdef", "ab"});
   DescriptionLineEndArray ends = LineEndsAsRead(lines);
@@ -1187,6 +1445,15 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"Hello ", "big world"},
                                 2,
                                 5},
+                      PasteCase{"a paste over the untouched prompt takes it away first",
+                                {std::string(kDefaultFirstLine)},
+                                1,
+                                12,
+                                kOver,
+                                "Hello",
+                                {"Hello"},
+                                1,
+                                6},
                       PasteCase{"a huge paste keeps what fits and loses the rest",
                                 {},
                                 1,
