@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "description/description_files.h"
+#include "description/line_ends.h"
 #include "description/text_model.h"
 #include "platform/key_codes.h"
 #include "platform/terminal/terminal_console.h"

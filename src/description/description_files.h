@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "description/line_ends.h"
 #include "state/program_state.h"
 
 namespace tavro {
@@ -92,19 +93,6 @@ class DescriptionTextReader {
 };
 
 DescriptionLineArray ReadDescriptionText(std::string_view bytes, std::vector<DescriptionProblem>* problems = nullptr);
-
-// The line ends of a description read from a file, where only the text
-// tells: a line's end is soft only when the line looks like a wrap, and
-// hard when in doubt. It looks like a wrap when it ends with a blank and
-// holds more than blanks, the next line starts with a non-blank and holds a
-// blank between two non-blanks (so a rule of line drawing or one long word
-// is no continuation), and the next line's first word with the blank after
-// it would not have fitted after the line's text and one blank. Line 10's
-// end is hard. So wrapped lines read back as they were typed, and art padded
-// with blanks, or a title with a stray blank over a rule, reads as hard lines.
-DescriptionLineEndArray LineEndsAsRead(const DescriptionLineArray& lines);
-// Whether line `line` (0-based, 0 to 8) would read back with a soft end.
-bool ReadsAsWrapped(const DescriptionLineArray& lines, int line);
 
 // The file's bytes for the lines as held. A line whose end does not flow
 // (hard, or soft without a final blank) but would read back as soft is

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "description/description_files.h"
+#include "description/line_ends.h"
 #include "platform/key_codes.h"
 
 namespace tavro {

@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "description/description_files.h"
+#include "description/line_ends.h"
 #include "description/text_model.h"
 #include "platform/key_codes.h"
 
