@@ -103,7 +103,7 @@ std::vector<LaidOutEntry> ThreeEntries(bool local_flag, bool central_flag, After
 std::vector<FuzzSeed> FuzzSeeds() {
   using enum AfterData;
   const Zip64End plain_zip64;
-  const Zip64End short_size{40, 0};
+  const Zip64End short_size{40, 0, 0};
   const Zip64End short_size_gap{40, 0, 4};
   const Zip64End short_size_cut{40, 4, 0};
   std::vector<LaidOutEntry> last_cut_short = ThreeEntries(false, true, kNothing);
