@@ -16,7 +16,8 @@ seconds=${1:-${FUZZ_SECONDS:-60}}
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
-# target  corpus
+# target  corpus (the seeds a target's build writes beside it, NAME_seeds/,
+# are read too)
 targets=(
   "zip_directory_fuzz tests/archive/zip/fuzz_corpus"
   "text_model_fuzz tests/description/fuzz_corpus"
@@ -43,10 +44,12 @@ for t in "${targets[@]}"; do
   artifacts="$work/$name/artifacts"
   mkdir -p "$corpus" "$artifacts"
   cp -- "$kept"/* "$corpus"/
-  echo "== $name: $seconds s from $(ls "$kept" | wc -l) inputs of $kept"
+  seeds=()
+  [ -d "$(dirname "$program")/${name}_seeds" ] && seeds=("$(dirname "$program")/${name}_seeds")
+  echo "== $name: $seconds s from $(ls "$kept" | wc -l) inputs of $kept${seeds:+ and the seeds in ${seeds[*]}}"
   status=0
   "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$artifacts/" "$corpus" >"$work/$name/log" 2>&1 || status=$?
+    -artifact_prefix="$artifacts/" "$corpus" ${seeds[@]+"${seeds[@]}"} >"$work/$name/log" 2>&1 || status=$?
   if [ "$status" -ne 0 ] || [ -n "$(ls -A "$artifacts")" ]; then
     failed+=("$name")
     # The report: the sanitizer's or the failed check's, with its stack.

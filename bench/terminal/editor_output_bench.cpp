@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "description/line_ends.h"
 #include "description/text_model.h"
 #include "platform/key_codes.h"
 #include "platform/terminal/terminal_console.h"
@@ -91,8 +92,9 @@ std::string PasteText() {
 // The editor as a processing pass runs it: shown again after Escape, then
 // the processing options dialog.
 void RunEditorAsAPass(tavro::ui::Toolkit& toolkit, tavro::ProgramState& state) {
-  while (tavro::EditDescription(toolkit, state.DescriptionLines, state.ZipFileName, [] { return std::nullopt; }) ==
-         tavro::EditorOutcome::kShowAgain) {}
+  tavro::EditHistory history;
+  while (tavro::EditDescription(toolkit, state.DescriptionLines, state.DescriptionLineEnds, history, state.ZipFileName,
+                                [] { return std::nullopt; }) == tavro::EditorOutcome::kShowAgain) {}
   (void)tavro::ChooseProcessOptions(toolkit, state.ZipFileName);
 }
 
@@ -271,8 +273,12 @@ double RewrapNanoseconds() {
   Clock::duration total{};
   for (int round = 0; round < kRounds; ++round) {
     std::array<std::string, tavro::kDescriptionLineCount> lines = start;
+    // One paragraph wrapped as typed: every end soft but line 10's.
+    tavro::DescriptionLineEndArray ends{};
+    ends.fill(tavro::LineEnd::kSoft);
+    ends.back() = tavro::LineEnd::kHard;
     const auto begin = Clock::now();
-    tavro::RewrapParagraph(lines, 0);
+    tavro::RewrapParagraph(lines, ends, 0);
     total += Clock::now() - begin;
     checksum += static_cast<long>(lines[0].size());
   }
@@ -288,7 +294,9 @@ double PasteNanoseconds() {
   Clock::duration total{};
   for (int round = 0; round < kRounds; ++round) {
     tavro::DescriptionLineArray lines{};
-    tavro::TextModel model(lines, 9);
+    tavro::DescriptionLineEndArray ends{};
+    tavro::EditHistory history;
+    tavro::TextModel model(lines, ends, history, 9);
     const auto begin = Clock::now();
     model.Paste(text);
     total += Clock::now() - begin;
@@ -305,7 +313,9 @@ double TypedRewrapNanoseconds() {
   Clock::duration total{};
   for (int round = 0; round < kRounds; ++round) {
     tavro::DescriptionLineArray lines = start;
-    tavro::TextModel model(lines, 9);
+    tavro::DescriptionLineEndArray ends = tavro::LineEndsAsRead(lines);
+    tavro::EditHistory history;
+    tavro::TextModel model(lines, ends, history, 9);
     model.ToggleMode();
     const auto begin = Clock::now();
     model.Type('X');

@@ -28,12 +28,15 @@ void RunPass(ui::Toolkit& toolkit, ProgramState& state, bool description_file_lo
   if (!description_file_loaded) {
     if (std::optional<DescriptionLineArray> own = ArchiveDescriptionLines(state.ZipFileName)) {
       state.DescriptionLines = *own;
+      state.DescriptionLineEnds = LineEndsAsRead(*own);
     }
   }
 
   const ArchiveDescriptionSource archive_description = [&state] { return ArchiveDescriptionLines(state.ZipFileName); };
-  while (EditDescription(toolkit, state.DescriptionLines, state.ZipFileName, archive_description) ==
-         EditorOutcome::kShowAgain) {}
+  // The undo steps of this pass, kept across the editor's showings.
+  EditHistory history;
+  while (EditDescription(toolkit, state.DescriptionLines, state.DescriptionLineEnds, history, state.ZipFileName,
+                         archive_description) == EditorOutcome::kShowAgain) {}
 
   const std::optional<ProcessOptionFlags> options = ChooseProcessOptions(toolkit, state.ZipFileName);
   if (!options) {

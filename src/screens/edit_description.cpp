@@ -15,7 +15,8 @@ constexpr int kSingleLine = 1;
 
 }  // namespace
 
-EditorOutcome EditDescription(ui::Toolkit& toolkit, DescriptionLineArray& lines, std::string_view zip_file_name,
+EditorOutcome EditDescription(ui::Toolkit& toolkit, DescriptionLineArray& lines, DescriptionLineEndArray& ends,
+                              EditHistory& history, std::string_view zip_file_name,
                               const ArchiveDescriptionSource& archive_description) {
   toolkit.CursorOff();
   toolkit.ShowPointer();
@@ -32,7 +33,7 @@ EditorOutcome EditDescription(ui::Toolkit& toolkit, DescriptionLineArray& lines,
   toolkit.PlacePointer(18, 9);
 
   TextControl text(toolkit, 17, 8, 48, 11);
-  text.AttachLines(lines);
+  text.AttachLines(lines, ends, history);
   text.FrameOn();
   text.Rewrap();
   text.SetLeaveKey(key::kF10);
@@ -67,7 +68,11 @@ EditorOutcome EditDescription(ui::Toolkit& toolkit, DescriptionLineArray& lines,
   form.Add(process);
   form.Add(keys);
 
-  return form.Run() == ui::kFormFinished ? EditorOutcome::kProcess : EditorOutcome::kShowAgain;
+  if (form.Run() == ui::kFormFinished) return EditorOutcome::kProcess;
+  // Escape: the cursor line's typing since it was last stored is dropped,
+  // as a step that Ctrl+Z brings back in the next showing.
+  text.model().DropWorkingCopy();
+  return EditorOutcome::kShowAgain;
 }  // the controls and the form are released here
 
 }  // namespace tavro

@@ -121,7 +121,7 @@ class InsertMode(Base):
                 p.literal("NEW.ZIP")
                 p.keys("Enter")
                 p.wait_for(lambda: "Enter the FILE_ID.DIZ Text for File" in p.row(top + 3), what="the editor")
-                p.keys("End", *["BSpace"] * 5)  # room for three more on the line
+                p.literal("Compose your FILE_ID.DIZ/DESC.SDI text")  # in place of the prompt
                 short = "Compose your FILE_ID.DIZ/DESC.SDI text  "
                 p.wait_for(lambda: p.row(top + 9)[left + 17:left + 17 + len(short)] == short, what="the shorter line")
                 time.sleep(0.2)

@@ -55,8 +55,9 @@ struct EditorTest : ::testing::Test {
   void Run() {
     console.QueueKey(key::kF10);
     const ArchiveDescriptionSource archive_description = [this] { return ArchiveDescriptionLines(state.ZipFileName); };
-    while (EditDescription(toolkit, state.DescriptionLines, state.ZipFileName, archive_description) ==
-           EditorOutcome::kShowAgain) {}
+    EditHistory history;
+    while (EditDescription(toolkit, state.DescriptionLines, state.DescriptionLineEnds, history, state.ZipFileName,
+                           archive_description) == EditorOutcome::kShowAgain) {}
     ASSERT_TRUE(ChooseProcessOptions(toolkit, state.ZipFileName).has_value());
     EXPECT_EQ(console.PendingEvents(), 0U) << "the editor ended before all input was read";
   }
@@ -108,11 +109,14 @@ void ExpectFrame(const Grid& grid, int left, int top, int right, int bottom, int
 }
 
 TEST_F(EditorTest, EachShowingTellsHowItEnded) {
+  EditHistory history;
   console.QueueKey(key::kEscape);
-  EXPECT_EQ(EditDescription(toolkit, state.DescriptionLines, state.ZipFileName, [] { return std::nullopt; }),
+  EXPECT_EQ(EditDescription(toolkit, state.DescriptionLines, state.DescriptionLineEnds, history, state.ZipFileName,
+                            [] { return std::nullopt; }),
             EditorOutcome::kShowAgain);
   console.QueueKey(key::kF10);
-  EXPECT_EQ(EditDescription(toolkit, state.DescriptionLines, state.ZipFileName, [] { return std::nullopt; }),
+  EXPECT_EQ(EditDescription(toolkit, state.DescriptionLines, state.DescriptionLineEnds, history, state.ZipFileName,
+                            [] { return std::nullopt; }),
             EditorOutcome::kProcess);
   EXPECT_EQ(console.PendingEvents(), 0U);
 }
@@ -225,12 +229,12 @@ TEST_F(EditorTest, TheWheelMovesTheCursorALine) {
   EXPECT_NE(Text(Before(12), 18, 9, 7), "Compose");  // line 10: the view moved on a line
 }
 
-TEST_F(EditorTest, OvertypeAtStartMakesMympose) {
+TEST_F(EditorTest, TypingOnTheUntouchedPromptReplacesItWhole) {
   console.QueueKeys({'M', 'y', key::kF10});
   Run();
-  EXPECT_EQ(Text(Before(2), 18, 9, 7), "Mympose");
+  EXPECT_EQ(Text(Before(2), 18, 9, 45), "My" + std::string(43, ' '));
   EXPECT_EQ(seen[2].column, 20);
-  EXPECT_EQ(state.DescriptionLines[0], "Mympose your FILE_ID.DIZ/DESC.SDI text here.");
+  EXPECT_EQ(state.DescriptionLines[0], "My");
 }
 
 TEST_F(EditorTest, TabFocusesTheButtonAndBack) {
@@ -261,7 +265,7 @@ TEST_F(EditorTest, InsertSwitchesToTheBlockCursorAndBack) {
   EXPECT_EQ(seen[1].shape, CursorShape::kInsert);
   EXPECT_EQ(seen[2].shape, CursorShape::kInsert);
   EXPECT_EQ(seen[3].shape, CursorShape::kNormal);
-  EXPECT_EQ(state.DescriptionLines[0], "XCompose your FILE_ID.DIZ/DESC.SDI text here.");
+  EXPECT_EQ(state.DescriptionLines[0], "X");
 }
 
 TEST_F(EditorTest, EscapeShowsTheEditorAgainWithoutTheUnstoredLine) {
@@ -282,8 +286,8 @@ TEST_F(EditorTest, EscapeShowsTheEditorAgainWithoutTheUnstoredLine) {
   EXPECT_EQ(seen[fresh].column, 18);
   EXPECT_EQ(seen[fresh].row, 9);
   EXPECT_EQ(state.DescriptionLines[4], "def");
-  // Overtype again after the second Escape: Z replaced the C.
-  EXPECT_EQ(state.DescriptionLines[0], "Zompose your FILE_ID.DIZ/DESC.SDI text here.");
+  // The first typing took the prompt away; Z went into the empty line 1.
+  EXPECT_EQ(state.DescriptionLines[0], "Z");
   // Every showing drew the whole screen again (the options dialog places
   // the pointer elsewhere).
   std::size_t showings = 0;
@@ -315,7 +319,7 @@ TEST_F(EditorTest, EnterOnTheFocusedButtonAndAClickOnTheButtonFinish) {
   console.QueueText("Hi");
   console.QueuePress(40, 22);  // the press ends the form; its release goes to what comes next
   Run();
-  EXPECT_EQ(state.DescriptionLines[0], "Himpose your FILE_ID.DIZ/DESC.SDI text here.");
+  EXPECT_EQ(state.DescriptionLines[0], "Hi");
 }
 
 TEST_F(EditorTest, TheScrollBarMarkFollowsTheCursorLine) {
@@ -413,14 +417,13 @@ TEST_F(EditorTest, ALongPasteIsShownOnceAndRingsTheBellOnceForWhatItLoses) {
 
 TEST_F(EditorTest, EveryKeyThatLosesTextRingsTheBellOnce) {
   for (DescriptionLine& line : state.DescriptionLines) line.Assign(std::string(45, 'x'));
-  // Typed past column 45 of line 10; Enter on line 8 with no empty line to spare.
+  // Typed past column 45 of line 10; Enter on line 8 with no room for its
+  // lines, which changes nothing.
   console.QueueKeys({key::kCtrlPgDn, key::kEnd, 'a', 'b', key::kUp, key::kUp, key::kHome, key::kEnter});
   console.QueueKey(key::kF10);
   Run();
   EXPECT_EQ(console.OpsOf(platform::ConsoleOp::Kind::kBell).size(), 3U);
-  EXPECT_EQ(state.DescriptionLines[7], "");
-  EXPECT_EQ(state.DescriptionLines[8], "");
-  EXPECT_EQ(state.DescriptionLines[9], std::string(45, 'x'));
+  for (const DescriptionLine& line : state.DescriptionLines) EXPECT_EQ(line, std::string(45, 'x'));
 }
 
 TEST_F(EditorTest, CtrlZAndCtrlYUndoAndRedoWithTheCursor) {
@@ -494,7 +497,7 @@ TEST_F(EditorTest, F3WithoutADescriptionInTheArchiveRingsTheBellAndChangesNothin
     console.QueueKeys({'M', key::kF3, 'y', key::kF10});
     Run();
     EXPECT_EQ(console.OpsOf(platform::ConsoleOp::Kind::kBeep).size(), 1U);
-    EXPECT_EQ(state.DescriptionLines[0], "Mympose your FILE_ID.DIZ/DESC.SDI text here.");
+    EXPECT_EQ(state.DescriptionLines[0], "My");
   }
 }
 

@@ -131,7 +131,13 @@ struct Directory {
   bool comment_cut_short = false;
   // Bytes between the ZIP64 end record and its locator.
   std::uint64_t bytes_before_locator = 0;
-  bool Tolerated() const { return bytes_after_end != 0 || comment_cut_short || bytes_before_locator != 0; }
+  // The ZIP64 end record's size field gives less than its fixed fields take
+  // (which were read all the same); this is what it gives.
+  bool zip64_end_size_short = false;
+  std::uint64_t zip64_end_size_given = 0;
+  bool Tolerated() const {
+    return bytes_after_end != 0 || comment_cut_short || bytes_before_locator != 0 || zip64_end_size_short;
+  }
 
   std::string_view Name(const CentralEntry& e) const {
     return std::string_view(central).substr(e.name_offset, e.name_size);

@@ -55,6 +55,10 @@ std::string Bytes(std::uint64_t n) { return WithCommas(n) + (n == 1 ? " byte" : 
 // exactly. The entries are all kept; only bytes outside them go.
 std::vector<std::string> DroppedParts(const Directory& dir, bool comment_replaced) {
   std::vector<std::string> notes;
+  if (dir.zip64_end_size_short) {
+    notes.push_back("wrote the ZIP64 end record's size anew (it gave " + Bytes(dir.zip64_end_size_given) +
+                    ", its fields take 44)");
+  }
   if (dir.bytes_before_locator != 0) {
     notes.push_back("dropped " + Bytes(dir.bytes_before_locator) + " between the ZIP64 end record and its locator");
   }

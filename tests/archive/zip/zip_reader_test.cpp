@@ -14,6 +14,7 @@
 #include "archive/zip/zip_directory.h"
 #include "archive/zip/zip_file_ops.h"
 #include "archive/zip/zip_format.h"
+#include "archive/zip/zip_laid_out_archive.h"
 #include "archive/zip/zip_records.h"
 #include "archive/zip/zip_test_support.h"
 #include "archive/zip/zip_update.h"
@@ -189,6 +190,21 @@ TEST(ZipReader, DamagedArchivesAreRefusedAndUntouched) {
     MemorySource memory(bad);
     Directory directory;
     EXPECT_EQ(ReadDirectory(memory, LocalHeaders::kCheck, &directory).message(), c.reason);
+  }
+}
+
+// The fuzz target's seeds are what their names say: each kind taken, each
+// near miss refused for its reason.
+TEST(ZipReader, FuzzSeedsAreTakenOrRefusedAsNamed) {
+  for (const test::FuzzSeed& seed : test::FuzzSeeds()) {
+    SCOPED_TRACE(seed.name);
+    MemorySource source(seed.bytes);
+    Directory d;
+    const Status s = ReadDirectory(source, LocalHeaders::kCheck, &d);
+    EXPECT_EQ(s.message(), seed.refusal);
+    if (s) {
+      EXPECT_EQ(d.entries.size(), 3u);
+    }
   }
 }
 

@@ -334,6 +334,19 @@ TEST_P(KeysUnderEveryTerm, ArriveAsTheProgramsCodes) {
   EXPECT_EQ(pane.Events(), expected);
 }
 
+TEST(TerminalConsole, UnderAnAsciiLocaleTypedUtf8IsDecodedAndNothingAfterItIsLost) {
+  // ssh with no locale: the program's locale is C, the terminal sends UTF-8.
+  Pane::Options options = Term("tmux-256color");
+  options.environment = "LC_ALL=C";
+  Pane pane(options);
+  ASSERT_TRUE(pane.Start());
+  pane.Literal("a\u00e9ak\u20ac1\u2591");  // é and ░ have CP437 forms; the euro sign has none
+  pane.Keys("F5");
+  const std::vector<std::string> expected = {"key 97", "key 130", "key 97", "key 107", "key 49", "key 176", "key 319"};
+  EXPECT_TRUE(pane.WaitForEvents(7));
+  EXPECT_EQ(pane.Events(), expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Terms, KeysUnderEveryTerm,
                          ::testing::Values("xterm-256color", "tmux-256color", "xterm", "screen", "linux"),
                          [](const auto& param_info) {
@@ -643,7 +656,7 @@ TEST(TerminalConsole, BeepsAndTonesRingTheBellClicksAreSilentAndOnlyTheKeyClickT
   ASSERT_TRUE(pane.Start());
   pane.Keys("t");  // a 20 ms click, as the slide-in's steps have
   ASSERT_TRUE(pane.WaitForEvents(2));
-  pane.Keys("k");  // the key click
+  pane.Keys("K");  // the key click
   ASSERT_TRUE(pane.WaitForEvents(4));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // time for tmux to see a bell
   EXPECT_EQ(pane.Bells(), 0);
