@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 
+#include "archive/zip/zip_entry_reader.h"
+#include "platform/os/display_name.h"
+
 namespace tavro {
 
 std::string CommandInterpreter() {
@@ -16,6 +19,15 @@ Status RunThroughInterpreter(const std::string& interpreter, const ArchiverRun& 
   if (!command_line) {
     failure.kind = InterpreterFailure::Kind::kNotRun;
     failure.reason = command_line.status().message();
+    output.InterpreterFailed(failure);
+    return Status::Fail("not run: " + failure.reason);
+  }
+  // A failed upload's 0 bytes are no archive: the DOS archiver is not
+  // given them to write into either.
+  const std::string archive = ArchivePathWithExtension(run.archive_name);
+  if (const Status length = zip::CheckArchiveFileLength(archive); !length) {
+    failure.kind = InterpreterFailure::Kind::kNotRun;
+    failure.reason = platform::NameForDisplay(archive) + " is " + length.message() + "; remove it to make a new one";
     output.InterpreterFailed(failure);
     return Status::Fail("not run: " + failure.reason);
   }

@@ -275,7 +275,8 @@ TEST_F(ArchiverZip, AnArchiveThatDisappearedAfterItWasChosenIsCreatedAnew) {
   Pass(1, 0, 0, 0);
   EXPECT_TRUE(ArchiveTestsClean("DEMO.ZIP"));
   EXPECT_EQ(EntryNames("DEMO.ZIP"), "FILE_ID.DIZ\n");
-  EXPECT_EQ(Rows(), (std::vector<std::string>{"Creating ZIP: DEMO.ZIP", "  Adding: FILE_ID.DIZ"}));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"Creating ZIP: DEMO.ZIP", "  Adding: FILE_ID.DIZ",
+                                              "  Created DEMO.ZIP, a new archive."}));
 }
 
 TEST_F(ArchiverZip, TheCommentFileIsReadThroughALink) {
@@ -300,7 +301,7 @@ TEST_F(ArchiverZip, ATemporaryFileOfAKilledUpdateIsRemovedAndReported) {
   Pass(1, 0, 0, 0);
   EXPECT_EQ(Rows(), (std::vector<std::string>{"Creating ZIP: DEMO.ZIP",
                                               "  Removed " + leftover + ", left by an update that did not finish.",
-                                              "  Adding: FILE_ID.DIZ"}));
+                                              "  Adding: FILE_ID.DIZ", "  Created DEMO.ZIP, a new archive."}));
   EXPECT_FALSE(std::filesystem::exists(leftover));
   EXPECT_TRUE(ArchiveTestsClean("DEMO.ZIP"));
 }
