@@ -99,16 +99,16 @@ int RunShow(const ShowRequest& request, const platform::GlyphPolicy& glyphs, std
         << ShownText(path.status().message()) << '\n';
     return 1;
   }
-  // Errors name the file read; one found under another name is said first,
-  // on standard error, so standard output holds only what is shown.
+  // Errors name the file read; one found under another name is said, on
+  // standard error, so standard output holds only what is shown.
   const std::string name = ShownText(*path);
-  if (*path != request.archive)
-    err << "tavro: showing " << name << " (given as " << ShownText(request.archive) << ")\n";
   Result<zip::ReadableArchive> opened = zip::OpenArchiveForReading(*path);
   if (!opened) {
     err << "tavro: " << name << ": " << ShownText(opened.status().message()) << '\n';
     return 1;
   }
+  if (*path != request.archive)
+    err << "tavro: showing " << name << " (given as " << ShownText(request.archive) << ")\n";
   zip::ReadableArchive& archive = *opened;
   // FILE_ID.DIZ, or else DESC.SDI, as a description is loaded from a directory.
   std::vector<const zip::CentralEntry*> found = zip::FindEntries(archive.directory, kDizFileName);
