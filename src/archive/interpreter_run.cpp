@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "archive/archive_lookup.h"
 #include "archive/zip/zip_entry_reader.h"
 #include "platform/os/display_name.h"
 
@@ -24,7 +25,9 @@ Status RunThroughInterpreter(const std::string& interpreter, const ArchiverRun& 
   }
   // A failed upload's 0 bytes are no archive: the DOS archiver is not
   // given them to write into either.
-  const std::string archive = ArchivePathWithExtension(run.archive_name);
+  // The file a DOS archiver takes the name for, in any letter case.
+  const Result<ArchiveLookup> found = LookUpArchive(run.archive_name);
+  const std::string archive = found ? found->path : ArchivePathWithExtension(run.archive_name);
   if (const Status length = zip::CheckArchiveFileLength(archive); !length) {
     failure.kind = InterpreterFailure::Kind::kNotRun;
     failure.reason = platform::NameForDisplay(archive) + " is " + length.message() + "; remove it to make a new one";
