@@ -24,8 +24,8 @@ Status RunThroughInterpreter(const std::string& interpreter, const ArchiverRun& 
     return Status::Fail("not run: " + failure.reason);
   }
   // A failed upload's 0 bytes are no archive: the DOS archiver is not
-  // given them to write into either.
-  // The file a DOS archiver takes the name for, in any letter case.
+  // given them to write into either. The file is the one the DOS archiver
+  // takes the name for, in any letter case.
   const Result<ArchiveLookup> found = LookUpArchive(run.archive_name);
   const std::string archive = found ? found->path : ArchivePathWithExtension(run.archive_name);
   if (const Status length = zip::CheckArchiveFileLength(archive); !length) {
