@@ -6,6 +6,8 @@
 
 #include "app/archive_check.h"
 #include "app/shown_text.h"
+#include "archive/archive_lookup.h"
+#include "archive/archiver_run.h"
 #include "archive/zip/zip_entry_reader.h"
 #include "description/description_files.h"
 
@@ -29,12 +31,29 @@ std::size_t SgrLength(std::string_view text, std::size_t at) {
   return 0;
 }
 
+// The file a name means, as `tavro add` finds it: the name, with ".zip"
+// added when it has no extension, or the one file that matches it in
+// another letter case. Fails when several do.
+Result<std::string> ArchiveToRead(const std::string& name) {
+  Result<ArchiveLookup> found = LookUpArchive(name);
+  if (!found) return found.status();
+  return found->path;
+}
+
 }  // namespace
 
 int RunCheck(const CheckRequest& request, std::ostream& out) {
   int status = 0;
   for (const std::string& name : request.archives) {
-    const ArchiveCheck check = CheckArchive(name);
+    const Result<std::string> path = ArchiveToRead(name);
+    ArchiveCheck check;
+    if (path) {
+      check = CheckArchive(*path);
+    } else {
+      check.archive = ArchivePathWithExtension(name);
+      check.error = path.status().message();
+    }
+    if (check.archive != name) check.given = name;
     out << (request.json ? check.Json() : check.Line()) << '\n';
     if (check.verdict() != ArchiveCheck::Verdict::kOk) status = 1;
   }
@@ -74,12 +93,22 @@ platform::GlyphPolicy GlyphsForLocale() {
 }
 
 int RunShow(const ShowRequest& request, const platform::GlyphPolicy& glyphs, std::ostream& out, std::ostream& err) {
-  const std::string name = ShownText(request.archive);
-  Result<zip::ReadableArchive> opened = zip::OpenArchiveForReading(request.archive);
+  const Result<std::string> path = ArchiveToRead(request.archive);
+  if (!path) {
+    err << "tavro: " << ShownText(ArchivePathWithExtension(request.archive)) << ": "
+        << ShownText(path.status().message()) << '\n';
+    return 1;
+  }
+  // Errors name the file read; one found under another name is said, on
+  // standard error, so standard output holds only what is shown.
+  const std::string name = ShownText(*path);
+  Result<zip::ReadableArchive> opened = zip::OpenArchiveForReading(*path);
   if (!opened) {
     err << "tavro: " << name << ": " << ShownText(opened.status().message()) << '\n';
     return 1;
   }
+  if (*path != request.archive)
+    err << "tavro: showing " << name << " (given as " << ShownText(request.archive) << ")\n";
   zip::ReadableArchive& archive = *opened;
   // FILE_ID.DIZ, or else DESC.SDI, as a description is loaded from a directory.
   std::vector<const zip::CentralEntry*> found = zip::FindEntries(archive.directory, kDizFileName);

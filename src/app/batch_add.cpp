@@ -21,6 +21,7 @@
 #include "archive/archiver_run.h"
 #include "archive/builtin_archiver.h"
 #include "archive/interpreter_run.h"
+#include "archive/zip/zip_entry_reader.h"
 #include "archive/zip/zip_file_ops.h"
 #include "description/description_files.h"
 #include "platform/os/ending_signal_cleanup.h"
@@ -241,6 +242,12 @@ class Batch {
     }
     if (!found->exists && !request_.create) {
       Error(found->path, "no such archive (use --create to make a new one)");
+      return std::nullopt;
+    }
+    // A failed upload's 0 bytes are no archive, --create or not: the user
+    // removes the file first.
+    if (const tavro::Status length = zip::CheckArchiveFileLength(found->path); !length) {
+      Error(found->path, length.message() + "; remove it to make a new archive of that name");
       return std::nullopt;
     }
     return std::move(found.value());

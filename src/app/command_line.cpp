@@ -267,10 +267,11 @@ without an extension gets .zip; one that does not exist under its exact name
 but under one name in another letter case (GAME.ZIP for game.zip) is that
 archive.
 
-`tavro check` reads every ARCHIVE, changes nothing, and prints one line for
-each: what it holds and which rules its FILE_ID.DIZ / DESC.SDI breaks (more
-than ten lines, a line over 45 characters, text after 0x1A, LF-only or
-mixed line ends, two names in different letter cases, encrypted).
+`tavro check` reads every ARCHIVE (found as `tavro add` finds it), changes
+nothing, and prints one line for each: the file read, what it holds and
+which rules its FILE_ID.DIZ / DESC.SDI breaks (no text, more than ten lines,
+a line over 45 characters, text after 0x1A, LF-only or mixed line ends, two
+names in different letter cases, encrypted).
   --json            one JSON object per line instead
 
 `tavro show` prints ARCHIVE's description and, after a rule, its comment,

@@ -405,6 +405,32 @@ class ScriptSafety(ScratchTest):
         self.assert_zip("GAME.ZIP", {"GAME.EXE": b"x", "FILE_ID.DIZ": DESC_WRITTEN})
 
 
+# An archive of no entries: its end record alone (a 0-byte file is no archive).
+EMPTY_ZIP = b"PK\x05\x06" + bytes(18)
+
+
+class NotAnArchive(ScratchTest):
+    """A failed upload's 0 bytes, or a file shorter than an end record, are
+    no archive: refused with status 1 and left as they are, --create or not,
+    by either archiver."""
+
+    def test_refused_and_left_alone(self):
+        self.write("desc.txt", DESC)
+        self.write("command.com", b"#!/bin/sh\ntouch ran\n")
+        os.chmod(self.path("command.com"), 0o755)
+        for name, data, reason in (("EMPTYUP.ZIP", b"", "empty file"), ("SHORT.ZIP", EMPTY_ZIP[:21], "too short")):
+            self.write(name, data)
+            for options, env in (([], {}), (["--create"], {}), (["--dry-run"], {}),
+                                 ([], {"COMSPEC": os.path.join(self.dir, "command.com")})):
+                with self.subTest(name=name, options=options, env=env):
+                    outcome = self.run_here("add", *options, "--diz", "desc.txt", name[:-4].lower(), **env)
+                    self.assertEqual((outcome.status, outcome.out), (1, []), outcome)
+                    self.assertEqual(outcome.err, [f"tavro: {name}: not a ZIP archive ({reason}); remove it to make "
+                                                   "a new archive of that name"])
+                    self.assertEqual(self.read(name), data)
+                    self.assertFalse(os.path.exists(self.path("ran")))
+
+
 class BatchAddWithCommandInterpreter(ScratchTest):
     """With COMSPEC set the DOS archiver runs, as in the full-screen mode."""
 
@@ -425,8 +451,8 @@ class BatchAddWithCommandInterpreter(ScratchTest):
         self.write("comment.ans", COMMENT)
 
     def test_the_runs_and_the_authenticity_switch(self):
-        self.write("GAME.ZIP", b"")
-        self.write("FAIL.ZIP", b"")
+        self.write("GAME.ZIP", EMPTY_ZIP)
+        self.write("FAIL.ZIP", EMPTY_ZIP)
         outcome = self.run_here("add", "--av", "--diz", "desc.txt", "--comment", "comment.ans",
                                 "GAME.ZIP", "FAIL.ZIP", COMSPEC=self.interpreter)
         self.assertEqual(outcome.status, 1)
@@ -463,7 +489,7 @@ class BatchAddWithCommandInterpreter(ScratchTest):
         self.assertEqual((outcome.status, outcome.out), (0, [f"{fits}.zip: created with FILE_ID.DIZ"]))
 
     def test_an_interpreter_that_cannot_start_stops_that_archive(self):
-        self.write("GAME.ZIP", b"")
+        self.write("GAME.ZIP", EMPTY_ZIP)
         missing = os.path.join(self.dir, "none", "COMMAND.COM")
         outcome = self.run_here("add", "--diz", "desc.txt", "--comment", "comment.ans", "GAME.ZIP", COMSPEC=missing)
         self.assertEqual((outcome.status, outcome.out), (1, []))
@@ -471,7 +497,7 @@ class BatchAddWithCommandInterpreter(ScratchTest):
         self.assertEqual(outcome.err, [f"tavro: GAME.ZIP: cannot start {missing}: No such file or directory"])
 
     def test_dry_run_shows_the_command_lines(self):
-        self.write("GAME.ZIP", b"")
+        self.write("GAME.ZIP", EMPTY_ZIP)
         outcome = self.run_here("add", "--dry-run", "--sdi", "desc.txt", "GAME.ZIP", COMSPEC=self.interpreter)
         self.assertEqual((outcome.status, outcome.err), (0, []))
         self.assertEqual(outcome.out, [f"GAME.ZIP: would run {self.interpreter} /CPKZIP.EXE -a GAME.ZIP DESC.SDI"])
@@ -479,7 +505,7 @@ class BatchAddWithCommandInterpreter(ScratchTest):
         self.assertFalse(os.path.exists(self.path("DESC.SDI")))
 
     def test_a_comment_on_standard_input_and_a_missing_archive(self):
-        self.write("GAME.ZIP", b"")
+        self.write("GAME.ZIP", EMPTY_ZIP)
         outcome = self.run_here("add", "--comment", "-", "GAME.ZIP", "NONE.ZIP", input=COMMENT,
                                 COMSPEC=self.interpreter)
         self.assertEqual((outcome.status, outcome.out), (1, ["GAME.ZIP: added comment"]))

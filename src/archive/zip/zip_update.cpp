@@ -734,7 +734,7 @@ Status ZipUpdate::Open() {
     return Status::Fail("cannot update " + shown + ": " + why, writable.error_number());
   }
 
-  if (s.exists && s.st.st_size > 0) {
+  if (s.exists) {
     FileSource source(s.archive.Get(), static_cast<std::uint64_t>(s.st.st_size));
     Status read;
     try {

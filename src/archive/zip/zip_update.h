@@ -75,7 +75,8 @@ class ZipUpdate {
   void SetLeftoverSweep(LeftoverSweep* sweep) { sweep_ = sweep; }
 
   // Locks, reads and checks the archive. A missing file starts a new
-  // archive; an existing empty file counts as an empty archive. A symbolic
+  // archive; an existing file too short for an end record (0 bytes
+  // included) is not an archive and is refused. A symbolic
   // link is followed: its target is updated and the link stays. An archive
   // that another update holds for longer than the lock wait ("busy"), a
   // read-only archive or directory, a file that is not a ZIP archive and a
