@@ -152,10 +152,10 @@ void Install() {
   for (std::size_t i = 0; i < g_end_request_count; ++i) sigaddset(&ending.sa_mask, g_end_requests[i]);
   for (std::size_t i = 0; i < g_end_request_count; ++i) {
     const int s = g_end_requests[i];
-    sigaction(s, &ending, &g_old[static_cast<std::size_t>(s)]);
+    struct sigaction& old = g_old[static_cast<std::size_t>(s)];
+    sigaction(s, &ending, &old);
     // A signal the user's shell ignores for the program (nohup) stays ignored.
-    if (g_old[static_cast<std::size_t>(s)].sa_handler == SIG_IGN)
-      sigaction(s, &g_old[static_cast<std::size_t>(s)], nullptr);
+    if (old.sa_handler == SIG_IGN) sigaction(s, &old, nullptr);
   }
   InstallJobControl();
   const struct sigaction crash = Handler(OnCrashSignal, SA_RESETHAND);
