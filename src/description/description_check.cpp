@@ -34,6 +34,23 @@ bool IsSauceRecord(std::string_view after_mark) {
          (after_mark.starts_with("COMNT") && after_mark.find(kSauce) != std::string_view::npos);
 }
 
+// Every text line, the ones past the tenth too: each CR, LF or CR LF ends
+// one, and an unended last line with text counts; the text ends at 0x1A.
+int CountTextLines(std::string_view bytes) {
+  int lines = 0;
+  bool in_line = false;
+  for (std::size_t i = 0; i < bytes.size() && bytes[i] != kEndOfText; ++i) {
+    if (bytes[i] == '\r' || bytes[i] == '\n') {
+      ++lines;
+      in_line = false;
+      if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    } else {
+      in_line = true;
+    }
+  }
+  return lines + (in_line ? 1 : 0);
+}
+
 }  // namespace
 
 DescriptionCheck CheckDescriptionText(std::string_view bytes) {
@@ -43,7 +60,7 @@ DescriptionCheck CheckDescriptionText(std::string_view bytes) {
   const DescriptionTextTraits& traits = reader.traits();
 
   DescriptionCheck check;
-  check.text_lines = traits.text_lines;
+  check.text_lines = CountTextLines(bytes);
   check.problems = reader.problems();
   check.control_line = traits.control_line;
   check.escape_line = traits.escape_line;
@@ -90,7 +107,9 @@ std::vector<std::string> DescriptionCheck::Breaches() const {
     breaches.push_back((long_lines.size() == 1 ? "has line " : "has lines ") + numbers + " over 45 characters");
   }
   for (const DescriptionProblem& problem : problems) {
-    if (problem.kind == DescriptionProblem::Kind::kTooManyLines) breaches.emplace_back("has more than ten lines");
+    if (problem.kind == DescriptionProblem::Kind::kTooManyLines) {
+      breaches.push_back("has " + std::to_string(text_lines) + " lines, 10 allowed");
+    }
     if (problem.kind == DescriptionProblem::Kind::kEndMarkTooEarly) {
       breaches.push_back("has text after the end mark (0x1A) in line " + std::to_string(problem.line));
     }

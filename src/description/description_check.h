@@ -19,7 +19,7 @@ namespace tavro {
 struct DescriptionCheck {
   enum class LineEnds { kNone, kCrLf, kCr, kLf, kMixed };
 
-  int text_lines = 0;
+  int text_lines = 0;                        // every one, those past the tenth too
   std::vector<DescriptionProblem> problems;  // as the reader noted them
   LineEnds line_ends = LineEnds::kNone;
   bool empty = false;    // no text: every line empty or blanks only after reading

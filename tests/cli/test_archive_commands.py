@@ -14,6 +14,7 @@ from cli_support import ScratchTest, run
 DATA = bytes(range(256)) * 400  # 100 KB of something else in every archive
 GOOD = b"Great Game v1.0\r\nA game of skill\r\nand chance\r\n"
 ELEVEN = b"".join(b"line %d\r\n" % i for i in range(1, 12))
+FIFTEEN = b"".join(b"line %d\r\n" % i for i in range(1, 16))
 LINE_46 = b"short\r\n" + b"x" * 46 + b"\r\n"
 ANSI_DIZ = b"\x1b[1;31mRed Game\x1b[0m\r\nrings\x07\r\n"
 ANSI_COMMENT = b"\x1b[1;33mWelcome\x1b[0m\r\n"
@@ -49,6 +50,7 @@ class ArchiveQueue(ScratchTest):
         self.make_zip("sdi.zip", {"GAME.EXE": DATA, "desc.sdi": GOOD})
         self.make_zip("cases.zip", {"FILE_ID.DIZ": GOOD, "GAME.EXE": DATA, "File_Id.Diz": GOOD})
         self.make_zip("eleven.zip", {"GAME.EXE": DATA, "FILE_ID.DIZ": ELEVEN})
+        self.make_zip("fifteen.zip", {"GAME.EXE": DATA, "FILE_ID.DIZ": FIFTEEN})
         self.make_zip("long.zip", {"GAME.EXE": DATA, "FILE_ID.DIZ": LINE_46})
         self.make_zip("lf.zip", {"GAME.EXE": DATA, "FILE_ID.DIZ": GOOD.replace(b"\r\n", b"\n")})
         self.make_zip("mark.zip", {"GAME.EXE": DATA, "FILE_ID.DIZ": b"one\r\ntwo\x1athree\r\n"})
@@ -87,9 +89,14 @@ class Check(ArchiveQueue):
                          "FILE_ID.DIZ (3 lines), File_Id.Diz (3 lines), no comment",
          {"verdict": "breaks-rules", "problems": ["2 entries named FILE_ID.DIZ in different letter cases"]},
          {"name": "FILE_ID.DIZ"}),
-        ("eleven.zip", 1, "eleven.zip: breaks the rules: FILE_ID.DIZ has more than ten lines; "
-                          "FILE_ID.DIZ (10 lines), no comment",
-         {"problems": ["FILE_ID.DIZ has more than ten lines"]}, {"too_many_lines": True, "long_lines": []}),
+        # every line is counted, the ones past the tenth too
+        ("eleven.zip", 1, "eleven.zip: breaks the rules: FILE_ID.DIZ has 11 lines, 10 allowed; "
+                          "FILE_ID.DIZ (11 lines), no comment",
+         {"problems": ["FILE_ID.DIZ has 11 lines, 10 allowed"]},
+         {"lines": 11, "too_many_lines": True, "long_lines": []}),
+        ("fifteen.zip", 1, "fifteen.zip: breaks the rules: FILE_ID.DIZ has 15 lines, 10 allowed; "
+                           "FILE_ID.DIZ (15 lines), no comment",
+         {"problems": ["FILE_ID.DIZ has 15 lines, 10 allowed"]}, {"lines": 15, "too_many_lines": True}),
         ("long.zip", 1, "long.zip: breaks the rules: FILE_ID.DIZ has line 2 over 45 characters; "
                         "FILE_ID.DIZ (2 lines), no comment",
          {"verdict": "breaks-rules"}, {"long_lines": [2], "too_many_lines": False}),

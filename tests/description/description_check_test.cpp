@@ -87,7 +87,16 @@ const CheckCase kCases[] = {
      {},
      LineEnds::kCrLf,
      1},
-    {"eleven lines", Lines(11), {"has more than ten lines"}, {}, LineEnds::kCrLf, 10},
+    {"eleven lines", Lines(11), {"has 11 lines, 10 allowed"}, {}, LineEnds::kCrLf, 11},
+    // every line is counted, an unended last one too, up to the end mark
+    {"fifteen lines", Lines(14) + "last", {"has 15 lines, 10 allowed"}, {}, LineEnds::kCrLf, 15},
+    {"twelve lines, then the end mark and more",
+     Lines(12) + "\x1a" + Lines(5),
+     {"has 12 lines, 10 allowed"},
+     {},
+     LineEnds::kCrLf,
+     12},
+    {"an empty eleventh line", Lines(10) + "\r\n", {"has 11 lines, 10 allowed"}, {}, LineEnds::kCrLf, 11},
     {"a 46-character line", "ok\r\n" + k46 + "\r\n", {"has line 2 over 45 characters"}, {}, LineEnds::kCrLf, 2},
     {"three long lines in one phrase",
      k46 + "\r\n" + k46 + "\r\nok\r\n" + k46,
@@ -113,7 +122,7 @@ const CheckCase kCases[] = {
      {},
      LineEnds::kCrLf,
      1},
-    {"an eleventh LF-only line", Lines(10) + "x\n", {"has more than ten lines"}, {}, LineEnds::kCrLf, 10},
+    {"an eleventh LF-only line", Lines(10) + "x\n", {"has 11 lines, 10 allowed"}, {}, LineEnds::kCrLf, 11},
 };
 
 class DescriptionRules : public ::testing::TestWithParam<CheckCase> {};

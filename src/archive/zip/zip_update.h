@@ -57,6 +57,12 @@ struct CommitReport {
   std::vector<std::string> removed_leftovers;
 };
 
+// The file an update of `path` works on: symbolic links in the last
+// component of `path` are followed (chains too), so that the file they lead
+// to is updated and the links stay. A dangling link leads to the name where
+// a new archive is created. `path` itself when it is no link.
+Result<std::string> FollowArchiveLinks(const std::string& path);
+
 class ZipUpdate {
  public:
   explicit ZipUpdate(std::string archive_path);
