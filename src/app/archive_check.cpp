@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "app/other_format_check.h"
 #include "app/shown_text.h"
 #include "archive/zip/zip_entry_reader.h"
 #include "description/description_files.h"
@@ -134,6 +135,8 @@ std::string DescriptionJson(const DescriptionEntryCheck& entry) {
 
 }  // namespace
 
+std::string JsonText(std::string_view text) { return JsonString(text); }
+
 bool HoldsAnsiEscape(std::string_view bytes) { return bytes.find("\x1b[") != std::string_view::npos; }
 
 ArchiveCheck::Verdict ArchiveCheck::verdict() const {
@@ -202,6 +205,7 @@ std::string ArchiveCheck::Json() const {
 }
 
 ArchiveCheck CheckArchive(const std::string& path) {
+  if (CheckedAsOtherFormat(path)) return CheckOtherFormat(path);
   ArchiveCheck check;
   check.archive = path;
   Result<zip::ReadableArchive> opened = zip::OpenArchiveForReading(path);

@@ -6,7 +6,7 @@
 
 #include "app/archive_check.h"
 #include "app/shown_text.h"
-#include "archive/zip/zip_entry_reader.h"
+#include "archive/held_descriptions.h"
 #include "description/description_files.h"
 
 namespace tavro {
@@ -75,32 +75,30 @@ platform::GlyphPolicy GlyphsForLocale() {
 
 int RunShow(const ShowRequest& request, const platform::GlyphPolicy& glyphs, std::ostream& out, std::ostream& err) {
   const std::string name = ShownText(request.archive);
-  Result<zip::ReadableArchive> opened = zip::OpenArchiveForReading(request.archive);
-  if (!opened) {
-    err << "tavro: " << name << ": " << ShownText(opened.status().message()) << '\n';
+  Result<HeldDescriptions> held = ReadHeldDescriptions(request.archive, kDescriptionEntryLimit);
+  if (!held) {
+    err << "tavro: " << name << ": " << ShownText(held.status().message()) << '\n';
     return 1;
   }
-  zip::ReadableArchive& archive = *opened;
   // FILE_ID.DIZ, or else DESC.SDI, as a description is loaded from a directory.
-  std::vector<const zip::CentralEntry*> found = zip::FindEntries(archive.directory, kDizFileName);
-  if (found.empty()) found = zip::FindEntries(archive.directory, kSdiFileName);
+  const HeldDescription* chosen = held->Chosen();
   int status = 0;
-  if (found.empty()) {
+  if (chosen == nullptr) {
     err << "tavro: " << name << ": no description (" << kDizFileName << " or " << kSdiFileName << ")\n";
     status = 1;
   } else {
-    const zip::CentralEntry& entry = *found.front();
-    Result<std::string> bytes = zip::ReadEntryData(archive, entry, kDescriptionEntryLimit);
-    if (!bytes) {
-      err << "tavro: " << name << ": " << ShownText(bytes.status().message()) << '\n';
+    if (chosen->encrypted || !chosen->error.empty()) {
+      const std::string reason =
+          chosen->encrypted ? "entry " + chosen->name + " is encrypted and cannot be read" : chosen->error;
+      err << "tavro: " << name << ": " << ShownText(reason) << '\n';
       return 1;
     }
     // The end mark ends the text, as it does for every reader of description files.
-    const std::string_view text = std::string_view(*bytes).substr(0, bytes->find('\x1a'));
+    const std::string_view text = std::string_view(chosen->bytes).substr(0, chosen->bytes.find('\x1a'));
     out << ShowableText(text, glyphs);
   }
-  const std::string& comment = archive.directory.comment;
-  if (!comment.empty()) {
+  if (held->comment && !held->comment->empty()) {
+    const std::string& comment = *held->comment;
     out << ShowableText(std::string(kRuleLength, static_cast<char>(kRuleCharacter)), glyphs);
     bool coloured = false;
     std::string shown = ShowableText(comment, glyphs, request.ansi, &coloured);

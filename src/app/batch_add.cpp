@@ -15,6 +15,7 @@
 
 #include "app/archive_check.h"
 #include "app/shown_text.h"
+#include "archive/archive_format.h"
 #include "archive/archive_lookup.h"
 #include "archive/archive_update.h"
 #include "archive/archiver_output.h"
@@ -241,6 +242,12 @@ class Batch {
     }
     if (!found->exists && !request_.create) {
       Error(found->path, "no such archive (use --create to make a new one)");
+      return std::nullopt;
+    }
+    // 7z, RAR, LHA, CAB, tar and ARJ archives are read, never updated.
+    if (const Result<ArchiveFormat> format = FormatOfFile(found->path);
+        found->exists && format && (ReadThroughOtherReader(*format) || *format == ArchiveFormat::kArj)) {
+      Error(found->path, "only ZIP archives can be updated (this is " + ArticledFormatName(*format) + ")");
       return std::nullopt;
     }
     return std::move(found.value());
