@@ -2,6 +2,7 @@
 
 #include "platform/key_codes.h"
 #include "screens/backdrop.h"
+#include "screens/listing_preview.h"
 #include "screens/text_control.h"
 #include "ui/button.h"
 #include "ui/form.h"
@@ -58,6 +59,16 @@ EditorOutcome EditDescription(ui::Toolkit& toolkit, DescriptionLineArray& lines,
                text.Draw(f.HasFocus(text));
              },
              ui::HotKeyClaim::kLeaveFocusFirst});
+
+  // F2: the listing preview of the text as it stands, the cursor line's
+  // working copy included; nothing is stored.
+  keys.Bind({key::kF2, ui::FormKeys::Action::kCustom,
+             [&](ui::Form&) {
+               DescriptionLineArray shown{};
+               for (int i = 0; i < kDescriptionLineCount; ++i) shown[i] = text.model().Line(i + 1);
+               ShowListingPreview(toolkit, shown, zip_file_name);
+             },
+             ui::HotKeyClaim::kAtOnce});
 
   ui::Form form(toolkit);
   form.Add(text);
