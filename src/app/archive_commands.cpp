@@ -87,10 +87,8 @@ int RunShow(const ShowRequest& request, const platform::GlyphPolicy& glyphs, std
     err << "tavro: " << name << ": no description (" << kDizFileName << " or " << kSdiFileName << ")\n";
     status = 1;
   } else {
-    if (chosen->encrypted || !chosen->error.empty()) {
-      const std::string reason =
-          chosen->encrypted ? "entry " + chosen->name + " is encrypted and cannot be read" : chosen->error;
-      err << "tavro: " << name << ": " << ShownText(reason) << '\n';
+    if (!chosen->error.empty()) {
+      err << "tavro: " << name << ": " << ShownText(chosen->error) << '\n';
       return 1;
     }
     // The end mark ends the text, as it does for every reader of description files.

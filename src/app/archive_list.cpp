@@ -53,9 +53,7 @@ Listed ReadListed(const std::string& path) {
   listed.file_facts = true;
   if (const HeldDescription* chosen = held->Chosen()) {
     listed.description_name = chosen->name;
-    if (chosen->encrypted) {
-      listed.error = "entry " + chosen->name + " is encrypted and cannot be read";
-    } else if (!chosen->error.empty()) {
+    if (!chosen->error.empty()) {
       listed.error = chosen->error;
     } else {
       listed.entry.description = ReadDescriptionText(chosen->bytes);

@@ -28,7 +28,7 @@ ArchiveCheck CheckOtherFormat(const std::string& path) {
     described.usual_name = entry.usual_name;
     described.size = entry.size;
     described.encrypted = entry.encrypted;
-    described.error = std::move(entry.error);
+    if (!entry.encrypted) described.error = std::move(entry.error);
     if (!described.encrypted && described.error.empty()) described.text = CheckDescriptionText(entry.bytes);
   }
   return check;

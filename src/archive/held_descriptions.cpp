@@ -42,10 +42,7 @@ Result<HeldDescriptions> ReadZip(const std::string& path, ArchiveFormat format, 
     described.name = std::string(archive.directory.Name(*entry));
     described.usual_name = usual;
     described.size = entry->uncompressed_size;
-    if (zip::IsEncrypted(*entry)) {
-      described.encrypted = true;
-      continue;
-    }
+    described.encrypted = zip::IsEncrypted(*entry);
     Result<std::string> bytes = zip::ReadEntryData(archive, *entry, limit);
     if (bytes) {
       described.bytes = std::move(*bytes);

@@ -22,7 +22,7 @@ struct HeldDescription {
   std::string name;             // as stored (FILE_ID.DIZ or DESC.SDI, in its letter case)
   std::string_view usual_name;  // FILE_ID.DIZ or DESC.SDI
   std::uint64_t size = 0;       // uncompressed, as the archive gives it
-  bool encrypted = false;       // then not read
+  bool encrypted = false;       // then not read, and `error` says so
   std::string error;            // why the entry could not be read; "" when it was
   std::string bytes;            // its bytes, when read
 };

@@ -4,7 +4,10 @@
 #include <archive_entry.h>
 
 #include <memory>
+#include <string>
 #include <string_view>
+
+#include "archive/zip/zip_directory.h"
 
 namespace tavro {
 namespace {
@@ -62,8 +65,9 @@ Status Damaged(struct archive* a, ArchiveFormat format) {
   return Status::Fail("damaged " + FormatLabel(format) + " archive (" + Reason(a) + ")", error > 0 ? error : 0);
 }
 
-std::string SizeLimitText(std::size_t limit) {
-  return limit % 1024 == 0 ? std::to_string(limit / 1024) + " KiB" : std::to_string(limit) + " bytes";
+// As the ZIP engine words an entry's failure: `entry "FILE_ID.DIZ" is ...`.
+std::string EntryFailure(const std::string& name, const std::string& what) {
+  return "entry " + zip::PrintableName(name) + " " + what;
 }
 
 // The entry's bytes, up to `limit`; an entry error in `described`. Returns
@@ -74,12 +78,13 @@ bool ReadEntry(struct archive* a, std::size_t limit, HeldDescription& described)
     const la_ssize_t n = archive_read_data(a, block, sizeof block);
     if (n == 0) return true;
     if (n < 0) {
-      described.error = "entry " + described.name + " cannot be read (" + Reason(a) + ")";
+      described.error = EntryFailure(described.name, "is damaged (" + Reason(a) + ")");
       described.bytes.clear();
       return n != ARCHIVE_FATAL;
     }
     if (described.bytes.size() + static_cast<std::size_t>(n) > limit) {
-      described.error = "entry " + described.name + " is larger than " + SizeLimitText(limit);
+      described.error =
+          EntryFailure(described.name, "is larger than the " + std::to_string(limit) + " bytes that are read");
       described.bytes.clear();
       return true;  // the rest is skipped by the next header's read
     }
@@ -116,6 +121,7 @@ Result<std::vector<HeldDescription>> ReadOtherFormatDescriptions(const std::stri
     described.size = archive_entry_size_is_set(entry) ? static_cast<std::uint64_t>(archive_entry_size(entry)) : 0;
     if (archive_entry_is_encrypted(entry)) {
       described.encrypted = true;
+      described.error = EntryFailure(described.name, "is encrypted and cannot be read");
       continue;
     }
     if (!ReadEntry(a, limit, described)) return Damaged(a, format);
