@@ -338,9 +338,9 @@ mixed line ends, two names in different letter cases, encrypted).
 with control bytes shown as code page 437 characters.
   --ansi            pass the comment's colour sequences (ESC [ ... m) through
 
-`tavro check` and `tavro show` read ZIP archives, and the description of
-7z, RAR, LHA/LZH, CAB and tar archives (compressed or not); ARJ archives
-cannot be read. `tavro add` updates ZIP archives only.
+`tavro check`, `tavro show` and `tavro list` read ZIP archives, and the
+description of 7z, RAR, LHA/LZH, CAB and tar archives (compressed or not);
+ARJ archives cannot be read. `tavro add` updates ZIP archives only.
 
 `tavro list` prints a file listing entry for each ARCHIVE from its
 FILE_ID.DIZ (else DESC.SDI), lines ending in CR LF:
