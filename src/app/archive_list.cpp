@@ -38,11 +38,6 @@ Listed ReadListed(const std::string& path) {
   // The name as the listing shows it: escaped, then in code page 437 (a
   // character without a form there as '?'), one byte a column.
   listed.entry.name = platform::NameForDisplay(ShownText(ArchiveDisplayName(path)), true);
-  Result<HeldDescriptions> held = ReadHeldDescriptions(path, kArchiveDescriptionLimit);
-  if (!held) {
-    listed.error = held.status().message();
-    return listed;
-  }
   Result<ListedFile> file = ListedFileAt(path);
   if (!file) {
     listed.error = file.status().message();
@@ -51,6 +46,11 @@ Listed ReadListed(const std::string& path) {
   listed.entry.size = file->size;
   listed.entry.date = file->date;
   listed.file_facts = true;
+  Result<HeldDescriptions> held = ReadHeldDescriptions(path, kArchiveDescriptionLimit);
+  if (!held) {
+    listed.error = held.status().message();
+    return listed;
+  }
   if (const HeldDescription* chosen = held->Chosen()) {
     listed.description_name = chosen->name;
     if (!chosen->error.empty()) {

@@ -25,7 +25,8 @@ using ArchiveDescriptionSource = std::function<std::optional<DescriptionLineArra
 // under the cursor; after Escape, what was typed on the cursor line since
 // it was last stored is gone, and the next showing starts at line 1,
 // column 1, in overtype mode. F3 replaces the text with the archive's own
-// description, or rings the bell when there is none.
+// description, or rings the bell when there is none. F2 shows the text's
+// file listing entry (screens/listing_preview.h) and changes nothing.
 EditorOutcome EditDescription(ui::Toolkit& toolkit, DescriptionLineArray& lines, std::string_view zip_file_name,
                               const ArchiveDescriptionSource& archive_description);
 

@@ -78,6 +78,7 @@ class Listing(ScratchTest):
             os.utime(self.path(name), (STAMP, STAMP))
         whole = self.read("GAME.ZIP")
         self.write("DAMAGED.ZIP", whole[:len(whole) // 2])
+        os.utime(self.path("DAMAGED.ZIP"), (STAMP, STAMP))
 
     def size(self, name):
         return b"%d" % os.path.getsize(self.path(name))
@@ -179,7 +180,8 @@ class Listing(ScratchTest):
         self.assertEqual(objects[5]["description"], "desc.sdi")
         self.assertIsNone(objects[6]["description"])
         damaged = objects[-1]
-        self.assertEqual((damaged["archive"], damaged["lines"]), ("DAMAGED.ZIP", None))
+        self.assertEqual((damaged["archive"], damaged["lines"], damaged["size"], damaged["date"]),
+                         ("DAMAGED.ZIP", None, os.path.getsize(self.path("DAMAGED.ZIP")), "1995-07-14"))
         self.assertIn("ZIP archive", damaged["error"])
         # --utf8: the code page 437 characters themselves.
         done = self.list("--format", "json", "--utf8", "PADDED.ZIP")
