@@ -16,10 +16,12 @@ bool StartsWith(std::string_view bytes, std::string_view signature) {
 
 using namespace std::string_view_literals;
 
-// An LHA header: its size and checksum, then the method "-lh?-" / "-lz?-".
+// An LHA header: its size and checksum, the method "-lh?-" / "-lz?-", and
+// at offset 20 the header's level, 0 to 3.
 bool IsLhaStart(std::string_view start) {
-  if (start.size() < 7 || start[2] != '-' || start[6] != '-') return false;
-  return (start[3] == 'l' && (start[4] == 'h' || start[4] == 'z'));
+  constexpr std::size_t kLevelAt = 20;
+  if (start.size() <= kLevelAt || start[2] != '-' || start[6] != '-') return false;
+  return start[3] == 'l' && (start[4] == 'h' || start[4] == 'z') && static_cast<unsigned char>(start[kLevelAt]) <= 3;
 }
 
 // An ARJ main header: 0x60 0xEA and a header size of at most 2,600 bytes.

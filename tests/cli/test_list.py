@@ -212,6 +212,13 @@ class Listing(ScratchTest):
         self.assertEqual(done.returncode, 0)
         self.assertEqual(done.stdout.split(b"\r\n")[0], b"new\\e[2Jgame.zip")
         self.assertNotIn(b"\x1b", done.stdout)
+        # A UTF-8 name in the listing's code page 437, a character it lacks as '?'.
+        for name, listed in (("café.zip", b"caf\x82.zip"), ("日本.zip", b"??.zip")):
+            self.make_zip(name, {"FILE_ID.DIZ": b"Named\r\n"})
+            with self.subTest(name=name):
+                self.assertEqual(self.run_raw("list", name).stdout.split(b"  ")[0], listed)
+                self.assertEqual(self.run_raw("list", "--utf8", name).stdout.split(b"  ")[0],
+                                 listed.decode("cp437").encode())
 
     def test_usage_errors(self):
         for args, message in [(["list"], "list: no archive named"),
