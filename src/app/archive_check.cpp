@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "app/other_format_check.h"
 #include "app/shown_text.h"
 #include "archive/zip/zip_entry_reader.h"
 #include "archive/zip/zip_format.h"
@@ -167,6 +168,8 @@ std::string DescriptionJson(const DescriptionEntryCheck& entry) {
 
 }  // namespace
 
+std::string JsonText(std::string_view text) { return JsonString(text); }
+
 bool HoldsAnsiEscape(std::string_view bytes) { return bytes.find("\x1b[") != std::string_view::npos; }
 
 ArchiveCheck::Verdict ArchiveCheck::verdict() const {
@@ -246,6 +249,7 @@ std::string ArchiveCheck::Json() const {
 }
 
 ArchiveCheck CheckArchive(const std::string& path) {
+  if (CheckedAsOtherFormat(path)) return CheckOtherFormat(path);
   ArchiveCheck check;
   check.archive = path;
   Result<zip::ReadableArchive> opened = zip::OpenArchiveForReading(path);

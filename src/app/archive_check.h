@@ -61,6 +61,10 @@ inline constexpr int kCheckJsonVersion = 1;
 // read is part of the result.
 ArchiveCheck CheckArchive(const std::string& path);
 
+// A JSON string as the reports write names: valid UTF-8 kept, controls
+// escaped, any other byte as U+FFFD.
+std::string JsonText(std::string_view text);
+
 // Whether `bytes` hold an ANSI escape (ESC [).
 bool HoldsAnsiEscape(std::string_view bytes);
 

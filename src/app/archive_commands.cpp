@@ -8,6 +8,7 @@
 #include "app/shown_text.h"
 #include "archive/archive_lookup.h"
 #include "archive/archiver_run.h"
+#include "archive/held_descriptions.h"
 #include "archive/zip/zip_entry_reader.h"
 #include "description/description_files.h"
 
@@ -102,34 +103,30 @@ int RunShow(const ShowRequest& request, const platform::GlyphPolicy& glyphs, std
   // Errors name the file read; one found under another name is said, on
   // standard error, so standard output holds only what is shown.
   const std::string name = ShownText(*path);
-  Result<zip::ReadableArchive> opened = zip::OpenArchiveForReading(*path);
-  if (!opened) {
-    err << "tavro: " << name << ": " << ShownText(opened.status().message()) << '\n';
+  Result<HeldDescriptions> held = ReadHeldDescriptions(*path, kDescriptionEntryLimit);
+  if (!held) {
+    err << "tavro: " << name << ": " << ShownText(held.status().message()) << '\n';
     return 1;
   }
   if (*path != request.archive)
     err << "tavro: showing " << name << " (given as " << ShownText(request.archive) << ")\n";
-  zip::ReadableArchive& archive = *opened;
   // FILE_ID.DIZ, or else DESC.SDI, as a description is loaded from a directory.
-  std::vector<const zip::CentralEntry*> found = zip::FindEntries(archive.directory, kDizFileName);
-  if (found.empty()) found = zip::FindEntries(archive.directory, kSdiFileName);
+  const HeldDescription* chosen = held->Chosen();
   int status = 0;
-  if (found.empty()) {
+  if (chosen == nullptr) {
     err << "tavro: " << name << ": no description (" << kDizFileName << " or " << kSdiFileName << ")\n";
     status = 1;
   } else {
-    const zip::CentralEntry& entry = *found.front();
-    Result<std::string> bytes = zip::ReadEntryData(archive, entry, kDescriptionEntryLimit);
-    if (!bytes) {
-      err << "tavro: " << name << ": " << ShownText(bytes.status().message()) << '\n';
+    if (!chosen->error.empty()) {
+      err << "tavro: " << name << ": " << ShownText(chosen->error) << '\n';
       return 1;
     }
     // The end mark ends the text, as it does for every reader of description files.
-    const std::string_view text = std::string_view(*bytes).substr(0, bytes->find('\x1a'));
+    const std::string_view text = std::string_view(chosen->bytes).substr(0, chosen->bytes.find('\x1a'));
     out << ShowableText(text, glyphs);
   }
-  const std::string& comment = archive.directory.comment;
-  if (!comment.empty()) {
+  if (held->comment && !held->comment->empty()) {
+    const std::string& comment = *held->comment;
     out << ShowableText(std::string(kRuleLength, static_cast<char>(kRuleCharacter)), glyphs);
     bool coloured = false;
     std::string shown = ShowableText(comment, glyphs, request.ansi, &coloured);

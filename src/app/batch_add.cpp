@@ -16,6 +16,7 @@
 #include "app/archive_check.h"
 #include "app/shown_text.h"
 #include "app/staged_file.h"
+#include "archive/archive_format.h"
 #include "archive/archive_lookup.h"
 #include "archive/archive_update.h"
 #include "archive/archiver_output.h"
@@ -210,6 +211,12 @@ class Batch {
     // removes the file first.
     if (const tavro::Status length = zip::CheckArchiveFileLength(found->path); !length) {
       Error(found->path, length.message() + "; remove it to make a new archive of that name");
+      return std::nullopt;
+    }
+    // 7z, RAR, LHA, CAB, tar and ARJ archives are read, never updated.
+    if (const Result<ArchiveFormat> format = FormatOfFile(found->path);
+        found->exists && format && (ReadThroughOtherReader(*format) || *format == ArchiveFormat::kArj)) {
+      Error(found->path, "only ZIP archives can be updated (this is " + ArticledFormatName(*format) + ")");
       return std::nullopt;
     }
     return std::move(found.value());

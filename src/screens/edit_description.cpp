@@ -4,6 +4,7 @@
 #include "platform/key_codes.h"
 #include "platform/os/display_name.h"
 #include "screens/backdrop.h"
+#include "screens/listing_preview.h"
 #include "screens/text_control.h"
 #include "ui/button.h"
 #include "ui/form.h"
@@ -85,6 +86,16 @@ EditorOutcome EditDescription(ui::Toolkit& toolkit, DescriptionLineArray& lines,
                }
              },
              ui::HotKeyClaim::kLeaveFocusFirst});
+
+  // F2: the listing preview of the text as it stands, the cursor line's
+  // working copy included; nothing is stored.
+  keys.Bind({key::kF2, ui::FormKeys::Action::kCustom,
+             [&](ui::Form&) {
+               DescriptionLineArray shown{};
+               for (int i = 0; i < kDescriptionLineCount; ++i) shown[i] = text.model().Line(i + 1);
+               ShowListingPreview(toolkit, shown, zip_file_name);
+             },
+             ui::HotKeyClaim::kAtOnce});
 
   ui::Form form(toolkit);
   form.Add(text);

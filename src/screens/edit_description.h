@@ -37,7 +37,8 @@ struct EditorArchiveNote {
 // `history`, which the pass keeps for every showing, so Ctrl+Z brings it
 // back), and the next showing starts at line 1, column 1, in overtype mode.
 // F3 replaces the text with the archive's own description, or rings the
-// bell when there is none.
+// bell when there is none. F2 shows the text's file listing entry
+// (screens/listing_preview.h) and changes nothing.
 EditorOutcome EditDescription(ui::Toolkit& toolkit, DescriptionLineArray& lines, DescriptionLineEndArray& ends,
                               EditHistory& history, std::string_view zip_file_name,
                               const ArchiveDescriptionSource& archive_description, EditorArchiveNote& note);

@@ -34,7 +34,7 @@ class Completion(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="tavro-completion-")
         self.addCleanup(shutil.rmtree, self.dir, True)
-        for name in ("GAME.ZIP", "demo.zip", "notes.txt", "desc.diz"):
+        for name in ("GAME.ZIP", "demo.zip", "notes.txt", "desc.diz", "SPACE.7Z", "old.tar.gz"):
             open(os.path.join(self.dir, name), "w").close()
         os.mkdir(os.path.join(self.dir, "uploads"))
 
@@ -45,16 +45,23 @@ class Completion(unittest.TestCase):
                               "--keep-existing", "--quiet", "--sdi"]),
             ("tavro check --", ["--", "--help", "--json"]),
             ("tavro show --a", ["--ansi"]),
-            ("tavro check ", ["GAME.ZIP", "demo.zip", "uploads/"]),
+            ("tavro check ", ["GAME.ZIP", "SPACE.7Z", "demo.zip", "old.tar.gz", "uploads/"]),
             ("tavro show G", ["GAME.ZIP"]),
             ("tavro --v", ["--version"]),
             ("tavro a", ["add"]),
-            ("tavro ", ["--help", "--version", "-V", "-h", "add", "check", "show"]),
+            ("tavro ", ["--help", "--version", "-V", "-h", "add", "check", "list", "show"]),
+            # list: its options and formats; check, show and list take the other formats, add only ZIP
+            ("tavro list --", ["--", "--format", "--help", "--utf8"]),
+            ("tavro list --format ", ["descript.ion", "files.bbs", "json", "pcboard"]),
+            ("tavro list --format f", ["files.bbs"]),
+            ("tavro list ", ["GAME.ZIP", "SPACE.7Z", "demo.zip", "old.tar.gz", "uploads/"]),
+            ("tavro check S", ["SPACE.7Z"]),
             # archives: *.zip in any letter case, and directories to go into
             ("tavro add --diz desc.diz ", ["GAME.ZIP", "demo.zip", "uploads/"]),
             ("tavro add --diz desc.diz G", ["GAME.ZIP"]),
             # the file options take any file
-            ("tavro add --diz ", ["GAME.ZIP", "demo.zip", "desc.diz", "notes.txt", "uploads"]),
+            ("tavro add --diz ", ["GAME.ZIP", "SPACE.7Z", "demo.zip", "desc.diz", "notes.txt", "old.tar.gz",
+                                  "uploads"]),
             ("tavro add --comment n", ["notes.txt"]),
             # after "--" every word is an archive
             ("tavro add --diz desc.diz -- ", ["GAME.ZIP", "demo.zip", "uploads/"]),
