@@ -1,8 +1,8 @@
 // TAVRO: compose FILE_ID.DIZ / DESC.SDI descriptions and add them to ZIP archives.
 //
 // With no arguments the program runs full screen; `tavro add` is the same
-// archive update for scripts, with no screen; `tavro check` and `tavro show`
-// read archives and change nothing; --help and --version answer
+// archive update for scripts, with no screen; `tavro check`, `tavro show`
+// and `tavro list` read archives and change nothing; --help and --version answer
 // without touching the terminal.
 
 #include <clocale>
@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "app/archive_commands.h"
+#include "app/archive_list.h"
 #include "app/batch_add.h"
 #include "app/command_line.h"
 #include "app/program.h"
@@ -102,6 +103,10 @@ int main(int argc, char* argv[]) {
     case tavro::CommandLine::Mode::kShow: {
       std::setlocale(LC_CTYPE, "");
       const int status = tavro::RunShow(line->show, tavro::GlyphsForLocale(), out.stream(), std::cerr);
+      return CheckedOutput(out, status);
+    }
+    case tavro::CommandLine::Mode::kList: {
+      const int status = tavro::RunList(line->list, out.stream(), std::cerr);
       return CheckedOutput(out, status);
     }
     case tavro::CommandLine::Mode::kFullScreen: break;

@@ -87,9 +87,6 @@ class Wrapper {
     if (through_ > i && through_ < gone) ++through_;
   }
 
-  // Whether a line can be inserted after line `i` without losing text.
-  bool HasRoomAfter(int i) const { return LineThatGivesWay(i) != kCount - 1 || Text(kCount - 1).empty(); }
-
   // Removes line `i`; the lines below move up with their ends and the last
   // line becomes empty.
   void RemoveLine(int i) {

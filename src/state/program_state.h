@@ -60,6 +60,9 @@ struct ProgramState {
   ProcessOptionFlags ProcessOptions;
   // 0 go on, 1 the user has aborted the processing loop; always tested against 1.
   std::uint8_t ProcessAborted = 0;
+  // 1 when the last pass was aborted in the options dialog: the next pass
+  // starts from DescriptionLines as the editor left them, not from a file.
+  std::uint8_t DescriptionKept = 0;
   // 1 Start, 2 Instructions, 3 Exit; 0 before the first menu.
   std::uint8_t MainMenuChoice = 0;
   PathText VersionText;

@@ -166,6 +166,29 @@ TEST_F(ArchiverComspec, ALineThatWouldNameTheWrongFileIsNotRunAndPauses) {
   }
 }
 
+// A failed upload's 0 bytes (or fewer than an end record) are not given to
+// the DOS archiver to write into: no child runs, and the file stays as it is.
+TEST_F(ArchiverComspec, AFileTooShortToBeAnArchiveIsNotRun) {
+  for (const auto& [bytes, why] :
+       {std::pair<std::string, std::string>{"", "empty file"}, {"PK\x05\x06", "too short"}}) {
+    console.ClearLog();
+    ScratchDirectory::Put("EMPTYUP.ZIP", bytes);
+    state.ZipFileName = "EMPTYUP";  // the DOS archiver adds ".ZIP", and so does the check
+    SetFlags(1, 0, 0, 1);
+    console.QueueKeys({'a', 'b'});
+    CapturedOutput output;
+    RunArchiver(toolkit, state, engine);
+    output.Stop();
+    EXPECT_TRUE(Calls().empty()) << why;
+    const auto waits = console.OpsOf(ConsoleOp::Kind::kWaitKeyHandedOver);
+    ASSERT_EQ(waits.size(), 2u) << why;
+    // broken at the blank before "one", as the line would pass column 80
+    EXPECT_EQ(waits[0].text, "Not run: EMPTYUP.ZIP is not a ZIP archive (" + why +
+                                 "); remove it to make a new\r\n  one. Press any key to continue . . .");
+    EXPECT_EQ(ScratchDirectory::Get("EMPTYUP.ZIP"), bytes);
+  }
+}
+
 TEST_F(ArchiverComspec, AFailedChildWaitsForAKeyWhileStillHandedOver) {
   ::setenv("INTERP_EXIT", "3", 1);
   SetFlags(1, 0, 0, 0);

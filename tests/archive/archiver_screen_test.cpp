@@ -39,7 +39,8 @@ TEST_F(ArchiverScreen, OnlyDizClearsTheScreenRunsOnceAndDoesNotBeep) {
   SetFlags(1, 0, 0, 0);
   RunArchiver(toolkit, state, engine);
   EXPECT_EQ(console.OpsOf(ConsoleOp::Kind::kHidePointer).size(), 1u);
-  EXPECT_EQ(Rows(), (std::vector<std::string>{"Creating ZIP: DEMO.ZIP", "  Adding: FILE_ID.DIZ"}));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"Creating ZIP: DEMO.ZIP", "  Adding: FILE_ID.DIZ",
+                                              "  Created DEMO.ZIP, a new archive."}));
   ExpectPlainScreen();
   EXPECT_EQ(Beeps(), 0u);
   EXPECT_EQ(engine.log,
@@ -60,9 +61,9 @@ TEST_F(ArchiverScreen, AllFourFlagsRunThreeTimesClearingBeforeTheFirstAndTheThir
   const std::string no_authenticity = "  Authenticity verification (-!) is not available here; adding without it.";
   ASSERT_EQ(rows_at_commit.size(), 3u);
   // Run 2's output follows run 1's on the same screen.
-  EXPECT_EQ(rows_at_commit[1],
-            (std::vector<std::string>{"Creating ZIP: DEMO.ZIP", no_authenticity, "  Adding: FILE_ID.DIZ",
-                                      "Updating ZIP: DEMO.ZIP", no_authenticity}));
+  EXPECT_EQ(rows_at_commit[1], (std::vector<std::string>{"Creating ZIP: DEMO.ZIP", no_authenticity,
+                                                         "  Adding: FILE_ID.DIZ", "  Created DEMO.ZIP, a new archive.",
+                                                         "Updating ZIP: DEMO.ZIP", no_authenticity}));
   // Run 3 starts on a cleared screen with its tail on the top line, without "-!".
   EXPECT_EQ(rows_at_commit[2], (std::vector<std::string>{"DEMO.ZIP -z < %DIZCMT%", "Commenting ZIP: DEMO.ZIP"}));
   EXPECT_EQ(Rows(), (std::vector<std::string>{"DEMO.ZIP -z < %DIZCMT%", "Commenting ZIP: DEMO.ZIP",
@@ -117,10 +118,10 @@ TEST_F(ArchiverScreen, AFailedRunWaitsForAKeyBeforeTheNextRun) {
   RunArchiver(toolkit, state, engine);
 
   EXPECT_EQ(pending_at_create, (std::vector<std::size_t>{3, 0})) << "run 2 starts after the key";
-  EXPECT_EQ(Rows(), (std::vector<std::string>{"Creating ZIP: DEMO.ZIP",
-                                              "  Error: cannot write DEMO.ZIP: No space left on device",
-                                              "  DEMO.ZIP was not created.", "Press any key to continue . . .",
-                                              "Creating ZIP: DEMO.ZIP", "  Adding: DESC.SDI"}));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{
+                        "Creating ZIP: DEMO.ZIP", "  Error: cannot write DEMO.ZIP: No space left on device",
+                        "  DEMO.ZIP was not created.", "Press any key to continue . . .", "Creating ZIP: DEMO.ZIP",
+                        "  Adding: DESC.SDI", "  Created DEMO.ZIP, a new archive."}));
   ExpectPlainScreen();
   EXPECT_TRUE(engine.archives["DEMO.ZIP"].entries.size() == 1 &&
               engine.archives["DEMO.ZIP"].entries[0].first == "DESC.SDI");

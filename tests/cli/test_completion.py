@@ -66,7 +66,8 @@ def help_synopses():
 
 def help_options():
     """From --help: {command: (every spelling of its options, the options
-    that take a file)}, "" for the program's own options."""
+    that take a file, {option: the values it takes})}, "" for the program's
+    own options."""
     synopses, aliases = help_synopses()
     commands = {}
     for synopsis in synopses:
@@ -78,9 +79,11 @@ def help_options():
         named |= {aliases[o] for o in named if o in aliases}
         if command:
             named |= {"--help", "-h"}  # every command answers --help
-        options, files = commands.setdefault(command, (set(), set()))
+        options, files, values = commands.setdefault(command, (set(), set(), {}))
         options |= named
-        files |= set(re.findall(r"\[(--[\w-]+) [A-Z]+\]", synopsis))
+        files |= set(re.findall(r"\[(--[\w-]+) FILE\]", synopsis))
+        # "[--format pcboard|files.bbs|...]"
+        values.update({o: v.split("|") for o, v in re.findall(r"\[(--[\w-]+) ([\w.-]+(?:\|[\w.-]+)+)\]", synopsis)})
     return commands
 
 
@@ -88,7 +91,7 @@ class Completion(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="tavro-completion-")
         self.addCleanup(shutil.rmtree, self.dir, True)
-        for name in ("GAME.ZIP", "demo.zip", "notes.txt", "desc.diz"):
+        for name in ("GAME.ZIP", "demo.zip", "notes.txt", "desc.diz", "SPACE.7Z", "old.tar.gz"):
             open(os.path.join(self.dir, name), "w").close()
         os.mkdir(os.path.join(self.dir, "uploads"))
 
@@ -96,8 +99,9 @@ class Completion(unittest.TestCase):
         return [False] + ([True] if os.path.exists(HELPERS) else [])
 
     def test_what_tab_offers(self):
-        archives = ["GAME.ZIP", "demo.zip", "uploads/"]
-        files = ["GAME.ZIP", "demo.zip", "desc.diz", "notes.txt", "uploads"]
+        archives = ["GAME.ZIP", "demo.zip", "uploads/"]  # what add updates: ZIP archives
+        readable = ["GAME.ZIP", "SPACE.7Z", "demo.zip", "old.tar.gz", "uploads/"]  # what check, show, list read
+        files = ["GAME.ZIP", "SPACE.7Z", "demo.zip", "desc.diz", "notes.txt", "old.tar.gz", "uploads"]
         cases = [
             ("tavro add --d", ["--diz", "--dry-run"]),
             ("tavro add --", ["--", "--av", "--comment", "--create", "--diz", "--dry-run", "--help",
@@ -105,18 +109,27 @@ class Completion(unittest.TestCase):
             ("tavro add --r", ["--raw"]),
             ("tavro check --", ["--", "--help", "--json"]),
             ("tavro show --a", ["--ansi"]),
-            ("tavro check ", archives),
-            ("tavro check GAME.ZIP ", archives),  # check takes any number
+            ("tavro check ", readable),
+            ("tavro check GAME.ZIP ", readable),  # check takes any number
             ("tavro show G", ["GAME.ZIP"]),
             # show takes one archive: none after it, its options still
             ("tavro show GAME.ZIP ", []),
             ("tavro show --ansi GAME.ZIP d", []),
             ("tavro show -- GAME.ZIP ", []),
             ("tavro show GAME.ZIP --a", ["--ansi"]),
-            ("tavro show --ansi ", archives),
+            ("tavro show --ansi ", readable),
             ("tavro --v", ["--version"]),
             ("tavro a", ["add"]),
-            ("tavro ", ["--help", "--version", "-V", "-h", "add", "check", "show"]),
+            ("tavro ", ["--help", "--version", "-V", "-h", "add", "check", "list", "show"]),
+            # list: its options and formats; check, show and list take the other formats, add only ZIP
+            ("tavro list --", ["--", "--format", "--help", "--utf8"]),
+            ("tavro list --format ", ["descript.ion", "files.bbs", "json", "pcboard"]),
+            ("tavro list --format f", ["files.bbs"]),
+            ("tavro list --format=j", ["json"]),
+            ("tavro list --format json ", readable),
+            ("tavro list --utf8=", []),
+            ("tavro list ", ["GAME.ZIP", "SPACE.7Z", "demo.zip", "old.tar.gz", "uploads/"]),
+            ("tavro check S", ["SPACE.7Z"]),
             # archives: *.zip in any letter case, and directories to go into
             ("tavro add --diz desc.diz ", archives),
             ("tavro add --diz desc.diz G", ["GAME.ZIP"]),
@@ -151,7 +164,7 @@ class Completion(unittest.TestCase):
         self.assertIn("add", commands)  # the help was read
         self.assertIn("--raw", commands["add"][0])
         for with_helpers in self.helpers():
-            for command, (options, file_options) in commands.items():
+            for command, (options, file_options, values) in commands.items():
                 with self.subTest(command=command or "(the program)", with_helpers=with_helpers):
                     line = f"tavro {command} -".replace("  ", " ")
                     self.assertEqual(set(offered(line, self.dir, with_helpers)), options)
@@ -160,6 +173,11 @@ class Completion(unittest.TestCase):
                                          ["notes.txt"])
                         self.assertEqual(offered(f"tavro {command} {option}=n", self.dir, with_helpers),
                                          ["notes.txt"])
+                    for option, taken in values.items():
+                        self.assertEqual(offered(f"tavro {command} {option} ", self.dir, with_helpers),
+                                         sorted(taken))
+                        self.assertEqual(offered(f"tavro {command} {option}=", self.dir, with_helpers),
+                                         sorted(taken))
             # and every command
             commands_offered = {w for w in offered("tavro ", self.dir, with_helpers) if not w.startswith("-")}
             self.assertEqual(commands_offered, set(commands) - {""})

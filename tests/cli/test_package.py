@@ -193,7 +193,7 @@ class ReleaseTree(unittest.TestCase):
         self.assertEqual((fields["Package"], fields["Version"], fields["Section"], fields["Suggests"]),
                          ("tavro", "1.33S", "utils", "ncurses-term"))
         self.assertRegex(fields["Maintainer"], r"^[^<>]+ <[^@<>\s]+@[^@<>\s]+>$")
-        for library in ("libc6", "libncursesw6", "zlib1g", "libstdc++6"):  # from dpkg-shlibdeps
+        for library in ("libc6", "libncursesw6", "zlib1g", "libarchive13", "libstdc++6"):  # from dpkg-shlibdeps
             self.assertIn(library, fields["Depends"])
         self.assertIn("FILE_ID.DIZ", fields["Description"])
 

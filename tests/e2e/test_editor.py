@@ -58,7 +58,7 @@ class EditorEndToEnd:
                            what=f"line {line} showing {text!r}")
 
     def test_the_editor_after_choosing_an_archive_and_typing_over_the_prompt(self):
-        self.assertEqual(self.pane.row(4)[34:45], "ARCHIVE.ZIP")
+        self.assertEqual(self.pane.row(4)[31:48], "ARCHIVE.ZIP (new)")  # no such archive yet
         self.assertEqual(text_row(self.pane, 1), DEFAULT_LINE + " ")
         frame = self.pane.cell(17, 8)
         self.assertEqual((frame.char, frame.bg), ("\u2554", RED))  # double line: the focus

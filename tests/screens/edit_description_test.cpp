@@ -37,6 +37,7 @@ struct EditorTest : ::testing::Test {
   ScriptedConsole console;
   ui::Toolkit toolkit{console};
   ProgramState state;
+  EditHistory history;  // the pass's undo steps
   // The screen and cursor as they were before each event was read.
   std::vector<Seen> seen;
 
@@ -55,7 +56,6 @@ struct EditorTest : ::testing::Test {
   void Run() {
     console.QueueKey(key::kF10);
     const ArchiveDescriptionSource archive_description = [this] { return ArchiveDescriptionLines(state.ZipFileName); };
-    EditHistory history;
     while (EditDescription(toolkit, state.DescriptionLines, state.DescriptionLineEnds, history, state.ZipFileName,
                            archive_description) == EditorOutcome::kShowAgain) {}
     ASSERT_TRUE(ChooseProcessOptions(toolkit, state.ZipFileName).has_value());
@@ -109,7 +109,6 @@ void ExpectFrame(const Grid& grid, int left, int top, int right, int bottom, int
 }
 
 TEST_F(EditorTest, EachShowingTellsHowItEnded) {
-  EditHistory history;
   console.QueueKey(key::kEscape);
   EXPECT_EQ(EditDescription(toolkit, state.DescriptionLines, state.DescriptionLineEnds, history, state.ZipFileName,
                             [] { return std::nullopt; }),
@@ -501,5 +500,88 @@ TEST_F(EditorTest, F3WithoutADescriptionInTheArchiveRingsTheBellAndChangesNothin
   }
 }
 
+// Row 20, between the text panel and the button, while the text is not the
+// archive's own description: the line centred in the title panel's colours
+// (yellow on blue), every other cell as the editor draws it without the
+// line; F3 takes the line away with the text it brings.
+TEST_F(EditorTest, Row20SaysTheArchiveHoldsItsOwnDescriptionUntilF3) {
+  testing::ScratchDirectory dir;
+  MakeArchiveHolding("SUPER GAME v2.1\r\n");
+  state.ZipFileName = "GAME.ZIP";
+  state.DescriptionLines[0] = "BBS TOOLS v2";
+  const ArchiveDescriptionSource own = [this] { return ArchiveDescriptionLines(state.ZipFileName); };
+
+  // The screen without the line, to compare with.
+  console.QueueKey(key::kF10);
+  ASSERT_EQ(
+      EditDescription(toolkit, state.DescriptionLines, state.DescriptionLineEnds, history, state.ZipFileName, own),
+      EditorOutcome::kProcess);
+  const Grid plain = Before(0);
+
+  seen.clear();
+  EditorArchiveNote note;
+  note.other_text = true;
+  console.QueueKeys({key::kF3, key::kF10});
+  ASSERT_EQ(EditDescription(toolkit, state.DescriptionLines, state.DescriptionLineEnds, history, state.ZipFileName, own,
+                            note),
+            EditorOutcome::kProcess);
+  const Grid& shown = Before(0);
+  // " GAME.ZIP holds its own description: F3 shows it ": 49 cells from
+  // column 16, 15 of the backdrop left of it and 16 right.
+  const std::string line = " GAME.ZIP holds its own description: F3 shows it ";
+  ASSERT_EQ(line.size(), 49u);
+  for (int column = 1; column <= 80; ++column) {
+    SCOPED_TRACE(column);
+    const bool in_line = column >= 16 && column < 16 + 49;
+    EXPECT_TRUE(
+        CellIs(shown, column, 20, in_line ? line[static_cast<std::size_t>(column - 16)] : 0xB2, in_line ? 0x1E : 0x0F));
+  }
+  int others_differing = 0;
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column)
+      others_differing += row != 20 && !(shown.at(column, row) == plain.at(column, row));
+  }
+  EXPECT_EQ(others_differing, 0);
+
+  // After F3: the archive's text, and row 20 the backdrop again.
+  const Grid& after = Before(1);
+  EXPECT_EQ(Text(after, 18, 9, 16), "SUPER GAME v2.1 ");
+  for (int column = 1; column <= 80; ++column) EXPECT_TRUE(CellIs(after, column, 20, 0xB2, 0x0F)) << column;
+  EXPECT_FALSE(note.other_text) << "the next showing (after Escape) has no line either";
+}
+
+// The title names a new archive with " (new)", which a cut of a long name
+// leaves whole; in the editor and in the options dialog alike.
+TEST_F(EditorTest, TheTitleMarksANewArchive) {
+  struct Case {
+    const char* path;
+    int column;  // first cell of the name
+    const char* shown;
+    std::string options_row;  // the options dialog's panel, a column wider: columns 21-60 of row 5
+  };
+  const Case cases[] = {
+      {"spacewr.zip", 32, "spacewr.zip (new)", std::string(11, ' ') + "spacewr.zip (new)" + std::string(12, ' ')},
+      // 39 cells inside the panel: 32 of the name, the cut mark, " (new)".
+      {"/u/a-name-far-too-long-for-the-panel-of-the-editor.zip", 21, "a-name-far-too-long-for-the-pane> (new)",
+       "a-name-far-too-long-for-the-panel> (new)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    seen.clear();
+    EditorArchiveNote note;
+    note.new_archive = true;
+    console.QueueKeys({key::kF10, key::kF10});
+    ASSERT_EQ(EditDescription(
+                  toolkit, state.DescriptionLines, state.DescriptionLineEnds, history, c.path,
+                  [] { return std::nullopt; }, note),
+              EditorOutcome::kProcess);
+    ASSERT_TRUE(ChooseProcessOptions(toolkit, c.path, true).has_value());
+    const int length = static_cast<int>(std::string(c.shown).size());
+    EXPECT_EQ(Text(Before(0), c.column, 4, length), c.shown);
+    EXPECT_EQ(AttributeOf(Before(0), c.column, 4, length), 0x1F);
+    EXPECT_TRUE(CellIs(Before(0), c.column - 1, 4, c.column - 1 == 20 ? 0xB3 : ' ', 0x1E));
+    EXPECT_EQ(Text(Before(1), 21, 5, 40), c.options_row);
+  }
+}
 }  // namespace
 }  // namespace tavro

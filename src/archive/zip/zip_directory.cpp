@@ -128,6 +128,10 @@ namespace {
 constexpr std::uint64_t kLargestCentralDirectory = std::uint64_t{256} << 20;
 
 constexpr char kNoEndRecord[] = "not a ZIP archive (no end of central directory record)";
+// A file shorter than an end record holds no archive, not even an empty one:
+// a failed upload leaves 0 bytes, and unzip and zipfile refuse it too.
+constexpr char kEmptyFile[] = "not a ZIP archive (empty file)";
+constexpr char kTooShort[] = "not a ZIP archive (too short)";
 constexpr char kSeveralDisks[] = "the archive spans several disks, which cannot be updated";
 
 Status Damaged(const std::string& what) { return Status::Fail("damaged ZIP archive (" + what + ")"); }
@@ -630,8 +634,15 @@ Status WithoutEndRecord(ByteSource& source, std::string_view tail, std::uint64_t
 
 }  // namespace
 
+Status CheckArchiveLength(std::uint64_t size) {
+  if (size == 0) return Status::Fail(kEmptyFile);
+  if (size < kEndSize) return Status::Fail(kTooShort);
+  return Status::Ok();
+}
+
 Status ReadDirectory(ByteSource& source, LocalHeaders local_headers, Directory* out) {
   const std::uint64_t size = source.Size();
+  if (Status length = CheckArchiveLength(size); !length) return length;
   const std::size_t tail_size = static_cast<std::size_t>(std::min<std::uint64_t>(size, kEndSize + kMaxCommentSize));
   const std::uint64_t tail_pos = size - tail_size;
   std::string tail(tail_size, '\0');

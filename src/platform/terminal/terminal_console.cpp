@@ -22,6 +22,7 @@
 #include <stdexcept>
 
 #include "platform/key_codes.h"
+#include "platform/os/ending_signal_cleanup.h"
 #include "platform/terminal/terminal_check.h"
 #include "platform/terminal/terminal_console_impl.h"
 #include "platform/terminal/terminal_signals.h"
@@ -205,6 +206,7 @@ void TerminalConsole::Impl::ServiceSignals() {
   }
   if (const int signal_number = terminal_signals::PendingTermination(); signal_number != 0) {
     terminal_signals::ArmDeadline(signal_number);
+    ending_signal_cleanup::RemoveRemembered();
     ShutDown();
     std::exit(128 + signal_number);
   }

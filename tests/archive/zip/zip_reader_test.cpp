@@ -56,10 +56,15 @@ const std::vector<DamageCase>& DamageCases() {
   static const std::vector<DamageCase> cases = {
       {"a text file", [](std::string& z, const Layout&) { z = std::string(200, 'x') + "\n"; },
        "not a ZIP archive (no end of central directory record)"},
-      {"21 bytes of a text file", [](std::string& z, const Layout&) { z = std::string(21, 'x'); },
+      {"22 bytes of a text file", [](std::string& z, const Layout&) { z = std::string(22, 'x'); },
        "not a ZIP archive (no end of central directory record)"},
+      // Fewer bytes than an end record: no archive, whatever they are.
+      {"21 bytes of a text file", [](std::string& z, const Layout&) { z = std::string(21, 'x'); },
+       "not a ZIP archive (too short)"},
+      {"its first 21 bytes", [](std::string& z, const Layout&) { z.resize(21); }, "not a ZIP archive (too short)"},
+      {"0 bytes", [](std::string& z, const Layout&) { z.clear(); }, "not a ZIP archive (empty file)"},
       // Archives cut short: what is left shows what is missing.
-      {"its first 21 bytes", [](std::string& z, const Layout&) { z.resize(21); },
+      {"its first 22 bytes", [](std::string& z, const Layout&) { z.resize(22); },
        "truncated ZIP archive (it ends before its central directory)"},
       {"cut inside the end record", [](std::string& z, const Layout&) { z.resize(z.size() - 5); },
        "truncated ZIP archive (its end record is cut short)"},

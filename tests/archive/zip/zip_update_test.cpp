@@ -8,6 +8,7 @@
 #include <cctype>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "archive/zip/zip_format.h"
@@ -399,7 +400,7 @@ TEST_F(ZipUpdateTest, CommentIsStoredByteForByte) {
   }
 }
 
-TEST_F(ZipUpdateTest, MissingFileStartsANewArchiveAndAnEmptyFileIsAnEmptyArchive) {
+TEST_F(ZipUpdateTest, MissingFileStartsANewArchiveAndAnEmptyFileIsNoArchive) {
   const mode_t saved_mask = ::umask(022);
   CommitReport report;
   Status s = AddDescription(dir / "NEW.ZIP", &report);
@@ -413,14 +414,19 @@ TEST_F(ZipUpdateTest, MissingFileStartsANewArchiveAndAnEmptyFileIsAnEmptyArchive
   ASSERT_EQ(::stat((dir / "NEW.ZIP").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0644u);
 
-  WriteFile(dir / "EMPTY.ZIP", "");
-  ::chmod((dir / "EMPTY.ZIP").c_str(), 0640);
-  s = AddDescription(dir / "EMPTY.ZIP", &report);
-  ASSERT_TRUE(s) << s.message();
-  EXPECT_FALSE(report.created);
-  EXPECT_EQ(VerifyAdded(dir / "EMPTY.ZIP", false), "");
-  ASSERT_EQ(::stat((dir / "EMPTY.ZIP").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  // A failed upload's 0 bytes, or fewer bytes than an end record, are no
+  // archive: refused, and the file is left as it was.
+  const std::vector<std::tuple<std::string, std::string, std::string>> not_archives = {
+      {"EMPTY.ZIP", "", "not a ZIP archive (empty file)"},
+      {"SHORT.ZIP", std::string("PK\x05\x06", 4) + std::string(17, '\0'), "not a ZIP archive (too short)"},
+  };
+  for (const auto& [name, content, reason] : not_archives) {
+    WriteFile(dir / name, content);
+    s = AddDescription(dir / name, &report);
+    ASSERT_FALSE(s) << name;
+    EXPECT_EQ(s.message(), "cannot read " + (dir / name) + ": " + reason);
+    EXPECT_EQ(ReadFile(dir / name), content) << name;
+  }
 
   // A new archive holding only a comment.
   ZipUpdate update(dir / "COMMENT.ZIP");
@@ -433,7 +439,7 @@ TEST_F(ZipUpdateTest, MissingFileStartsANewArchiveAndAnEmptyFileIsAnEmptyArchive
   test::RunResult unzip = test::Run("unzip -tq " + Quote(dir / "COMMENT.ZIP"));
   EXPECT_EQ(unzip.output, "warning [" + (dir / "COMMENT.ZIP") + "]:  zipfile is empty\n");
   EXPECT_EQ(test::Run("7z t -bd " + Quote(dir / "COMMENT.ZIP")).exit_code, 0);
-  std::vector<std::string> expected = {"COMMENT.ZIP", "EMPTY.ZIP", "NEW.ZIP", "comment.bin", "in", "new"};
+  std::vector<std::string> expected = {"COMMENT.ZIP", "EMPTY.ZIP", "NEW.ZIP", "SHORT.ZIP", "comment.bin", "in", "new"};
   EXPECT_EQ(dir.List(), expected) << "a temporary file was left behind";
 }
 
