@@ -3,16 +3,22 @@
 #               in a demonstration directory (build/demo)
 #   make test   install what is missing, build with warnings as errors, run every test
 # Also: make build, make bench, make clean, make format (the sources by the
-# checked-in .clang-format, which make test checks), and make test-sanitize (the
-# same tests built with AddressSanitizer and UndefinedBehaviorSanitizer, in build-sanitize).
+# checked-in .clang-format, which make test checks), make test-sanitize (the
+# same tests built with AddressSanitizer and UndefinedBehaviorSanitizer, in build-sanitize),
+# and make fuzz (each fuzz target for a minute, from the corpus the tests keep).
 # Installing (in a build tree of its own, build-release/; nothing is
 # installed from the package archive and no test library is needed):
-#   make install [PREFIX=/usr/local] [DESTDIR=...]   the program, its manual page, its bash
-#                                                      completion and its documentation, stripped
-#   make uninstall                                     removes what the last install put there,
-#                                                      and the directories it made, when empty
-#   make deb                                           the Debian package, in build-release/
-#                                                      (packagers: TAVRO_MAINTAINER="Name <address>")
+#   make install [prefix=/usr/local] [bindir=...] [mandir=...] [DESTDIR=...]
+#                    the program, its manual page, its bash completion and its
+#                    documentation, stripped (PREFIX is the same as prefix; also
+#                    exec_prefix and datarootdir, as GNU programs have them)
+#   make uninstall   removes what the last install put there, and the directories
+#                    it made, when empty
+#   make deb         the Debian package, in build-release/, with the flags of
+#                    dpkg-buildflags (packagers: TAVRO_MAINTAINER="Name <address>");
+#                    dpkg-buildpackage -b builds it from debian/ the Debian way
+# CXXFLAGS and LDFLAGS, from the environment or the command line, come after
+# the build's own flags, so they win.
 
 BUILD_DIR ?= build
 RELEASE_DIR ?= build-release
@@ -20,11 +26,29 @@ SANITIZE ?= OFF
 BENCHMARKS ?= ON
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
+prefix ?= $(PREFIX)
+exec_prefix ?= $(prefix)
+bindir ?= $(exec_prefix)/bin
+datarootdir ?= $(prefix)/share
+mandir ?= $(datarootdir)/man
 DESTDIR ?=
 TAVRO_MAINTAINER ?=
+# A directory under the prefix is given to CMake relative to it, as its own
+# defaults are, so that `cmake --install build-release --prefix DIR` still
+# moves everything; one elsewhere stays absolute.
+under_prefix = $(patsubst $(prefix)/%,%,$(1))
+INSTALL_DIRS = -DCMAKE_INSTALL_BINDIR=$(call under_prefix,$(bindir)) \
+  -DCMAKE_INSTALL_DATAROOTDIR=$(call under_prefix,$(datarootdir)) -DCMAKE_INSTALL_MANDIR=$(call under_prefix,$(mandir))
+# The package: Debian's flags, then the user's, in the usual directories;
+# it is made under umask 022, so that no member's mode is the user's (its
+# time stamps are the date of the changelog's latest entry: see
+# cmake/CPackProjectConfig.cmake.in).
+DEB_FLAGS = "-DCMAKE_CXX_FLAGS=$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS) $(CXXFLAGS)" \
+  "-DCMAKE_EXE_LINKER_FLAGS=$$(dpkg-buildflags --get LDFLAGS) $(LDFLAGS)"
+DEB_DIRS = -DCMAKE_INSTALL_BINDIR=bin -DCMAKE_INSTALL_DATAROOTDIR=share -DCMAKE_INSTALL_MANDIR=share/man
 GENERATOR := $(if $(shell command -v ninja 2>/dev/null),-G Ninja,)
 
-.PHONY: run test test-sanitize build deps bench clean configure release install uninstall deb format
+.PHONY: run test test-sanitize build deps bench clean configure release install uninstall deb format fuzz
 
 deps:
 	@bash scripts/install-deps.sh
@@ -51,9 +75,10 @@ test-sanitize:
 
 # What is installed, built on its own: no tests, no benchmarks, warnings
 # not fatal (a newer compiler's new warning must not stop an install).
+RELEASE_FLAGS = "-DCMAKE_CXX_FLAGS=$(CXXFLAGS)" "-DCMAKE_EXE_LINKER_FLAGS=$(LDFLAGS)"
 release:
 	@cmake -S . -B $(RELEASE_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
-	  -DTAVRO_BENCHMARKS=OFF -DTAVRO_WERROR=OFF -DTAVRO_SANITIZE=OFF \
+	  -DTAVRO_BENCHMARKS=OFF -DTAVRO_WERROR=OFF -DTAVRO_SANITIZE=OFF $(RELEASE_FLAGS) $(INSTALL_DIRS) \
 	  $(if $(TAVRO_MAINTAINER),"-DTAVRO_MAINTAINER=$(TAVRO_MAINTAINER)") >/dev/null
 	@cmake --build $(RELEASE_DIR) -j $(JOBS)
 
@@ -64,12 +89,12 @@ release:
 STAGE = $(abspath $(RELEASE_DIR))/stage
 install: release
 	@rm -rf $(STAGE)
-	@DESTDIR="$(STAGE)" cmake --install $(RELEASE_DIR) --prefix "$(PREFIX)" >/dev/null
+	@DESTDIR="$(STAGE)" cmake --install $(RELEASE_DIR) --prefix "$(prefix)" >/dev/null
 	@sed 's|^$(STAGE)||' $(RELEASE_DIR)/install_manifest.txt | while IFS= read -r f; do \
 	  d=$$(dirname "$$f"); while [ "$$d" != / ] && [ ! -d "$(DESTDIR)$$d" ]; do echo "$(DESTDIR)$$d"; d=$$(dirname "$$d"); done; \
 	done | sort -ru > $(RELEASE_DIR)/installed-dirs.txt
 	@rm -rf $(STAGE)
-	@DESTDIR="$(DESTDIR)" cmake --install $(RELEASE_DIR) --prefix "$(PREFIX)" --strip
+	@DESTDIR="$(DESTDIR)" cmake --install $(RELEASE_DIR) --prefix "$(prefix)" --strip
 	@sed 's|^|$(DESTDIR)|' $(RELEASE_DIR)/install_manifest.txt > $(RELEASE_DIR)/installed-files.txt
 
 uninstall:
@@ -79,15 +104,23 @@ uninstall:
 	  xargs -r -d '\n' rmdir -v --ignore-fail-on-non-empty -- < $(RELEASE_DIR)/installed-dirs.txt; fi
 	@rm -f $(RELEASE_DIR)/installed-files.txt $(RELEASE_DIR)/installed-dirs.txt
 
+deb: RELEASE_FLAGS = $(DEB_FLAGS)
+deb: INSTALL_DIRS = $(DEB_DIRS)
 deb: release
-	@cd $(RELEASE_DIR) && cpack -G DEB
+	@cd $(RELEASE_DIR) && umask 022 && cpack -G DEB
 
 # Formats every C++ source with the checked-in .clang-format; `make test` checks it.
 format: deps
 	@find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
+# Each fuzz target for FUZZ_SECONDS (60) from the corpus the tests keep, built
+# with clang and the sanitizers in build-fuzz; see scripts/fuzz.sh.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_SECONDS)
+
 bench: build
 	@for b in $(BUILD_DIR)/bench/*/bench_*; do echo "== $$b"; "$$b"; done
 
 clean:
-	rm -rf $(BUILD_DIR) build-sanitize $(RELEASE_DIR)
+	rm -rf $(BUILD_DIR) build-sanitize build-fuzz $(RELEASE_DIR)

@@ -7,9 +7,10 @@
 # its Maintainer is the TAVRO_MAINTAINER cache variable, which packagers set.
 #
 # Reproducible: every time stamp in the package is SOURCE_DATE_EPOCH, taken
-# from the environment when set and otherwise from the date of the last
-# commit, when cpack runs; the binary is built with the source and build
-# directories mapped away and is stripped.
+# from the environment when set and otherwise from the date of the latest
+# changelog entry, when cpack runs; the binary is built with the source and
+# build directories mapped away and is stripped; `make deb` runs cpack under
+# umask 022 (the archive's members are written with the umask's modes).
 
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -6,10 +6,12 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  libncurses-dev zlib1g-dev
+  libncurses-dev zlib1g-dev libarchive-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   tmux zip unzip p7zip-full python3 clang-format
-  groff-base man-db mandoc lintian bash-completion dpkg-dev file gzip binutils
+  libarchive-tools gcab jlha-utils arj
+  groff-base man-db mandoc lintian bash-completion dpkg-dev debhelper file gzip binutils
+  clang libclang-rt-dev
 )
 
 missing=()

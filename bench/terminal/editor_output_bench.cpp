@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "description/line_ends.h"
 #include "description/text_model.h"
 #include "platform/key_codes.h"
 #include "platform/terminal/terminal_console.h"
@@ -91,8 +92,9 @@ std::string PasteText() {
 // The editor as a processing pass runs it: shown again after Escape, then
 // the processing options dialog.
 void RunEditorAsAPass(tavro::ui::Toolkit& toolkit, tavro::ProgramState& state) {
-  while (tavro::EditDescription(toolkit, state.DescriptionLines, state.ZipFileName, [] { return std::nullopt; }) ==
-         tavro::EditorOutcome::kShowAgain) {}
+  tavro::EditHistory history;
+  while (tavro::EditDescription(toolkit, state.DescriptionLines, state.DescriptionLineEnds, history, state.ZipFileName,
+                                [] { return std::nullopt; }) == tavro::EditorOutcome::kShowAgain) {}
   (void)tavro::ChooseProcessOptions(toolkit, state.ZipFileName);
 }
 
@@ -153,6 +155,7 @@ class ScriptedInput : public Console {
   // Nothing is typed ahead: every event is read, and measured, on its own.
   std::optional<InputEvent> PollEvent() override { return std::nullopt; }
   void Tone(int frequency_hz, int duration_ms) override { real_.Tone(frequency_hz, duration_ms); }
+  void KeyClick(int frequency_hz, int duration_ms) override { real_.KeyClick(frequency_hz, duration_ms); }
   void Beep() override { real_.Beep(); }
   void Sleep(int milliseconds) override { real_.Sleep(milliseconds); }
   std::uint64_t NowMs() override { return real_.NowMs(); }
@@ -270,8 +273,12 @@ double RewrapNanoseconds() {
   Clock::duration total{};
   for (int round = 0; round < kRounds; ++round) {
     std::array<std::string, tavro::kDescriptionLineCount> lines = start;
+    // One paragraph wrapped as typed: every end soft but line 10's.
+    tavro::DescriptionLineEndArray ends{};
+    ends.fill(tavro::LineEnd::kSoft);
+    ends.back() = tavro::LineEnd::kHard;
     const auto begin = Clock::now();
-    tavro::RewrapParagraph(lines, 0);
+    tavro::RewrapParagraph(lines, ends, 0);
     total += Clock::now() - begin;
     checksum += static_cast<long>(lines[0].size());
   }
@@ -287,7 +294,9 @@ double PasteNanoseconds() {
   Clock::duration total{};
   for (int round = 0; round < kRounds; ++round) {
     tavro::DescriptionLineArray lines{};
-    tavro::TextModel model(lines, 9);
+    tavro::DescriptionLineEndArray ends{};
+    tavro::EditHistory history;
+    tavro::TextModel model(lines, ends, history, 9);
     const auto begin = Clock::now();
     model.Paste(text);
     total += Clock::now() - begin;
@@ -304,7 +313,9 @@ double TypedRewrapNanoseconds() {
   Clock::duration total{};
   for (int round = 0; round < kRounds; ++round) {
     tavro::DescriptionLineArray lines = start;
-    tavro::TextModel model(lines, 9);
+    tavro::DescriptionLineEndArray ends = tavro::LineEndsAsRead(lines);
+    tavro::EditHistory history;
+    tavro::TextModel model(lines, ends, history, 9);
     model.ToggleMode();
     const auto begin = Clock::now();
     model.Type('X');
@@ -336,6 +347,7 @@ class EscapingConsole : public Console {
   }
   std::optional<InputEvent> PollEvent() override { return std::nullopt; }
   void Tone(int, int) override {}
+  void KeyClick(int, int) override {}
   void Beep() override {}
   void Sleep(int) override {}
   std::uint64_t NowMs() override { return 0; }

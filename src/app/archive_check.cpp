@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <utility>
 
+#include "app/other_format_check.h"
 #include "app/shown_text.h"
 #include "archive/zip/zip_entry_reader.h"
+#include "archive/zip/zip_format.h"
 #include "description/description_files.h"
 #include "platform/utf8.h"
 
@@ -57,6 +59,35 @@ std::string JsonString(std::string_view text) {
   return out + "\"";
 }
 
+bool IsValidUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+    } else if (const std::optional<platform::Utf8Sequence> sequence = platform::DecodeUtf8At(text, i)) {
+      i += sequence->length;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A JSON string, and beside it under `key`_bytes the bytes as lower-case hex
+// when they are not valid UTF-8 (null when they are), so that a name in
+// another encoding can be mapped back to its file.
+std::string JsonName(std::string_view key, std::string_view text) {
+  std::string json = "\"" + std::string(key) + "\":" + JsonString(text) + ",\"" + std::string(key) + "_bytes\":";
+  if (IsValidUtf8(text)) return json + "null";
+  static constexpr char kHex[] = "0123456789abcdef";
+  json += '"';
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    json += kHex[byte >> 4];
+    json += kHex[byte & 0x0F];
+  }
+  return json + '"';
+}
+
 std::string JsonNumberOrNull(int value) { return value == 0 ? "null" : std::to_string(value); }
 
 std::string JsonStrings(const std::vector<std::string>& items) {
@@ -70,6 +101,7 @@ std::string_view VerdictText(ArchiveCheck::Verdict verdict) {
     case ArchiveCheck::Verdict::kOk: return "ok";
     case ArchiveCheck::Verdict::kNoDescription: return "no description";
     case ArchiveCheck::Verdict::kBreaksRules: return "breaks the rules";
+    case ArchiveCheck::Verdict::kNotAZip: return "not a ZIP archive";
     case ArchiveCheck::Verdict::kUnreadable: return "cannot be read";
   }
   return "";
@@ -80,6 +112,7 @@ std::string_view VerdictKey(ArchiveCheck::Verdict verdict) {
     case ArchiveCheck::Verdict::kOk: return "ok";
     case ArchiveCheck::Verdict::kNoDescription: return "no-description";
     case ArchiveCheck::Verdict::kBreaksRules: return "breaks-rules";
+    case ArchiveCheck::Verdict::kNotAZip: return "not-a-zip";
     case ArchiveCheck::Verdict::kUnreadable: return "unreadable";
   }
   return "";
@@ -105,13 +138,13 @@ std::string CommentHolding(const std::optional<std::string>& comment) {
 std::string DescriptionJson(const DescriptionEntryCheck& entry) {
   const bool read = !entry.encrypted && entry.error.empty();
   const DescriptionCheck& text = entry.text;
-  std::string json = "{\"name\":" + JsonString(entry.name) + ",\"size\":" + std::to_string(entry.size) +
+  std::string json = "{" + JsonName("name", entry.name) + ",\"size\":" + std::to_string(entry.size) +
                      ",\"encrypted\":" + (entry.encrypted ? "true" : "false") +
                      ",\"error\":" + (entry.error.empty() ? "null" : JsonString(entry.error));
   if (!read) {
     return json +
            ",\"lines\":null,\"line_ends\":null,\"empty\":null,\"too_many_lines\":null,\"long_lines\":null,"
-           "\"end_mark_line\":null,\"control_line\":null,\"escape_line\":null}";
+           "\"end_mark_line\":null,\"control_line\":null,\"escape_line\":null,\"utf8\":null,\"sauce\":null}";
   }
   bool too_many = false;
   int end_mark_line = 0;
@@ -128,16 +161,19 @@ std::string DescriptionJson(const DescriptionEntryCheck& entry) {
           ",\"too_many_lines\":" + (too_many ? "true" : "false") + ",\"long_lines\":[" + Join(long_lines, ",") +
           "],\"end_mark_line\":" + JsonNumberOrNull(end_mark_line) +
           ",\"control_line\":" + JsonNumberOrNull(text.control_line) +
-          ",\"escape_line\":" + JsonNumberOrNull(text.escape_line) + "}";
+          ",\"escape_line\":" + JsonNumberOrNull(text.escape_line) + ",\"utf8\":" + (text.utf8 ? "true" : "false") +
+          ",\"sauce\":" + (text.sauce ? "true" : "false") + "}";
   return json;
 }
 
 }  // namespace
 
+std::string JsonText(std::string_view text) { return JsonString(text); }
+
 bool HoldsAnsiEscape(std::string_view bytes) { return bytes.find("\x1b[") != std::string_view::npos; }
 
 ArchiveCheck::Verdict ArchiveCheck::verdict() const {
-  if (!error.empty()) return Verdict::kUnreadable;
+  if (!error.empty()) return error.starts_with(zip::kNotAZipArchive) ? Verdict::kNotAZip : Verdict::kUnreadable;
   if (descriptions.empty()) return Verdict::kNoDescription;
   return Breaches().empty() ? Verdict::kOk : Verdict::kBreaksRules;
 }
@@ -171,9 +207,19 @@ std::string ArchiveCheck::DescriptionNames() const {
 
 std::string ArchiveCheck::Line() const {
   const Verdict v = verdict();
-  std::string line = ShownText(archive) + ": " + std::string(VerdictText(v));
+  std::string line = ShownText(archive);
+  if (!given.empty()) line += " (given as " + ShownText(given) + ")";
+  // The engine's reason says "not a ZIP archive (empty file)" itself.
+  if (v == Verdict::kNotAZip) return line + ": " + ShownText(error);
+  line += ": " + std::string(VerdictText(v));
   if (v == Verdict::kUnreadable) return line + ": " + ShownText(error);
   if (v == Verdict::kBreaksRules) line += ": " + ShownText(Join(Breaches(), ", "));
+  if (v == Verdict::kNoDescription && !in_folders.empty()) {
+    std::vector<std::string> shown;
+    for (const std::string& name : in_folders) shown.push_back(ShownText(name));
+    line += " (" + Join(shown, " and ") + (in_folders.size() == 1 ? " is in a folder" : " are in folders") +
+            "; BBS software reads the top level)";
+  }
   std::vector<std::string> holdings;
   for (const DescriptionEntryCheck& entry : descriptions) holdings.push_back(Holding(entry));
   holdings.push_back(CommentHolding(comment));
@@ -182,11 +228,12 @@ std::string ArchiveCheck::Line() const {
 
 std::string ArchiveCheck::Json() const {
   const Verdict v = verdict();
-  std::string json = "{\"archive\":" + JsonString(archive) + ",\"verdict\":\"" + std::string(VerdictKey(v)) +
+  std::string json = "{\"version\":" + std::to_string(kCheckJsonVersion) + "," + JsonName("archive", archive) +
+                     ",\"verdict\":\"" + std::string(VerdictKey(v)) +
                      "\",\"ok\":" + (v == Verdict::kOk ? "true" : "false") +
-                     ",\"error\":" + (error.empty() ? "null" : JsonString(error)) + ",\"problems\":" +
-                     JsonStrings(v == Verdict::kUnreadable ? std::vector<std::string>{} : Breaches()) +
-                     ",\"descriptions\":[";
+                     ",\"error\":" + (error.empty() ? "null" : JsonString(error)) +
+                     ",\"problems\":" + JsonStrings(!error.empty() ? std::vector<std::string>{} : Breaches()) +
+                     ",\"in_folders\":" + JsonStrings(in_folders) + ",\"descriptions\":[";
   for (std::size_t i = 0; i < descriptions.size(); ++i) {
     if (i != 0) json += ',';
     json += DescriptionJson(descriptions[i]);
@@ -202,6 +249,7 @@ std::string ArchiveCheck::Json() const {
 }
 
 ArchiveCheck CheckArchive(const std::string& path) {
+  if (CheckedAsOtherFormat(path)) return CheckOtherFormat(path);
   ArchiveCheck check;
   check.archive = path;
   Result<zip::ReadableArchive> opened = zip::OpenArchiveForReading(path);
@@ -217,6 +265,16 @@ ArchiveCheck CheckArchive(const std::string& path) {
     for (const zip::CentralEntry* entry : zip::FindEntries(archive.directory, usual)) found.emplace_back(entry, usual);
   }
   std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  // The same names in a folder, which BBS software does not look into.
+  for (const zip::CentralEntry& entry : archive.directory.entries) {
+    const std::string_view name = archive.directory.Name(entry);
+    const std::size_t slash = name.find_last_of("/\\");
+    if (slash == std::string_view::npos) continue;
+    const std::string_view last = name.substr(slash + 1);
+    if (zip::SameNameIgnoringCase(last, kDizFileName) || zip::SameNameIgnoringCase(last, kSdiFileName)) {
+      check.in_folders.emplace_back(name);
+    }
+  }
   for (const auto& [entry, usual] : found) {
     DescriptionEntryCheck& described = check.descriptions.emplace_back();
     described.name = std::string(archive.directory.Name(*entry));

@@ -29,11 +29,13 @@ struct DescriptionEntryCheck {
 };
 
 struct ArchiveCheck {
-  enum class Verdict { kOk, kNoDescription, kBreaksRules, kUnreadable };
+  enum class Verdict { kOk, kNoDescription, kBreaksRules, kNotAZip, kUnreadable };
 
-  std::string archive;                              // the name as given
+  std::string archive;                              // the file read
+  std::string given;                                // the name as given, when it differs from `archive`
   std::string error;                                // the archive could not be read: the ZIP engine's reason
   std::vector<DescriptionEntryCheck> descriptions;  // in directory order
+  std::vector<std::string> in_folders;              // FILE_ID.DIZ / DESC.SDI entries in a folder, as stored
   std::optional<std::string> comment;               // the archive comment, when it has one
 
   Verdict verdict() const;
@@ -44,15 +46,24 @@ struct ArchiveCheck {
   //   GAME.ZIP: ok; FILE_ID.DIZ (5 lines), comment (120 bytes, ANSI escapes)
   //   OLD.ZIP: breaks the rules: FILE_ID.DIZ has LF-only line ends; FILE_ID.DIZ (3 lines), no comment
   std::string Line() const;
-  // The same as one JSON object on one line.
+  // The same as one JSON object on one line, with "version": 1 (see
+  // kCheckJsonVersion).
   std::string Json() const;
   // "FILE_ID.DIZ, DESC.SDI": the descriptions held, as stored.
   std::string DescriptionNames() const;
 };
 
+// The version of the JSON objects of `tavro check --json`: raised when a key
+// changes its meaning or goes, not when one is added.
+inline constexpr int kCheckJsonVersion = 1;
+
 // Reads `path` and every description in it. Never fails: what cannot be
 // read is part of the result.
 ArchiveCheck CheckArchive(const std::string& path);
+
+// A JSON string as the reports write names: valid UTF-8 kept, controls
+// escaped, any other byte as U+FFFD.
+std::string JsonText(std::string_view text);
 
 // Whether `bytes` hold an ANSI escape (ESC [).
 bool HoldsAnsiEscape(std::string_view bytes);

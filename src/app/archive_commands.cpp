@@ -6,6 +6,9 @@
 
 #include "app/archive_check.h"
 #include "app/shown_text.h"
+#include "archive/archive_lookup.h"
+#include "archive/archiver_run.h"
+#include "archive/held_descriptions.h"
 #include "archive/zip/zip_entry_reader.h"
 #include "description/description_files.h"
 
@@ -29,12 +32,29 @@ std::size_t SgrLength(std::string_view text, std::size_t at) {
   return 0;
 }
 
+// The file a name means, as `tavro add` finds it: the name, with ".zip"
+// added when it has no extension, or the one file that matches it in
+// another letter case. Fails when several do.
+Result<std::string> ArchiveToRead(const std::string& name) {
+  Result<ArchiveLookup> found = LookUpArchive(name);
+  if (!found) return found.status();
+  return found->path;
+}
+
 }  // namespace
 
 int RunCheck(const CheckRequest& request, std::ostream& out) {
   int status = 0;
   for (const std::string& name : request.archives) {
-    const ArchiveCheck check = CheckArchive(name);
+    const Result<std::string> path = ArchiveToRead(name);
+    ArchiveCheck check;
+    if (path) {
+      check = CheckArchive(*path);
+    } else {
+      check.archive = ArchivePathWithExtension(name);
+      check.error = path.status().message();
+    }
+    if (check.archive != name) check.given = name;
     out << (request.json ? check.Json() : check.Line()) << '\n';
     if (check.verdict() != ArchiveCheck::Verdict::kOk) status = 1;
   }
@@ -74,33 +94,39 @@ platform::GlyphPolicy GlyphsForLocale() {
 }
 
 int RunShow(const ShowRequest& request, const platform::GlyphPolicy& glyphs, std::ostream& out, std::ostream& err) {
-  const std::string name = ShownText(request.archive);
-  Result<zip::ReadableArchive> opened = zip::OpenArchiveForReading(request.archive);
-  if (!opened) {
-    err << "tavro: " << name << ": " << ShownText(opened.status().message()) << '\n';
+  const Result<std::string> path = ArchiveToRead(request.archive);
+  if (!path) {
+    err << "tavro: " << ShownText(ArchivePathWithExtension(request.archive)) << ": "
+        << ShownText(path.status().message()) << '\n';
     return 1;
   }
-  zip::ReadableArchive& archive = *opened;
+  // Errors name the file read; one found under another name is said, on
+  // standard error, so standard output holds only what is shown.
+  const std::string name = ShownText(*path);
+  Result<HeldDescriptions> held = ReadHeldDescriptions(*path, kDescriptionEntryLimit);
+  if (!held) {
+    err << "tavro: " << name << ": " << ShownText(held.status().message()) << '\n';
+    return 1;
+  }
+  if (*path != request.archive)
+    err << "tavro: showing " << name << " (given as " << ShownText(request.archive) << ")\n";
   // FILE_ID.DIZ, or else DESC.SDI, as a description is loaded from a directory.
-  std::vector<const zip::CentralEntry*> found = zip::FindEntries(archive.directory, kDizFileName);
-  if (found.empty()) found = zip::FindEntries(archive.directory, kSdiFileName);
+  const HeldDescription* chosen = held->Chosen();
   int status = 0;
-  if (found.empty()) {
+  if (chosen == nullptr) {
     err << "tavro: " << name << ": no description (" << kDizFileName << " or " << kSdiFileName << ")\n";
     status = 1;
   } else {
-    const zip::CentralEntry& entry = *found.front();
-    Result<std::string> bytes = zip::ReadEntryData(archive, entry, kDescriptionEntryLimit);
-    if (!bytes) {
-      err << "tavro: " << name << ": " << ShownText(bytes.status().message()) << '\n';
+    if (!chosen->error.empty()) {
+      err << "tavro: " << name << ": " << ShownText(chosen->error) << '\n';
       return 1;
     }
     // The end mark ends the text, as it does for every reader of description files.
-    const std::string_view text = std::string_view(*bytes).substr(0, bytes->find('\x1a'));
+    const std::string_view text = std::string_view(chosen->bytes).substr(0, chosen->bytes.find('\x1a'));
     out << ShowableText(text, glyphs);
   }
-  const std::string& comment = archive.directory.comment;
-  if (!comment.empty()) {
+  if (held->comment && !held->comment->empty()) {
+    const std::string& comment = *held->comment;
     out << ShowableText(std::string(kRuleLength, static_cast<char>(kRuleCharacter)), glyphs);
     bool coloured = false;
     std::string shown = ShowableText(comment, glyphs, request.ansi, &coloured);

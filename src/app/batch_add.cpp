@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -15,12 +16,15 @@
 
 #include "app/archive_check.h"
 #include "app/shown_text.h"
+#include "app/staged_file.h"
+#include "archive/archive_format.h"
 #include "archive/archive_lookup.h"
 #include "archive/archive_update.h"
 #include "archive/archiver_output.h"
 #include "archive/archiver_run.h"
 #include "archive/builtin_archiver.h"
 #include "archive/interpreter_run.h"
+#include "archive/zip/zip_entry_reader.h"
 #include "archive/zip/zip_file_ops.h"
 #include "description/description_files.h"
 #include "platform/os/ending_signal_cleanup.h"
@@ -34,8 +38,9 @@ namespace tavro {
 namespace {
 
 constexpr std::string_view kProgramName = "tavro";
-
-std::string Errno(int number) { return std::strerror(number); }
+// How often an update of a new archive is tried again when the archive
+// was made by someone else meanwhile.
+constexpr int kCreatedMeanwhileRetries = 3;
 
 // Whether `text` names `name` as a word of its own ("cannot read a.zip: ...").
 bool Names(std::string_view text, std::string_view name) {
@@ -82,17 +87,33 @@ struct Description {
   std::string bytes;  // by the writing rules
 };
 
-// UTF-8 text in code page 437, unless `raw`; a warning to `warnings` (unless
-// it is null, --quiet) for every character that has no form there.
-std::string InCodePage437(std::string bytes, bool cut_short, bool raw, const std::string& path,
-                          std::ostream* warnings) {
+// A warning about one line of an input file.
+struct LineWarning {
+  std::size_t line = 0;
+  std::string text;
+};
+
+// "tavro: desc.txt:3: warning: line longer than 45 characters, cut", in
+// the order of the lines (what one line got in the order it was found),
+// to `out` unless it is null (--quiet).
+void WriteLineWarnings(std::vector<LineWarning> warnings, const std::string& path, std::ostream* out) {
+  if (out == nullptr) return;
+  std::stable_sort(warnings.begin(), warnings.end(),
+                   [](const LineWarning& a, const LineWarning& b) { return a.line < b.line; });
+  for (const LineWarning& w : warnings) {
+    *out << kProgramName << ": " << WarningPlace(path) << ':' << w.line << ": warning: " << w.text << '\n';
+  }
+}
+
+// UTF-8 text in code page 437, unless `raw`; a warning for every character
+// that has no form there.
+std::string InCodePage437(std::string bytes, bool cut_short, bool raw, std::vector<LineWarning>& warnings) {
   if (raw) return bytes;
   std::optional<platform::Cp437Text> converted = platform::Utf8ToCp437(bytes, cut_short);
   if (!converted) return bytes;
   for (const platform::Cp437Text::Replaced& r : converted->replaced) {
-    if (warnings == nullptr) break;
-    *warnings << WarningPlace(path) << ':' << r.line << ": " << platform::CodePointName(r.code_point)
-              << " has no code page 437 form, written as ?\n";
+    warnings.push_back({static_cast<std::size_t>(r.line),
+                        platform::CodePointName(r.code_point) + " has no code page 437 form, written as ?"});
   }
   return std::move(converted->bytes);
 }
@@ -102,7 +123,8 @@ tavro::Result<Description> ReadDescription(const std::string& path, std::string_
                                            std::ostream* warnings) {
   tavro::Result<platform::FileStart> read = ReadInputFile(path, "description file", kDescriptionReadLimit);
   if (!read) return read.status();
-  read->bytes = InCodePage437(std::move(read->bytes), read->more, raw, path, warnings);
+  std::vector<LineWarning> line_warnings;
+  read->bytes = InCodePage437(std::move(read->bytes), read->more, raw, line_warnings);
   DescriptionTextReader reader;
   if (reader.Feed(read->bytes) && read->more) {
     return tavro::Status::Fail(
@@ -114,14 +136,13 @@ tavro::Result<Description> ReadDescription(const std::string& path, std::string_
   description.lines = reader.Finish();
   description.bytes = FormatDescriptionText(description.lines);
   for (const DescriptionProblem& problem : reader.problems()) {
-    if (warnings != nullptr) {
-      *warnings << WarningPlace(path) << ':' << problem.line << ": " << DescribeProblem(problem.kind) << '\n';
-    }
+    line_warnings.push_back({static_cast<std::size_t>(problem.line), DescribeProblem(problem.kind)});
   }
+  WriteLineWarnings(std::move(line_warnings), path, warnings);
   // No archive gets an empty description.
   if (description.bytes.empty()) {
-    return tavro::Status::Fail("the description file " + path + " holds no description (its lines are all empty)",
-                               EINVAL);
+    return tavro::Status::Fail(
+        "the " + Named("description file", path) + " holds no description (its lines are all empty)", EINVAL);
   }
   return description;
 }
@@ -131,56 +152,14 @@ tavro::Result<std::string> ReadComment(const std::string& path, bool raw, std::o
   // make a comment of 65,535 once converted.
   tavro::Result<platform::FileStart> read = ReadInputFile(path, "comment file", 4 * kMaxCommentBytes);
   if (!read) return read.status();
-  std::string comment = read->more ? std::string() : InCodePage437(std::move(read->bytes), false, raw, path, warnings);
+  std::vector<LineWarning> line_warnings;
+  std::string comment = read->more ? std::string() : InCodePage437(std::move(read->bytes), false, raw, line_warnings);
+  WriteLineWarnings(std::move(line_warnings), path, warnings);
   if (read->more || comment.size() > kMaxCommentBytes) {
     return tavro::Status::Fail("the " + Named("comment file", path) + " holds more than 65,535 bytes", EFBIG);
   }
   return comment;
 }
-
-// A description's bytes in a private file, since the updater adds files;
-// removed when the run ends. Its mode is that of a file the user creates.
-class StagedFile {
- public:
-  StagedFile() = default;
-  StagedFile(const StagedFile&) = delete;
-  StagedFile& operator=(const StagedFile&) = delete;
-  ~StagedFile() {
-    if (!path_.empty()) ::unlink(path_.c_str());
-    platform::ending_signal_cleanup::Forget(token_);
-  }
-
-  tavro::Status Create(std::string_view entry_name, std::string_view bytes) {
-    const char* dir = std::getenv("TMPDIR");
-    std::string pattern = (dir != nullptr && *dir != '\0') ? dir : "/tmp";
-    pattern += "/tavro-" + std::string(entry_name) + "-XXXXXX";
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) return tavro::Status::Fail("cannot make a temporary file in " + pattern + ": " + Errno(errno), errno);
-    path_ = pattern;
-    token_ = platform::ending_signal_cleanup::Remember(AT_FDCWD, path_);
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    int failure = ::fchmod(fd, 0666 & ~mask) == 0 ? 0 : errno;
-    std::size_t done = 0;
-    while (failure == 0 && done < bytes.size()) {
-      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0)
-        failure = errno;
-      else
-        done += static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0 && failure == 0) failure = errno;
-    if (failure != 0)
-      return tavro::Status::Fail("cannot write the temporary file " + path_ + ": " + Errno(failure), failure);
-    return tavro::Status::Ok();
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-  int token_ = -1;
-};
 
 // What every archive gets, read once before the first archive is touched.
 struct Inputs {
@@ -215,7 +194,7 @@ class Batch {
 
   // A note that does not stop anything; --quiet leaves it out.
   void Warning(std::string_view text) {
-    if (!request_.quiet) err_ << kProgramName << ": " << ShownText(text) << '\n';
+    if (!request_.quiet) err_ << kProgramName << ": warning: " << ShownText(text) << '\n';
   }
 
   // The one line of standard output for an archive; --quiet leaves it out.
@@ -235,12 +214,28 @@ class Batch {
       Error(ArchivePathWithExtension(name), found.status().message(), false);
       return std::nullopt;
     }
+    // A link to a name where nothing exists is said to be one.
+    const std::string& target = found->missing_link_target;
+    const std::string dangling = target.empty() ? "" : "a link to " + target + " that does not exist";
     if (!found->exists && !adds_files) {
-      Error(found->path, "there is no such archive to comment");
+      Error(found->path, "there is no such archive to comment" + (target.empty() ? "" : " (" + dangling + ")"));
       return std::nullopt;
     }
     if (!found->exists && !request_.create) {
-      Error(found->path, "no such archive (use --create to make a new one)");
+      Error(found->path, target.empty() ? "no such archive (use --create to make a new one)"
+                                        : "no such archive (" + dangling + "; use --create to make it)");
+      return std::nullopt;
+    }
+    // A failed upload's 0 bytes are no archive, --create or not: the user
+    // removes the file first.
+    if (const tavro::Status length = zip::CheckArchiveFileLength(found->path); !length) {
+      Error(found->path, length.message() + "; remove it to make a new archive of that name");
+      return std::nullopt;
+    }
+    // 7z, RAR, LHA, CAB, tar and ARJ archives are read, never updated.
+    if (const Result<ArchiveFormat> format = FormatOfFile(found->path);
+        found->exists && format && (ReadThroughOtherReader(*format) || *format == ArchiveFormat::kArj)) {
+      Error(found->path, "only ZIP archives can be updated (this is " + ArticledFormatName(*format) + ")");
       return std::nullopt;
     }
     return std::move(found.value());
@@ -321,16 +316,28 @@ class Batch {
       if (Keeps(*archive, name)) continue;
       const std::string& path = archive->path;
       Output output(*this, *archive, name, path);
-      const Result<UpdateSummary> summary = UpdateArchive(
-          updaters, path, changes, request_.dry_run ? UpdateMode::kCheckOnly : UpdateMode::kWrite, output);
+      const UpdateMode mode = request_.dry_run ? UpdateMode::kCheckOnly : UpdateMode::kWrite;
+      Result<UpdateSummary> summary = UpdateArchive(updaters, path, changes, mode, output);
+      // A new archive that another process made meanwhile (a second `tavro
+      // add --create` of the same name) is updated as that one left it.
+      for (int again = 0; again < kCreatedMeanwhileRetries && !summary && !archive->exists &&
+                          summary.status().error_number() == EEXIST;
+           ++again) {
+        summary = UpdateArchive(updaters, path, changes, mode, output);
+      }
       if (!summary) {
         Error(path, summary.status().message());
         status = 1;
         continue;
       }
-      const char* done = archive->exists ? (request_.dry_run ? "would add " : "added ")
-                                         : (request_.dry_run ? "would create with " : "created with ");
-      std::string line = done + added;
+      // Created: by this very update. One made by another process since the
+      // lookup is one this update added to.
+      const bool created = request_.dry_run ? !archive->exists : summary->created;
+      std::string line =
+          created ? (request_.dry_run ? "would create " : "created ") : (request_.dry_run ? "would add " : "added ");
+      if (created && !archive->missing_link_target.empty())
+        line += archive->missing_link_target + " (the link's target) ";
+      line += created ? "with " + added : added;
       for (const std::string& note : summary->notes) line += "; " + note;
       Report(*archive, name, line);
     }
@@ -479,6 +486,8 @@ int RunBatchAdd(const BatchAddRequest& request, ArchiveUpdaterFactory& updaters,
     batch.Error("", "no archive was changed");
     return 1;
   }
+  // What runs that were killed left is removed before this run stages its own.
+  if (!request.dry_run) static_cast<void>(RemoveLeftoverStagedFiles(StagingDirectory()));
   const std::string interpreter = CommandInterpreter();
   if (!interpreter.empty()) return batch.UpdateWithInterpreter(inputs, interpreter);
   return batch.UpdateWithEngine(inputs, updaters);

@@ -28,10 +28,14 @@
 
 namespace tavro {
 
-// From now on SIGINT, SIGTERM and SIGHUP end the program at once with 128 +
-// the signal number, after removing the batch mode's temporary files (the
-// staged description files and a named temporary archive), so an update
-// ended that way leaves what a kill leaves: the original archive as it was.
+// From now on every signal that would end the program (SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT, SIGUSR1 ... the real-time signals) ends it at once with
+// 128 + the signal number, after removing the batch mode's temporary files
+// (the staged description files and a named temporary archive), so an
+// update ended that way leaves what a kill leaves: the original archive as
+// it was. A fault signal removes them too and ends it as the signal does;
+// SIGPIPE and SIGXFSZ make the write fail instead. What a run killed by
+// SIGKILL left is removed by the next run (see staged_file.h).
 void RemoveTemporaryFilesOnEndingSignals();
 
 // Returns the exit status: 0 when every archive was updated (or, with

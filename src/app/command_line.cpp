@@ -11,7 +11,20 @@ namespace tavro {
 namespace {
 
 // Values of the long options that have no one-letter form.
-enum : int { kDiz = 256, kSdi, kComment, kAuthenticity, kDryRun, kKeepExisting, kCreate, kRaw, kJson, kAnsi };
+enum : int {
+  kDiz = 256,
+  kSdi,
+  kComment,
+  kAuthenticity,
+  kDryRun,
+  kKeepExisting,
+  kCreate,
+  kRaw,
+  kJson,
+  kAnsi,
+  kFormat,
+  kUtf8
+};
 
 const option kTopOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -41,6 +54,13 @@ const option kCheckOptions[] = {
 
 const option kShowOptions[] = {
     {"ansi", no_argument, nullptr, kAnsi},
+    {"help", no_argument, nullptr, 'h'},
+    {nullptr, 0, nullptr, 0},
+};
+
+const option kListOptions[] = {
+    {"format", required_argument, nullptr, kFormat},
+    {"utf8", no_argument, nullptr, kUtf8},
     {"help", no_argument, nullptr, 'h'},
     {nullptr, 0, nullptr, 0},
 };
@@ -183,6 +203,43 @@ tavro::Status ParseShow(int argc, char* const argv[], CommandLine* line) {
   return tavro::Status::Ok();
 }
 
+tavro::Status ParseList(int argc, char* const argv[], CommandLine* line) {
+  ListRequest& list = line->list;
+  optind = 0;
+  opterr = 0;
+  for (;;) {
+    const int code = getopt_long(argc, argv, ":h", kListOptions, nullptr);
+    if (code == -1) break;
+    switch (code) {
+      case 'h': line->mode = CommandLine::Mode::kHelp; return tavro::Status::Ok();
+      case kUtf8: list.utf8 = true; break;
+      case kFormat: {
+        const std::string_view name = optarg;
+        if (name == "pcboard") {
+          list.format = ListRequest::Format::kPcBoard;
+        } else if (name == "files.bbs") {
+          list.format = ListRequest::Format::kFilesBbs;
+        } else if (name == "descript.ion") {
+          list.format = ListRequest::Format::kDescriptIon;
+        } else if (name == "json") {
+          list.format = ListRequest::Format::kJson;
+        } else {
+          return UsageError("list: unknown format '" + std::string(name) +
+                            "' (pcboard, files.bbs, descript.ion or json)");
+        }
+        break;
+      }
+      default:
+        if (code == ':') return UsageError("option '--format' needs a format name");
+        return OptionError(kListOptions, code, argv[optind - 1]);
+    }
+  }
+  for (int i = optind; i < argc; ++i) list.archives.emplace_back(argv[i]);
+  if (list.archives.empty()) return UsageError("list: no archive named");
+  line->mode = CommandLine::Mode::kList;
+  return tavro::Status::Ok();
+}
+
 }  // namespace
 
 tavro::Result<CommandLine> ParseCommandLine(int argc, char* const argv[]) {
@@ -215,6 +272,7 @@ tavro::Result<CommandLine> ParseCommandLine(int argc, char* const argv[]) {
   if (command == "add") parse = ParseAdd;
   if (command == "check") parse = ParseCheck;
   if (command == "show") parse = ParseShow;
+  if (command == "list") parse = ParseList;
   if (parse == nullptr) return UsageError("unexpected argument '" + std::string(command) + "'");
   if (tavro::Status status = parse(argc - first, argv + first, &line); !status) return status;
   return line;
@@ -235,12 +293,15 @@ std::string HelpText() {
                  [--dry-run] [--keep-existing] [-q] [--raw] [--] ARCHIVE...
        tavro check [--json] [--] ARCHIVE...
        tavro show [--ansi] [--] ARCHIVE
+       tavro list [--format pcboard|files.bbs|descript.ion|json] [--utf8]
+                  [--] ARCHIVE...
        tavro --help | --version
 
 Compose a FILE_ID.DIZ / DESC.SDI description for a BBS upload, add it to a
 ZIP archive and set the archive's comment: full screen with no arguments,
 from scripts with `tavro add`. `tavro check` says which archives lack a
-description that keeps the rules, and why; `tavro show` prints one.
+description that keeps the rules, and why; `tavro show` prints one;
+`tavro list` makes the file listing a BBS imports from the descriptions.
 
 Options:
   -h, --help        show this help and exit
@@ -267,15 +328,31 @@ without an extension gets .zip; one that does not exist under its exact name
 but under one name in another letter case (GAME.ZIP for game.zip) is that
 archive.
 
-`tavro check` reads every ARCHIVE, changes nothing, and prints one line for
-each: what it holds and which rules its FILE_ID.DIZ / DESC.SDI breaks (more
-than ten lines, a line over 45 characters, text after 0x1A, LF-only or
-mixed line ends, two names in different letter cases, encrypted).
+`tavro check` reads every ARCHIVE (found as `tavro add` finds it), changes
+nothing, and prints one line for each: the file read, what it holds and
+which rules its FILE_ID.DIZ / DESC.SDI breaks (no text, more than ten lines,
+a line over 45 characters, text after 0x1A, LF-only or mixed line ends, two
+names in different letter cases, encrypted).
   --json            one JSON object per line instead
 
 `tavro show` prints ARCHIVE's description and, after a rule, its comment,
 with control bytes shown as code page 437 characters.
   --ansi            pass the comment's colour sequences (ESC [ ... m) through
+
+`tavro check`, `tavro show` and `tavro list` read ZIP archives, and the
+description of 7z, RAR, LHA/LZH, CAB and tar archives (compressed or not);
+ARJ archives cannot be read. `tavro add` updates ZIP archives only.
+
+`tavro list` prints a file listing entry for each ARCHIVE from its
+FILE_ID.DIZ (else DESC.SDI), lines ending in CR LF:
+  --format pcboard       PCBoard DIR columns: name, size, date MM-DD-YY, the
+                         description from column 34, further lines as
+                         31 blanks and '| ' (the default)
+  --format files.bbs     the name, then the description, further lines
+                         indented to its column
+  --format descript.ion  one line per file, the lines joined with blanks
+  --format json          one JSON object per line (LF ends)
+  --utf8                 descriptions in UTF-8 rather than code page 437
 
 Environment:
   DIZCMT    the comment file of the full-screen mode
@@ -295,7 +372,8 @@ Exit status:
          check: every archive has a description that keeps the rules)
   1      add: an archive was not updated; check: one has no description, or
          one that breaks the rules, or cannot be read; show: no description;
-         a write error on standard output; or there is no usable terminal
+         list: an archive could not be read; a write error on standard
+         output; or there is no usable terminal
   2      a usage error
   NNN    "Runtime error NNN at PLACE.": a description file could not be
          read or written (NNN the DOS error number: 5 access denied ...)

@@ -1,7 +1,7 @@
 #pragma once
 // The program's command line: the full-screen mode with no arguments,
 // --help and --version, and the batch commands `tavro add`, `tavro check`
-// and `tavro show`.
+// `tavro show` and `tavro list`.
 
 #include <string>
 #include <vector>
@@ -37,12 +37,21 @@ struct ShowRequest {
   std::string archive;
 };
 
+// What `tavro list` was asked to do.
+struct ListRequest {
+  enum class Format { kPcBoard, kFilesBbs, kDescriptIon, kJson };
+  Format format = Format::kPcBoard;   // --format NAME
+  bool utf8 = false;                  // --utf8: descriptions in UTF-8, not code page 437
+  std::vector<std::string> archives;  // in the order given
+};
+
 struct CommandLine {
-  enum class Mode { kFullScreen, kHelp, kVersion, kAdd, kCheck, kShow };
+  enum class Mode { kFullScreen, kHelp, kVersion, kAdd, kCheck, kShow, kList };
   Mode mode = Mode::kFullScreen;
   BatchAddRequest add;
   CheckRequest check;
   ShowRequest show;
+  ListRequest list;
 };
 
 // Reads argv (argv[0] is the program's name). A usage error comes back as

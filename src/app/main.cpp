@@ -1,8 +1,8 @@
 // TAVRO: compose FILE_ID.DIZ / DESC.SDI descriptions and add them to ZIP archives.
 //
 // With no arguments the program runs full screen; `tavro add` is the same
-// archive update for scripts, with no screen; `tavro check` and `tavro show`
-// read archives and change nothing; --help and --version answer
+// archive update for scripts, with no screen; `tavro check`, `tavro show`
+// and `tavro list` read archives and change nothing; --help and --version answer
 // without touching the terminal.
 
 #include <clocale>
@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "app/archive_commands.h"
+#include "app/archive_list.h"
 #include "app/batch_add.h"
 #include "app/command_line.h"
 #include "app/program.h"
@@ -32,18 +33,19 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
 int RunFullScreen() {
-  // Said before anything is written to the terminal.
+  // Said before anything is written to the terminal. The messages quote
+  // TERM, which may hold any byte: they are shown escaped, as every message is.
   if (tavro::Status usable = tavro::platform::CheckTerminal(tavro::platform::CurrentTerminalFacts()); !usable) {
-    std::fprintf(stderr, "tavro: %s\n", usable.message().c_str());
+    std::fprintf(stderr, "tavro: %s\n", tavro::ShownText(usable.message()).c_str());
     return kExitFailure;
   }
   auto opened = tavro::platform::TerminalConsole::Open();
   if (!opened) {
-    std::fprintf(stderr, "tavro: %s\n", opened.status().message().c_str());
+    std::fprintf(stderr, "tavro: %s\n", tavro::ShownText(opened.status().message()).c_str());
     return kExitFailure;
   }
   std::unique_ptr<tavro::platform::TerminalConsole> console = std::move(opened.value());
-  const std::string notice = console->SubstitutionNotice();
+  const std::string notice = tavro::ShownText(console->SubstitutionNotice());
   // Said once the terminal is the user's again.
   const auto tell_notice = [&notice] {
     if (!notice.empty()) std::fprintf(stderr, "tavro: %s\n", notice.c_str());
@@ -95,15 +97,17 @@ int main(int argc, char* argv[]) {
       return CheckedOutput(out, status);
     }
     case tavro::CommandLine::Mode::kCheck: {
-      const int status = tavro::RunCheck(line->check, std::cout);
-      std::cout.flush();
-      return std::cout ? status : kExitFailure;
+      const int status = tavro::RunCheck(line->check, out.stream());
+      return CheckedOutput(out, status);
     }
     case tavro::CommandLine::Mode::kShow: {
       std::setlocale(LC_CTYPE, "");
-      const int status = tavro::RunShow(line->show, tavro::GlyphsForLocale(), std::cout, std::cerr);
-      std::cout.flush();
-      return std::cout ? status : kExitFailure;
+      const int status = tavro::RunShow(line->show, tavro::GlyphsForLocale(), out.stream(), std::cerr);
+      return CheckedOutput(out, status);
+    }
+    case tavro::CommandLine::Mode::kList: {
+      const int status = tavro::RunList(line->list, out.stream(), std::cerr);
+      return CheckedOutput(out, status);
     }
     case tavro::CommandLine::Mode::kFullScreen: break;
   }

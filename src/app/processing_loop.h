@@ -1,5 +1,6 @@
 #pragma once
 
+#include "description/text_model.h"
 #include "state/program_state.h"
 #include "ui/toolkit.h"
 
@@ -10,6 +11,10 @@ namespace tavro {
 // archiver. The loop alone sets ZipFileName, ProcessOptions and
 // ProcessAborted from what the screens return. Returns when ProcessAborted
 // is 1 at the test before a pass.
+// `history` holds the editor's undo steps; a pass aborted in the options
+// dialog hands them on with its text to the next pass, the next Start too.
+void RunProcessingLoop(ui::Toolkit& toolkit, ProgramState& state, EditHistory& history);
+// The same with undo steps of its own.
 void RunProcessingLoop(ui::Toolkit& toolkit, ProgramState& state);
 
 }  // namespace tavro

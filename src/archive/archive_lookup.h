@@ -18,10 +18,15 @@ struct ArchiveLookup {
   std::string path;         // the archive's path: the name found, or the name with its extension
   bool exists = false;      // `path` names an existing entry
   bool other_case = false;  // found by a match in another letter case
+  // `path` is a symbolic link (or a chain of them) to this name, where
+  // nothing exists: an update would create the archive there. Empty
+  // otherwise.
+  std::string missing_link_target;
 };
 
 // Fails, naming the candidates, when two or more entries match in another
-// letter case and none exactly.
+// letter case and none exactly, and with the system's reason when a link
+// of that name cannot be followed (a loop).
 Result<ArchiveLookup> LookUpArchive(std::string_view name);
 
 }  // namespace tavro

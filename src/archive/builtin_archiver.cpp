@@ -98,6 +98,8 @@ Status AddFile(const ArchiverRun& run, ArchiveUpdaterFactory& updaters, Archiver
   for (const auto& [name, change] : summary->entries) {
     out.Line((change == EntryChange::kReplaced ? "  Replacing: " : "  Adding: ") + name);
   }
+  // A typo in the file dialog makes a new archive: it is said in words.
+  if (summary->created) out.Line("  Created " + platform::NameForDisplay(archive_path) + ", a new archive.");
   out.Notes(*summary);
   return Status::Ok();
 }

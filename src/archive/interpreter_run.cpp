@@ -2,6 +2,10 @@
 
 #include <cstdlib>
 
+#include "archive/archive_lookup.h"
+#include "archive/zip/zip_entry_reader.h"
+#include "platform/os/display_name.h"
+
 namespace tavro {
 
 std::string CommandInterpreter() {
@@ -16,6 +20,17 @@ Status RunThroughInterpreter(const std::string& interpreter, const ArchiverRun& 
   if (!command_line) {
     failure.kind = InterpreterFailure::Kind::kNotRun;
     failure.reason = command_line.status().message();
+    output.InterpreterFailed(failure);
+    return Status::Fail("not run: " + failure.reason);
+  }
+  // A failed upload's 0 bytes are no archive: the DOS archiver is not
+  // given them to write into either. The file is the one the DOS archiver
+  // takes the name for, in any letter case.
+  const Result<ArchiveLookup> found = LookUpArchive(run.archive_name);
+  const std::string archive = found ? found->path : ArchivePathWithExtension(run.archive_name);
+  if (const Status length = zip::CheckArchiveFileLength(archive); !length) {
+    failure.kind = InterpreterFailure::Kind::kNotRun;
+    failure.reason = platform::NameForDisplay(archive) + " is " + length.message() + "; remove it to make a new one";
     output.InterpreterFailed(failure);
     return Status::Fail("not run: " + failure.reason);
   }

@@ -25,10 +25,10 @@ void RefuseToAdd(ArchiverScreen& screen, const ProgramState& state) {
       AllLinesEmpty(state.DescriptionLines) ? "the description is empty." : "the description is still the prompt line.";
   for (const auto& [ticked, name] :
        {std::pair{options.UseDizFormat, kDizOperand}, {options.UseSdiFormat, kSdiOperand}}) {
-    if (ticked != 0) screen.WriteTextLine(std::string(name) + " is not added to " + shown + ": " + why);
+    if (ticked != 0) screen.WriteLine(std::string(name) + " is not added to " + shown + ": " + why);
   }
-  screen.WriteTextLine("  Type the description in the editor first; " + shown +
-                       (platform::PathExists(archive) ? " was left as it was." : " was not created."));
+  screen.WriteLine("  Type the description in the editor first; " + shown +
+                   (platform::PathExists(archive) ? " was left as it was." : " was not created."));
   screen.PauseAfterFailure();
 }
 

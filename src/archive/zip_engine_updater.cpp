@@ -4,6 +4,7 @@
 
 #include "archive/zip/zip_file_ops.h"
 #include "archive/zip/zip_update.h"
+#include "platform/os/ending_signal_cleanup.h"
 
 namespace tavro {
 namespace {
@@ -43,7 +44,13 @@ class ZipEngineUpdater : public ArchiveUpdater {
 
 }  // namespace
 
-ZipEngineUpdaterFactory::ZipEngineUpdaterFactory() : sweep_(std::make_unique<zip::LeftoverSweep>()) {}
+ZipEngineUpdaterFactory::ZipEngineUpdaterFactory() : sweep_(std::make_unique<zip::LeftoverSweep>()) {
+  // A signal that ends the program in the middle of an update removes the
+  // update's named temporary file.
+  zip::SetTemporaryFileHooks(
+      {[](int dirfd, const char* name) { return platform::ending_signal_cleanup::Remember(dirfd, name); },
+       [](int token) { platform::ending_signal_cleanup::Forget(token); }});
+}
 ZipEngineUpdaterFactory::~ZipEngineUpdaterFactory() = default;
 
 std::unique_ptr<ArchiveUpdater> ZipEngineUpdaterFactory::Create(std::string archive_path) {

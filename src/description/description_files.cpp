@@ -120,19 +120,27 @@ DescriptionLineArray ReadDescriptionText(std::string_view bytes, std::vector<Des
   return lines;
 }
 
-std::string FormatDescriptionText(const DescriptionLineArray& lines) {
+std::string FormatDescriptionText(const DescriptionLineArray& lines, const DescriptionLineEndArray& ends) {
+  const DescriptionLineArray written = LinesToWrite(lines, ends);
   // Up to the last line that holds text: an empty line before or between
   // text lines is a bare CR LF, so reading the file gives the same ten lines.
-  const auto last = std::find_if(lines.rbegin(), lines.rend(), [](const DescriptionLine& l) { return !l.empty(); });
+  const auto last = std::find_if(written.rbegin(), written.rend(), [](const DescriptionLine& l) { return !l.empty(); });
   std::string text;
-  for (auto line = lines.begin(); line != last.base(); ++line) {
+  for (auto line = written.begin(); line != last.base(); ++line) {
     text += line->view();
     text += "\r\n";
   }
   return text;
 }
 
-void SetDefaultFirstLine(ProgramState& state) { state.DescriptionLines[0].Assign(kDefaultFirstLine); }
+std::string FormatDescriptionText(const DescriptionLineArray& lines) {
+  return FormatDescriptionText(lines, LineEndsAsRead(lines));
+}
+
+void SetDefaultFirstLine(ProgramState& state) {
+  state.DescriptionLines[0].Assign(kDefaultFirstLine);
+  state.DescriptionLineEnds[0] = LineEnd::kHard;
+}
 
 bool LoadDescriptionFile(ProgramState& state) {
   std::optional<std::string> name = platform::FindDirectoryEntry(kDizFileName);
@@ -157,6 +165,7 @@ bool LoadDescriptionFile(ProgramState& state) {
   }
   file.Close();
   state.DescriptionLines = reader.Finish();
+  state.DescriptionLineEnds = LineEndsAsRead(state.DescriptionLines);
   return true;
 }
 
@@ -169,7 +178,7 @@ void WriteDescriptionFiles(const ProgramState& state) {
 
 void WriteDescriptionFile(const ProgramState& state, std::string_view file_name) {
   const std::string name = platform::FindDirectoryEntry(file_name).value_or(std::string(file_name));
-  platform::ReplaceFileContents(name, FormatDescriptionText(state.DescriptionLines));
+  platform::ReplaceFileContents(name, FormatDescriptionText(state.DescriptionLines, state.DescriptionLineEnds));
 }
 
 }  // namespace tavro

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "description/line_ends.h"
 #include "state/program_state.h"
 
 namespace tavro {
@@ -92,11 +93,18 @@ class DescriptionTextReader {
 };
 
 DescriptionLineArray ReadDescriptionText(std::string_view bytes, std::vector<DescriptionProblem>* problems = nullptr);
+
+// The file's bytes for the lines as held. A line whose end does not flow
+// (hard, or soft without a final blank) but would read back as soft is
+// written without its trailing blanks, decided from the last line up; the
+// rest is written as held, so a description read from a file and written
+// again gives the same bytes. Without `ends`, the ends as read.
+std::string FormatDescriptionText(const DescriptionLineArray& lines, const DescriptionLineEndArray& ends);
 std::string FormatDescriptionText(const DescriptionLineArray& lines);
 
-// Line 1 becomes the default first line; lines 2 to 10 stay.
+// Line 1 becomes the default first line, with a hard end; lines 2 to 10 stay.
 void SetDefaultFirstLine(ProgramState& state);
-// Replaces all ten lines with FILE_ID.DIZ, or with DESC.SDI when there is
+// Replaces all ten lines (and their ends, as read) with FILE_ID.DIZ, or with DESC.SDI when there is
 // no FILE_ID.DIZ; does nothing when neither exists. A name that matches
 // without regard to case counts (file_id.diz is found as FILE_ID.DIZ).
 // Returns whether a description file was found (and so loaded). Reading

@@ -10,7 +10,7 @@ namespace {
 
 // The heading's rule is one 0xC4 under each of its 16 characters; the text
 // is code page 437, as the screen shows it.
-constexpr std::array<std::string_view, 65> kText = {
+constexpr auto kText = std::to_array<std::string_view>({
     "   TAVRO creates the description files FILE_ID.DIZ and/or",
     "DESC.SDI and inserts them into ZIP archives. More and more",
     "bulletin boards use such files to tell what a ZIP file holds.",
@@ -58,11 +58,19 @@ constexpr std::array<std::string_view, 65> kText = {
     "    gives the editor its start text when that directory has no",
     "    description file. F3 in the editor puts the archive's own",
     "    description in place of the text at any time.",
+    "  - F2 in the editor shows how the description will stand in a",
+    "    board's file listing (PCBoard's DIR columns), with the",
+    "    archive's name, size and date; any key closes it. For the",
+    "    listing itself, run tavro list on the archives.",
     "  - Use no graphic characters or fancy formatting in the",
-    "    description, because its alignment is not kept: the text is",
-    "    wrapped again as you type, and boards show it their own way.",
-    "  - In the description editor, Ctrl+Z takes back the last change",
-    "    to the text and Ctrl+Y makes it again.",
+    "    description, because its alignment is not kept: boards show",
+    "    it their own way.",
+    "  - In the description editor, typing over the prompt on line 1",
+    "    replaces it. Words wrap by themselves at column 45, and only",
+    "    wrapped lines flow on as you edit; a line you end with Enter",
+    "    stays as it is. Delete at the end of a line joins the next",
+    "    line to it. Ctrl+Z takes back the last change to the text",
+    "    and Ctrl+Y makes it again.",
     "  - Make sure the disk has room for a second copy of the ZIP file",
     "    being processed: TAVRO writes the updated archive beside the",
     "    old one and only then puts it in the old one's place.",
@@ -76,7 +84,7 @@ constexpr std::array<std::string_view, 65> kText = {
     "    file all the same.",
     "",
     " ________________________________________________________________",
-};
+});
 
 static_assert(std::ranges::all_of(kText, [](std::string_view line) { return line.size() <= kInstructionLineLength; }),
               "an instructions line is at most 65 characters");

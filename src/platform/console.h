@@ -75,10 +75,15 @@ class Console {
   // The toolkit handles waiting input before it shows the screen again.
   virtual std::optional<InputEvent> PollEvent() = 0;
 
-  // A tone of the PC speaker. On a terminal a tone of 50 ms or more rings
-  // the bell and takes its time; a shorter one (a click) is silent and
-  // returns at once.
+  // A tone of the PC speaker, which keeps its time: a tone paces what the
+  // screen does (the slide-in title's clicks, the beeps). On a terminal a
+  // tone of 50 ms or more rings the bell for its duration; a shorter one (a
+  // click) cannot sound there and is a wait of its duration.
   virtual void Tone(int frequency_hz, int duration_ms) = 0;
+  // The key click after a key or a mouse button: sounds where the console
+  // can make it sound, and never waits (on a terminal it does nothing), so
+  // keys typed ahead or held down are not held up.
+  virtual void KeyClick(int frequency_hz, int duration_ms) = 0;
   // The two-tone beep (800 Hz for 150 ms, then 600 Hz for 100 ms): rings the terminal bell.
   virtual void Beep() = 0;
   // The bell for a key that could not do all it was asked (text lost at

@@ -18,6 +18,7 @@ inline constexpr int kSpace = 32;
 inline constexpr int kExtended = 256;
 inline constexpr int kShiftTab = 271;
 inline constexpr int kF1 = 315;
+inline constexpr int kF2 = 316;
 inline constexpr int kF3 = 317;
 inline constexpr int kF10 = 324;
 inline constexpr int kHome = 327;

@@ -1,5 +1,7 @@
 #include "screens/archiver_screen.h"
 
+#include <algorithm>
+
 #include "archive/run_archiver.h"
 #include "archive/zip_engine_updater.h"
 #include "platform/os/display_name.h"
@@ -8,18 +10,48 @@
 
 namespace tavro {
 
-void ToolkitArchiverScreen::WriteLine(std::string_view text) {
+std::vector<std::string> BreakAtBlanks(std::string_view text) {
   constexpr std::size_t kWidth = platform::kScreenColumns;
-  std::string continued;
-  while (text.size() > kWidth) {
-    const std::size_t blank = text.rfind(' ', kWidth);
-    if (blank == std::string_view::npos || blank <= 2) break;
-    toolkit_.WriteTextLine(text.substr(0, blank));
-    continued = "  " + std::string(text.substr(blank + 1));
-    text = continued;
+  constexpr std::string_view kIndent = "  ";
+  std::vector<std::string> lines;
+  std::string line(text);
+  // The blanks a line starts with (its own indent, or the continuation's)
+  // are no place to break it.
+  auto text_start = [](const std::string& l) { return std::min(l.find_first_not_of(' '), l.size()); };
+  while (line.size() > kWidth) {
+    const std::size_t start = text_start(line);
+    std::size_t blank = line.rfind(' ', kWidth);
+    std::size_t rest;
+    if (blank == std::string::npos || blank < start) {
+      // A word longer than the line: the only thing that is cut.
+      blank = kWidth;
+      rest = kWidth;
+    } else {
+      rest = line.find_first_not_of(' ', blank);
+      while (blank > start && line[blank - 1] == ' ') --blank;  // no trailing blanks
+    }
+    lines.push_back(line.substr(0, blank));
+    line = std::string(kIndent) + line.substr(std::min(rest, line.size()));
   }
-  toolkit_.WriteTextLine(text);
+  lines.push_back(std::move(line));
+  return lines;
 }
+
+void ToolkitArchiverScreen::WriteLine(std::string_view text) {
+  for (const std::string& line : BreakAtBlanks(text)) toolkit_.WriteTextLine(line);
+}
+
+namespace {
+
+// A message on the handed-over terminal, broken as the screen's lines are.
+std::string BrokenForTerminal(std::string_view text) {
+  std::string out;
+  const std::vector<std::string> lines = BreakAtBlanks(text);
+  for (std::size_t i = 0; i < lines.size(); ++i) out += (i == 0 ? "" : "\r\n") + lines[i];
+  return out;
+}
+
+}  // namespace
 
 Result<platform::ChildOutcome> ToolkitArchiverScreen::RunChild(const std::string& interpreter,
                                                                const std::string& command_line) {
@@ -30,15 +62,16 @@ void ToolkitArchiverScreen::InterpreterFailed(const InterpreterFailure& failure)
   platform::Console& console = toolkit_.console();
   switch (failure.kind) {
     case InterpreterFailure::Kind::kNotRun:
-      console.WaitForKeyHandedOver("Not run: " + failure.reason + ". " + std::string(kPressAnyKey));
+      console.WaitForKeyHandedOver(BrokenForTerminal("Not run: " + failure.reason + ". " + std::string(kPressAnyKey)));
       return;
     case InterpreterFailure::Kind::kCannotStart:
-      console.WaitForKeyHandedOver("Cannot start " + platform::NameForDisplay(failure.interpreter) + ": " +
-                                   failure.reason + ". " + std::string(kPressAnyKey));
+      console.WaitForKeyHandedOver(BrokenForTerminal("Cannot start " + platform::NameForDisplay(failure.interpreter) +
+                                                     ": " + failure.reason + ". " + std::string(kPressAnyKey)));
       break;
     case InterpreterFailure::Kind::kEnded:
-      console.WaitForKeyHandedOver("The archiver run ended with " + platform::DescribeOutcome(failure.outcome) + ". " +
-                                   std::string(kPressAnyKey));
+      console.WaitForKeyHandedOver(BrokenForTerminal("The archiver run ended with " +
+                                                     platform::DescribeOutcome(failure.outcome) + ". " +
+                                                     std::string(kPressAnyKey)));
       break;
   }
   console.WriteHandedOver("\r\n");  // the next run's output starts below the prompt

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "archive/archive_updater.h"
 #include "archive/archiver_output.h"
@@ -14,17 +15,21 @@
 
 namespace tavro {
 
+// A message in the screen's 80 columns: a longer line is broken at its last
+// blank that fits (its leading blanks excepted) and goes on after two blanks;
+// only a word longer than a line is cut, at the line's end.
+std::vector<std::string> BreakAtBlanks(std::string_view text);
+
 class ToolkitArchiverScreen : public ArchiverScreen {
  public:
   explicit ToolkitArchiverScreen(ui::Toolkit& toolkit) : toolkit_(toolkit) {}
 
-  // A line longer than the screen is broken at its last blank that fits
-  // and goes on indented; a long word alone wraps where the screen wraps it.
+  // One line of the report, broken as BreakAtBlanks breaks it.
   void WriteLine(std::string_view text) override;
   // Only while the terminal is handed over (inside HandOver).
   Result<platform::ChildOutcome> RunChild(const std::string& interpreter, const std::string& command_line) override;
   // The reason and the "Press any key" prompt on the handed-over terminal,
-  // waiting for a key there.
+  // broken as BreakAtBlanks breaks it, waiting for a key there.
   void InterpreterFailed(const InterpreterFailure& failure) override;
 
   void BeginRuns() override;

@@ -19,8 +19,15 @@ enum class PanelShadow { kNone, kCast };
 
 // A yellow-on-blue single-line panel in `box` with `title` centred on its
 // first inner row and the archive's display name (white, cut to the panel's
-// inside) on the second.
+// inside) on the second; for an archive that does not exist yet, the name
+// is followed by " (new)", which a cut never takes.
 void DrawTitlePanel(ui::Toolkit& toolkit, const ui::Rect& box, PanelShadow shadow, std::string_view title,
-                    std::string_view zip_file_name);
+                    std::string_view zip_file_name, bool new_archive = false);
+
+// The title panels' colours (yellow on blue), for a line that goes with them.
+inline constexpr std::uint8_t kTitlePanelAttribute = 0x1E;
+
+// " (new)" after the name of an archive that does not exist yet.
+inline constexpr std::string_view kNewArchiveMark = " (new)";
 
 }  // namespace tavro

@@ -33,7 +33,8 @@ std::uint8_t Flag(const ui::CheckBoxList& list, int item) { return static_cast<s
 
 }  // namespace
 
-std::optional<ProcessOptionFlags> ChooseProcessOptions(ui::Toolkit& toolkit, std::string_view zip_file_name) {
+std::optional<ProcessOptionFlags> ChooseProcessOptions(ui::Toolkit& toolkit, std::string_view zip_file_name,
+                                                       bool new_archive) {
   ui::ControlColourSet& colours = toolkit.colours();
 
   ui::CheckBoxList list(toolkit);
@@ -57,7 +58,8 @@ std::optional<ProcessOptionFlags> ChooseProcessOptions(ui::Toolkit& toolkit, std
   // The first letter of item 1's text.
   toolkit.PlacePointer(27, 11);
   PaintBackdrop(toolkit);
-  DrawTitlePanel(toolkit, kTitlePanel, PanelShadow::kCast, "Choose Processing Options for File", zip_file_name);
+  DrawTitlePanel(toolkit, kTitlePanel, PanelShadow::kCast, "Choose Processing Options for File", zip_file_name,
+                 new_archive);
   toolkit.FrameBox(kCheckBoxPanel, kPanelAttribute, 2);
   toolkit.FilledBoxWithShadow(kCheckBoxPanel, kPanelAttribute, 2);
   // The places of the buttons, which keep their shadows under the buttons.

@@ -12,10 +12,12 @@
 
 namespace tavro {
 
-// Shows the dialog for the archive `zip_file_name` with item 1 checked and
+// Shows the dialog for the archive `zip_file_name` (marked as new when
+// `new_archive`) with item 1 checked and
 // items 2 to 4 unchecked, whatever an earlier pass chose. Result 3 (Process,
 // F10) returns the four flags from the items' states; any other way out
 // returns none (the pass is aborted).
-std::optional<ProcessOptionFlags> ChooseProcessOptions(ui::Toolkit& toolkit, std::string_view zip_file_name);
+std::optional<ProcessOptionFlags> ChooseProcessOptions(ui::Toolkit& toolkit, std::string_view zip_file_name,
+                                                       bool new_archive = false);
 
 }  // namespace tavro

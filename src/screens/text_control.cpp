@@ -24,11 +24,13 @@ void TextControl::Layout() {
       framed_ ? ui::Rect{outer_.left + 1, outer_.top + 1, outer_.right - 1, outer_.bottom - 1} : outer_;
   text_area_ = {inner.left, inner.top, inner.right - 1, inner.bottom};
   scroll_bar_.SetPlace(inner.right, inner.top, inner.height());
-  if (lines_ != nullptr) model_.emplace(*lines_, std::max(1, text_area_.height()));
+  if (lines_ != nullptr) model_.emplace(*lines_, *ends_, *history_, std::max(1, text_area_.height()));
 }
 
-void TextControl::AttachLines(DescriptionLineArray& lines) {
+void TextControl::AttachLines(DescriptionLineArray& lines, DescriptionLineEndArray& ends, EditHistory& history) {
   lines_ = &lines;
+  ends_ = &ends;
+  history_ = &history;
   Layout();
 }
 

@@ -34,8 +34,9 @@ class TextControl : public ui::Control {
   // The outer area: left column, top row, width, height.
   TextControl(ui::Toolkit& toolkit, int left, int top, int width, int height);
 
-  // The lines edited in place (all ten of at most 45 characters).
-  void AttachLines(DescriptionLineArray& lines);
+  // The lines and their ends edited in place (all ten of at most 45
+  // characters), the steps kept in `history`.
+  void AttachLines(DescriptionLineArray& lines, DescriptionLineEndArray& ends, EditHistory& history);
   // The frame on the border of the outer area; the text area is the area
   // inside it less its rightmost column, which holds the scroll bar.
   void FrameOn();
@@ -72,6 +73,8 @@ class TextControl : public ui::Control {
   ui::Rect text_area_;
   ui::ScrollBar scroll_bar_;
   DescriptionLineArray* lines_ = nullptr;
+  DescriptionLineEndArray* ends_ = nullptr;
+  EditHistory* history_ = nullptr;
   std::optional<TextModel> model_;
   int leave_key_ = 0;
   bool focused_ = false;

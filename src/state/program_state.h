@@ -22,6 +22,13 @@ using DescriptionLine = BoundedText<kDescriptionLineLength>;
 // Index 0 holds line 1, the top line of the description.
 using DescriptionLineArray = std::array<DescriptionLine, kDescriptionLineCount>;
 
+// How a description line ends. A hard end ends its paragraph; a soft end
+// was made by wrapping, and the paragraph goes on in the next line while the
+// line ends with a blank. Zero is hard, so a fresh state holds hard ends.
+enum class LineEnd : std::uint8_t { kHard = 0, kSoft = 1 };
+// Beside DescriptionLines: the end of each line, index 0 for line 1.
+using DescriptionLineEndArray = std::array<LineEnd, kDescriptionLineCount>;
+
 // The prompt that line 1 gets at the start of every pass (44 characters).
 inline constexpr std::string_view kDefaultFirstLine = "Compose your FILE_ID.DIZ/DESC.SDI text here.";
 
@@ -46,12 +53,16 @@ struct ProcessOptionFlags {
 
 struct ProgramState {
   DescriptionLineArray DescriptionLines{};
+  DescriptionLineEndArray DescriptionLineEnds{};
   // The chosen archive, whole: a path is never cut, since a cut path names
   // another file.
   std::string ZipFileName;
   ProcessOptionFlags ProcessOptions;
   // 0 go on, 1 the user has aborted the processing loop; always tested against 1.
   std::uint8_t ProcessAborted = 0;
+  // 1 when the last pass was aborted in the options dialog: the next pass
+  // starts from DescriptionLines as the editor left them, not from a file.
+  std::uint8_t DescriptionKept = 0;
   // 1 Start, 2 Instructions, 3 Exit; 0 before the first menu.
   std::uint8_t MainMenuChoice = 0;
   PathText VersionText;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdio>
 #include <ctime>
 #include <initializer_list>
@@ -129,6 +130,12 @@ std::string FileDialog::ChosenName() const {
   // lists do; in the directory it opened in, it stays exactly as typed.
   if (!name.empty() && name.front() != '/' && name == typed && directory_ != opened_in_) {
     name = platform::JoinPath(directory_, name);
+  }
+  // A path too long for the system to take whole (PATH_MAX) is named from
+  // the working directory, where that makes it short enough.
+  const std::string below = platform::JoinPath(opened_in_, "");
+  if (name.size() >= PATH_MAX && name.starts_with(below) && name.size() - below.size() < PATH_MAX) {
+    name.erase(0, below.size());
   }
   return name;
 }

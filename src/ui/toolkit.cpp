@@ -18,7 +18,9 @@ Event Toolkit::ReadEvent() {
   // Input that is already waiting is handled before the screen is shown
   // again, so a held key leaves no backlog: the screen is shown once the
   // program has caught up with the keyboard.
-  std::optional<platform::InputEvent> waiting = console_.PollEvent();
+  // An event the slide-in took comes first.
+  std::optional<platform::InputEvent> waiting = std::exchange(taken_ahead_, std::nullopt);
+  if (!waiting) waiting = console_.PollEvent();
   if (!waiting) Present();
   const platform::InputEvent input = waiting ? std::move(*waiting) : console_.ReadEvent();
   Event event;
@@ -63,7 +65,7 @@ Event Toolkit::ReadEvent() {
     event.row = input.row;
   }
   if (key_click_ && (event.IsKey() || event.IsPress() || event.kind == Event::Kind::kMouseRelease)) {
-    console_.Tone(50, 5);
+    console_.KeyClick(50, 5);
   }
   return event;
 }
@@ -103,6 +105,14 @@ void Toolkit::Tone(int frequency_hz, int duration_ms) { console_.Tone(frequency_
 
 void Toolkit::SlideIn(int column, int row, std::uint8_t attribute, std::string_view text) {
   for (std::size_t k = 1; k <= text.size(); ++k) {
+    // A key (or click, or paste) cuts the effect short: the text stands
+    // complete at once, and the event is kept for whoever reads next.
+    if (!taken_ahead_) taken_ahead_ = console_.PollEvent();
+    if (taken_ahead_) {
+      Write(column, row, attribute, text);
+      Present();
+      return;
+    }
     Write(column, row, attribute, text.substr(text.size() - k));
     Present();
     console_.Tone(500, 20);

@@ -5,6 +5,7 @@
 // control colours. Screens and widgets receive the toolkit by reference.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -78,12 +79,16 @@ class Toolkit : public Screen {
   // The bell: the screen is shown first, and nothing waits for the sound.
   void Bell();
   void Tone(int frequency_hz, int duration_ms);
-  // From now on every key press and mouse button event read is followed by a 50 Hz, 5 ms click.
+  // From now on every key press and mouse button event read is followed by a
+  // 50 Hz, 5 ms click (the console's key click, which never waits).
   void SetKeyClick(bool on) { key_click_ = on; }
   bool key_click() const { return key_click_; }
 
   // The slide-in write: L steps, step k writes the last k characters of the
   // text at `column`; a 500 Hz click of 20 ms and 30 ms of silence after each.
+  // Input that comes before the last step ends it: the whole text is written
+  // at once, and the event is the next one ReadEvent gives (nothing typed
+  // ahead is lost).
   void SlideIn(int column, int row, std::uint8_t attribute, std::string_view text);
 
   // The console as a plain teletype, for the archiver's output: clear the
@@ -108,6 +113,8 @@ class Toolkit : public Screen {
   int last_press_column_ = 0;
   int last_press_row_ = 0;
   bool had_press_ = false;
+  // The event that ended a slide-in early, not yet read.
+  std::optional<platform::InputEvent> taken_ahead_;
 };
 
 }  // namespace tavro::ui

@@ -1,5 +1,6 @@
-// The batch mode ended by SIGINT, SIGTERM or SIGHUP in the middle of an
-// update: each case runs in a child process that makes the temporary files
+// The batch mode ended by a signal in the middle of an update (a request
+// to end such as SIGINT, SIGQUIT, SIGUSR1 or a real-time signal, or a
+// fault): each case runs in a child process that makes the temporary files
 // an update makes (a staged description file, a named temporary archive),
 // then waits for the signal; afterwards no temporary file is left and the
 // archive is as it was, or as it was installed before the signal.
@@ -7,6 +8,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,8 +49,10 @@ TEST(BatchSignals, EndWith128PlusTheNumberAndLeaveNoTemporaryFile) {
     Stage stage;
     const char* archive_after;
   } cases[] = {
-      {SIGINT, Stage::kWriting, "old"},    {SIGTERM, Stage::kWriting, "old"},  {SIGHUP, Stage::kWriting, "old"},
-      {SIGTERM, Stage::kInstalled, "new"}, {SIGINT, Stage::kInstalled, "new"},
+      {SIGINT, Stage::kWriting, "old"},    {SIGTERM, Stage::kWriting, "old"},   {SIGHUP, Stage::kWriting, "old"},
+      {SIGTERM, Stage::kInstalled, "new"}, {SIGINT, Stage::kInstalled, "new"},  {SIGQUIT, Stage::kWriting, "old"},
+      {SIGUSR1, Stage::kWriting, "old"},   {SIGALRM, Stage::kInstalled, "new"}, {SIGRTMIN, Stage::kWriting, "old"},
+      {SIGRTMAX, Stage::kWriting, "old"},  {SIGSEGV, Stage::kWriting, "old"},   {SIGABRT, Stage::kInstalled, "new"},
   };
   for (const auto& c : cases) {
     ScratchDirectory dir;
@@ -59,6 +63,8 @@ TEST(BatchSignals, EndWith128PlusTheNumberAndLeaveNoTemporaryFile) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       ::close(pipe_fds[0]);
+      const rlimit no_core{0, 0};
+      ::setrlimit(RLIMIT_CORE, &no_core);
       ChildUpdate(pipe_fds[1], c.stage);
     }
     ::close(pipe_fds[1]);
@@ -70,8 +76,14 @@ TEST(BatchSignals, EndWith128PlusTheNumberAndLeaveNoTemporaryFile) {
     ::kill(child, c.signal_number);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << c.signal_number;
-    EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal_number);
+    if (c.signal_number == SIGSEGV || c.signal_number == SIGABRT) {
+      // A fault ends the process as the signal does.
+      ASSERT_TRUE(WIFSIGNALED(status)) << c.signal_number;
+      EXPECT_EQ(WTERMSIG(status), c.signal_number);
+    } else {
+      ASSERT_TRUE(WIFEXITED(status)) << c.signal_number;
+      EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal_number);
+    }
     EXPECT_EQ(dir.Names(), std::set<std::string>{"GAME.ZIP"}) << c.signal_number;
     EXPECT_EQ(ScratchDirectory::Get("GAME.ZIP"), c.archive_after) << c.signal_number;
   }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "app/program.h"
 #include "support/scratch_directory.h"
@@ -137,5 +139,78 @@ TEST_F(ProcessingLoopTest, ADescriptionFileHereIsTheStartTextBeforeTheArchives) 
   EXPECT_EQ(ScratchDirectory::Get("FILE_ID.DIZ"), "from the directory\r\n");
 }
 
+// Whether row 20 of the editor says that the archive holds its own
+// description: only when the archive holds one and the start text is
+// another.
+TEST_F(ProcessingLoopTest, TheEditorSaysWhenTheStartTextIsNotTheArchivesOwn) {
+  struct Case {
+    const char* what;
+    const char* here;  // FILE_ID.DIZ in the start directory, or null
+    const char* own;   // the archive's FILE_ID.DIZ, or null
+    bool said;
+  };
+  const Case cases[] = {
+      {"the last pass's text, the archive holds another", "BBS TOOLS v2\r\n", "SPACEWAR!\r\n", true},
+      {"the last pass's text is the archive's own", "SPACEWAR!\r\n", "SPACEWAR!\r\n", false},
+      {"the archive holds none", "BBS TOOLS v2\r\n", nullptr, false},
+      {"no text here: the archive's own is the start text", nullptr, "SPACEWAR!\r\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDirectory scratch_of_case;
+    if (c.own != nullptr) {
+      ASSERT_EQ(std::system(("mkdir own && printf '" + std::string(c.own) +
+                             "' > own/FILE_ID.DIZ && (cd own && zip -q -X ../SPACEWAR.ZIP FILE_ID.DIZ) && rm -r own")
+                                .c_str()),
+                0);
+    } else {
+      ScratchDirectory::Put("README.TXT", "read me\n");
+      ASSERT_EQ(std::system("zip -q -X SPACEWAR.ZIP README.TXT"), 0);
+    }
+    if (c.here != nullptr) ScratchDirectory::Put("FILE_ID.DIZ", c.here);
+    std::vector<std::string> editor_rows_20;
+    console.on_read = [&](const ScriptedConsole& s) {
+      if (s.TextAt(23, 3, 35) == "Enter the FILE_ID.DIZ Text for File") editor_rows_20.push_back(s.TextAt(1, 20, 80));
+    };
+    state = ProgramState{};
+    state.VersionText = "1.33S";
+    console.QueueText("SPACEWAR.ZIP");
+    console.QueueKeys({key::kEnter, key::kF10, 'a'});
+    RunProcessingLoop(toolkit, state);
+    ASSERT_FALSE(editor_rows_20.empty());
+    EXPECT_EQ(editor_rows_20.front().find("SPACEWAR.ZIP holds its own description: F3 shows it") != std::string::npos,
+              c.said)
+        << editor_rows_20.front();
+  }
+}
+
+// The titles name the file the pass works on: `game` typed takes GAME.ZIP;
+// a typo makes a new archive, marked " (new)" in both titles (the
+// archiver's "Created" line is the built-in archiver's tests' part).
+TEST_F(ProcessingLoopTest, TheTitlesNameTheFileUsedAndMarkANewOne) {
+  ScratchDirectory::Put("README.TXT", "read me\n");
+  ASSERT_EQ(std::system("zip -q -X GAME.ZIP README.TXT"), 0);
+  std::vector<std::string> names;  // row 4 of the editor, row 5 of the options dialog
+  console.on_read = [&](const ScriptedConsole& s) {
+    if (s.TextAt(23, 3, 35) == "Enter the FILE_ID.DIZ Text for File") names.push_back(s.TextAt(21, 4, 39));
+    if (s.TextAt(24, 4, 34) == "Choose Processing Options for File") names.push_back(s.TextAt(21, 5, 40));
+  };
+  console.QueueText("game");
+  console.QueueKeys({key::kEnter, key::kF10, key::kEscape});  // the options dialog's Abort
+  state.ProcessAborted = 0;
+  RunProcessingLoop(toolkit, state);
+  console.QueueText("spacewr");
+  console.QueueKeys({key::kEnter, 'x', key::kF10, 'p', key::kEscape});
+  state.ProcessAborted = 0;
+  RunProcessingLoop(toolkit, state);
+  // Reads: the editor's F10 and the dialog's Escape; the editor's x and F10, the dialog's p.
+  ASSERT_EQ(names.size(), 5u) << ::testing::PrintToString(names);
+  // Centred on the 80 columns: (80 - length) / 2 cells before the name.
+  EXPECT_EQ(names[0], std::string(16, ' ') + "GAME.ZIP" + std::string(15, ' '));
+  EXPECT_EQ(names[1], std::string(16, ' ') + "GAME.ZIP" + std::string(16, ' '));
+  EXPECT_EQ(names[2], std::string(11, ' ') + "spacewr.zip (new)" + std::string(11, ' '));
+  EXPECT_EQ(names[4], std::string(11, ' ') + "spacewr.zip (new)" + std::string(12, ' '));
+  EXPECT_EQ(scratch.Names(), (std::set<std::string>{"FILE_ID.DIZ", "GAME.ZIP", "README.TXT", "spacewr.zip"}));
+}
 }  // namespace
 }  // namespace tavro

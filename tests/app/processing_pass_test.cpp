@@ -105,13 +105,57 @@ TEST_F(ProcessingPass, AbortInTheOptionsDialogWritesNothingAndKeepsTheText) {
       << "no archiver screen after the dialog";
   EXPECT_EQ(state.DescriptionLines[0], "Typed, then aborted");
 
-  // The next Start (the main menu clears the flag) resets line 1 only.
-  state.DescriptionLines[1] = "line two stays";
+  // A Cancel in the file dialog of the next Start (the main menu clears
+  // the flag) changes nothing of it.
   state.ProcessAborted = 0;
   console.QueueKey(key::kEscape);
   RunProcessingLoop(toolkit, state);
-  EXPECT_EQ(state.DescriptionLines[0], kDefaultFirstLine);
-  EXPECT_EQ(state.DescriptionLines[1], "line two stays");
+  EXPECT_EQ(state.DescriptionLines[0], "Typed, then aborted");
+}
+
+// The SPACEWAR case: a FILE_ID.DIZ here from the last pass, an archive that
+// holds its own. The text typed into the first, then aborted, is the next
+// pass's start text, not the file's; row 20 says that the archive holds its
+// own, F3 brings that and the line goes, and Ctrl+Z brings the typed text back.
+TEST_F(ProcessingPass, AnAbortedPassKeepsItsTextForTheNextAndUndoReachesIt) {
+  ScratchDirectory::Put("FILE_ID.DIZ", "BBS TOOLS v2\r\n");
+  ASSERT_EQ(ShellOutput("mkdir own && printf 'SPACEWAR! The classic\\r\\n' > own/FILE_ID.DIZ"), "");
+  ASSERT_EQ(ShellOutput("cd own && zip -q -X ../SPACEWAR.ZIP FILE_ID.DIZ && cd .. && rm -r own"), "");
+  std::vector<std::string> rows_20;
+  std::vector<std::string> lines_1;
+  console.on_read = [&](const ScriptedConsole& c) {
+    rows_20.push_back(c.TextAt(1, 20, 80));
+    lines_1.push_back(c.TextAt(18, 9, 45));
+  };
+  ChooseArchive("SPACEWAR.ZIP");
+  console.QueueText("NEW");     // over "BBS" in overtype mode
+  console.QueueKey(key::kF10);  // on to the options
+  console.QueueKey('a');        // Abort
+  RunProcessingLoop(toolkit, state);
+  ASSERT_EQ(state.DescriptionKept, 1);
+  EXPECT_EQ(state.DescriptionLines[0], "NEW TOOLS v2");
+  EXPECT_EQ(ScratchDirectory::Get("FILE_ID.DIZ"), "BBS TOOLS v2\r\n") << "Abort writes nothing";
+
+  state.ProcessAborted = 0;
+  rows_20.clear();
+  lines_1.clear();
+  ChooseArchive("SPACEWAR.ZIP");
+  console.QueueKey(key::kF3);
+  console.QueueKey(key::kCtrlZ);
+  console.QueueKey(key::kF10);
+  console.QueueKey('a');
+  RunProcessingLoop(toolkit, state);
+  const std::string note = " SPACEWAR.ZIP holds its own description: F3 shows it ";
+  const std::string shade(13, '\xB2');
+  // The reads: the file dialog's, then the editor's before F3, Ctrl+Z and F10.
+  ASSERT_GE(rows_20.size(), 4u);
+  const std::size_t editor = rows_20.size() - 4;
+  EXPECT_EQ(rows_20[editor], shade + note + std::string(80 - 13 - note.size(), '\xB2'));
+  EXPECT_EQ(lines_1[editor], "NEW TOOLS v2" + std::string(33, ' '));
+  EXPECT_EQ(rows_20[editor + 1], std::string(80, '\xB2')) << "gone with F3";
+  EXPECT_EQ(lines_1[editor + 1], "SPACEWAR! The classic" + std::string(24, ' '));
+  EXPECT_EQ(lines_1[editor + 2], "NEW TOOLS v2" + std::string(33, ' ')) << "undo reaches the kept text";
+  EXPECT_EQ(state.DescriptionLines[0], "NEW TOOLS v2");
 }
 
 TEST_F(ProcessingPass, AbortInTheOptionsDialogLeavesAnExistingDescriptionFileAlone) {

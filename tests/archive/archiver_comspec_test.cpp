@@ -133,14 +133,21 @@ TEST_F(ArchiverComspec, TheInterpreterPathIsTakenWhole) {
 }
 
 TEST_F(ArchiverComspec, ALineThatWouldNameTheWrongFileIsNotRunAndPauses) {
+  // The reason and the prompt, broken at blanks into lines of 80 columns at
+  // most, each line after the first indented by two blanks.
   const struct {
     std::string zip;
-    std::string why;
+    std::string prompt;
   } cases[] = {
-      {std::string(120, 'z') + ".ZIP", "the command line would be 151 characters long, and DOS passes only 126 on"},
+      {std::string(120, 'z') + ".ZIP",
+       "Not run: the command line would be 151 characters long, and DOS passes only 126\r\n"
+       "  on. Press any key to continue . . ."},
       {"MY GAME.ZIP",
-       "the archive name MY GAME.ZIP holds a blank, which the command interpreter would split or redirect at"},
-      {"A>B.ZIP", "the archive name A>B.ZIP holds \">\", which the command interpreter would split or redirect at"},
+       "Not run: the archive name MY GAME.ZIP holds a blank, which the command\r\n"
+       "  interpreter would split or redirect at. Press any key to continue . . ."},
+      {"A>B.ZIP",  // the first line is 80 columns, the blank after it gone
+       "Not run: the archive name A>B.ZIP holds \">\", which the command interpreter would\r\n"
+       "  split or redirect at. Press any key to continue . . ."},
   };
   for (const auto& c : cases) {
     console.ClearLog();
@@ -153,9 +160,32 @@ TEST_F(ArchiverComspec, ALineThatWouldNameTheWrongFileIsNotRunAndPauses) {
     EXPECT_TRUE(Calls().empty()) << c.zip << ": no child runs";
     const auto waits = console.OpsOf(ConsoleOp::Kind::kWaitKeyHandedOver);
     ASSERT_EQ(waits.size(), 2u) << c.zip;
-    EXPECT_EQ(waits[0].text, "Not run: " + c.why + ". Press any key to continue . . .");
+    EXPECT_EQ(waits[0].text, c.prompt);
     EXPECT_EQ(console.PendingEvents(), 0u) << c.zip << ": each refusal waits for its key";
     EXPECT_FALSE(std::filesystem::exists(c.zip)) << c.zip;
+  }
+}
+
+// A failed upload's 0 bytes (or fewer than an end record) are not given to
+// the DOS archiver to write into: no child runs, and the file stays as it is.
+TEST_F(ArchiverComspec, AFileTooShortToBeAnArchiveIsNotRun) {
+  for (const auto& [bytes, why] :
+       {std::pair<std::string, std::string>{"", "empty file"}, {"PK\x05\x06", "too short"}}) {
+    console.ClearLog();
+    ScratchDirectory::Put("EMPTYUP.ZIP", bytes);
+    state.ZipFileName = "EMPTYUP";  // the DOS archiver adds ".ZIP", and so does the check
+    SetFlags(1, 0, 0, 1);
+    console.QueueKeys({'a', 'b'});
+    CapturedOutput output;
+    RunArchiver(toolkit, state, engine);
+    output.Stop();
+    EXPECT_TRUE(Calls().empty()) << why;
+    const auto waits = console.OpsOf(ConsoleOp::Kind::kWaitKeyHandedOver);
+    ASSERT_EQ(waits.size(), 2u) << why;
+    // broken at the blank before "one", as the line would pass column 80
+    EXPECT_EQ(waits[0].text, "Not run: EMPTYUP.ZIP is not a ZIP archive (" + why +
+                                 "); remove it to make a new\r\n  one. Press any key to continue . . .");
+    EXPECT_EQ(ScratchDirectory::Get("EMPTYUP.ZIP"), bytes);
   }
 }
 
@@ -190,7 +220,7 @@ TEST_F(ArchiverComspec, AnInterpreterThatCannotStartIsReportedAndTheRunsGoOn) {
   const auto waits = console.OpsOf(ConsoleOp::Kind::kWaitKeyHandedOver);
   ASSERT_EQ(waits.size(), 2u);
   EXPECT_EQ(waits[0].text,
-            "Cannot start /nonexistent/COMMAND.COM: No such file or directory. Press any key to continue . . .");
+            "Cannot start /nonexistent/COMMAND.COM: No such file or directory. Press any key\r\n  to continue . . .");
   EXPECT_EQ(waits[1].text, waits[0].text);
   EXPECT_EQ(Beeps(), 1u) << "the beep after run 3 sounds all the same";
   EXPECT_EQ(console.Log().back().kind, ConsoleOp::Kind::kBeep);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "archive/archiver_fixture.h"
 
 namespace tavro {
@@ -37,7 +39,8 @@ TEST_F(ArchiverScreen, OnlyDizClearsTheScreenRunsOnceAndDoesNotBeep) {
   SetFlags(1, 0, 0, 0);
   RunArchiver(toolkit, state, engine);
   EXPECT_EQ(console.OpsOf(ConsoleOp::Kind::kHidePointer).size(), 1u);
-  EXPECT_EQ(Rows(), (std::vector<std::string>{"Creating ZIP: DEMO.ZIP", "  Adding: FILE_ID.DIZ"}));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"Creating ZIP: DEMO.ZIP", "  Adding: FILE_ID.DIZ",
+                                              "  Created DEMO.ZIP, a new archive."}));
   ExpectPlainScreen();
   EXPECT_EQ(Beeps(), 0u);
   EXPECT_EQ(engine.log,
@@ -58,9 +61,9 @@ TEST_F(ArchiverScreen, AllFourFlagsRunThreeTimesClearingBeforeTheFirstAndTheThir
   const std::string no_authenticity = "  Authenticity verification (-!) is not available here; adding without it.";
   ASSERT_EQ(rows_at_commit.size(), 3u);
   // Run 2's output follows run 1's on the same screen.
-  EXPECT_EQ(rows_at_commit[1],
-            (std::vector<std::string>{"Creating ZIP: DEMO.ZIP", no_authenticity, "  Adding: FILE_ID.DIZ",
-                                      "Updating ZIP: DEMO.ZIP", no_authenticity}));
+  EXPECT_EQ(rows_at_commit[1], (std::vector<std::string>{"Creating ZIP: DEMO.ZIP", no_authenticity,
+                                                         "  Adding: FILE_ID.DIZ", "  Created DEMO.ZIP, a new archive.",
+                                                         "Updating ZIP: DEMO.ZIP", no_authenticity}));
   // Run 3 starts on a cleared screen with its tail on the top line, without "-!".
   EXPECT_EQ(rows_at_commit[2], (std::vector<std::string>{"DEMO.ZIP -z < %DIZCMT%", "Commenting ZIP: DEMO.ZIP"}));
   EXPECT_EQ(Rows(), (std::vector<std::string>{"DEMO.ZIP -z < %DIZCMT%", "Commenting ZIP: DEMO.ZIP",
@@ -115,10 +118,10 @@ TEST_F(ArchiverScreen, AFailedRunWaitsForAKeyBeforeTheNextRun) {
   RunArchiver(toolkit, state, engine);
 
   EXPECT_EQ(pending_at_create, (std::vector<std::size_t>{3, 0})) << "run 2 starts after the key";
-  EXPECT_EQ(Rows(), (std::vector<std::string>{"Creating ZIP: DEMO.ZIP",
-                                              "  Error: cannot write DEMO.ZIP: No space left on device",
-                                              "  DEMO.ZIP was not created.", "Press any key to continue . . .",
-                                              "Creating ZIP: DEMO.ZIP", "  Adding: DESC.SDI"}));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{
+                        "Creating ZIP: DEMO.ZIP", "  Error: cannot write DEMO.ZIP: No space left on device",
+                        "  DEMO.ZIP was not created.", "Press any key to continue . . .", "Creating ZIP: DEMO.ZIP",
+                        "  Adding: DESC.SDI", "  Created DEMO.ZIP, a new archive."}));
   ExpectPlainScreen();
   EXPECT_TRUE(engine.archives["DEMO.ZIP"].entries.size() == 1 &&
               engine.archives["DEMO.ZIP"].entries[0].first == "DESC.SDI");
@@ -190,6 +193,70 @@ TEST_F(ArchiverScreen, AnEmptyOrPromptDescriptionIsNotAddedButTheCommentIsSet) {
     EXPECT_EQ(engine.log,
               (std::vector<std::string>{"create DEMO.ZIP", "put FILE_ID.DIZ FILE_ID.DIZ", "commit DEMO.ZIP"}));
   }
+}
+
+// Messages in 80 columns: broken at the last blank that fits, going on after
+// two blanks; only a word longer than a line is cut.
+TEST(BreakAtBlanks, BreaksAtTheLastBlankThatFitsAndCutsOnlyAWordLongerThanALine) {
+  const std::string words80 = "a 80-column line of words that fits the screen exactly, not one column more....!";
+  ASSERT_EQ(words80.size(), 80u);
+  const std::string name(100, 'N');
+  const struct {
+    const char* what;
+    std::string text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"short", "  Adding FILE_ID.DIZ", {"  Adding FILE_ID.DIZ"}},
+      {"80 columns", words80, {words80}},
+      {"a long reason",
+       "  Error: cannot write the new archive beside UPLOADS/DEMO.ZIP: no space left on device, so the old one stays",
+       {"  Error: cannot write the new archive beside UPLOADS/DEMO.ZIP: no space left on",
+        "  device, so the old one stays"}},
+      {"a long name",
+       "FILE_ID.DIZ is not added to " + name + ".ZIP: the description is empty.",
+       {"FILE_ID.DIZ is not added to", "  " + name.substr(0, 78),
+        "  " + name.substr(78) + ".ZIP: the description is empty."}},
+      {"blanks at the break", std::string(75, 'w') + "    and on", {std::string(75, 'w'), "  and on"}},
+      {"an indent of its own is no break",
+       "  " + std::string(90, 'i'),
+       {"  " + std::string(78, 'i'), "  " + std::string(12, 'i')}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(BreakAtBlanks(c.text), c.lines) << c.what;
+  }
+}
+
+// The lines that say a description is not added, and a failure's reason,
+// on the screen.
+TEST_F(ArchiverScreen, MessagesBreakAtBlanksAndGoOnIndented) {
+  const std::string name = "THE_BEST_OF_THE_BULLETIN_BOARD_SCENE_VOLUME_ONE_1994.ZIP";
+  ASSERT_EQ(name.size(), 56u);
+  testing::ScratchDirectory::Put(name, "an archive");
+  state.ZipFileName = name;
+  state.DescriptionLines = {};
+  SetFlags(1, 0, 0, 0);
+  std::vector<std::string> rows_at_key;
+  console.on_read = [&](const platform::ScriptedConsole&) { rows_at_key = Rows(); };
+  console.QueueKey('x');
+  RunArchiver(toolkit, state, engine);
+  EXPECT_EQ(rows_at_key,
+            (std::vector<std::string>{"FILE_ID.DIZ is not added to", "  " + name + ": the description is", "  empty.",
+                                      "  Type the description in the editor first;",
+                                      "  " + name + " was left as it was.", "Press any key to continue . . ."}));
+
+  state.ZipFileName = "DEMO.ZIP";
+  state.DescriptionLines[0] = "Demo 1.0";
+  engine.archives["DEMO.ZIP"] = {};
+  engine.fail_commit[0] =
+      "cannot write the new archive beside UPLOADS/DEMO.ZIP: no space left on device, so the old one stays";
+  console.QueueKey('x');
+  RunArchiver(toolkit, state, engine);
+  const auto error = std::find_if(rows_at_key.begin(), rows_at_key.end(),
+                                  [](const std::string& row) { return row.starts_with("  Error: "); });
+  ASSERT_NE(error, rows_at_key.end());
+  ASSERT_LT(error + 1, rows_at_key.end());
+  EXPECT_EQ(error[0], "  Error: cannot write the new archive beside UPLOADS/DEMO.ZIP: no space left on");
+  EXPECT_EQ(error[1], "  device, so the old one stays");
 }
 
 }  // namespace

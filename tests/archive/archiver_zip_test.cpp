@@ -202,71 +202,76 @@ TEST_P(ArchiverZipRefusals, LeaveTheArchiveAsItWasAndPause) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ArchiverZipRefusals,
-    ::testing::Values(Refusal{"DIZCMT unset", [] { ::unsetenv("DIZCMT"); }, 0, 0, 1,
-                              "  Error: DIZCMT is not set, so there is no comment file to read."},
-                      Refusal{"DIZCMT names a missing file", [] { ::setenv("DIZCMT", "gone.txt", 1); }, 0, 0, 1,
-                              "  Error: cannot read the comment file gone.txt: No such file or directory."},
-                      Refusal{"a text file that is not a ZIP archive",
-                              [] { ScratchDirectory::Put("DEMO.ZIP", "These are my notes, not an archive.\r\n"); }, 1,
-                              1, 1, ""},
-                      Refusal{"a truncated archive",
-                              [] {
-                                const std::string bytes = ScratchDirectory::Get("DEMO.ZIP");
-                                ScratchDirectory::Put("DEMO.ZIP", bytes.substr(0, bytes.size() - 10));
-                              },
-                              1, 0, 0,
-                              "  Error: cannot read DEMO.ZIP: truncated ZIP archive (its end record is cut short)"},
-                      Refusal{"the archive became read-only after it was chosen", [] { ::chmod("DEMO.ZIP", 0444); }, 1,
-                              0, 1, "  Error: cannot update DEMO.ZIP: the file is read-only"},
-                      // The comment file as a user may leave it.
-                      Refusal{"DIZCMT names a directory",
-                              [] {
-                                std::filesystem::create_directory("comments");
-                                ::setenv("DIZCMT", "comments", 1);
-                              },
-                              0, 0, 1, "  Error: cannot read the comment file comments: Is a directory."},
-                      Refusal{"the comment file is larger than 65,535 bytes",
-                              [] {
-                                ScratchDirectory::Put("big.txt", std::string(65536, 'c'));
-                                ::setenv("DIZCMT", "big.txt", 1);
-                              },
-                              0, 0, 1, "  Error: the comment file big.txt holds more than 65,535 bytes."},
-                      Refusal{"the comment file cannot be read",
-                              [] {
-                                ::chmod("comment.txt", 0);
-                                ::setenv("DIZCMT", "comment.txt", 1);
-                              },
-                              0, 0, 1, "  Error: cannot read the comment file comment.txt: Permission denied.", true},
-                      Refusal{"DIZCMT names a FIFO with no writer", [] { CommentFifo(false); }, 0, 0, 1,
-                              "  Error: cannot read the comment file comment.fifo: Not a regular file."},
-                      Refusal{"DIZCMT names a FIFO with a writer", [] { CommentFifo(true); }, 0, 0, 1,
-                              "  Error: cannot read the comment file comment.fifo: Not a regular file."},
-                      Refusal{"DIZCMT names a device", [] { ::setenv("DIZCMT", "/dev/null", 1); }, 0, 0, 1,
-                              "  Error: cannot read the comment file /dev/null: Not a regular file."},
-                      Refusal{"DIZCMT names a socket",
-                              [] {
-                                const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-                                sockaddr_un address{};
-                                address.sun_family = AF_UNIX;
-                                std::snprintf(address.sun_path, sizeof address.sun_path, "comment.sock");
-                                if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
-                                  g_held.push_back(fd);
-                                ::setenv("DIZCMT", "comment.sock", 1);
-                              },
-                              0, 0, 1, "  Error: cannot read the comment file comment.sock: Not a regular file."},
-                      Refusal{"DIZCMT names a dangling link",
-                              [] {
-                                std::filesystem::create_symlink("gone/comment.txt", "comment.lnk");
-                                ::setenv("DIZCMT", "comment.lnk", 1);
-                              },
-                              0, 0, 1, "  Error: cannot read the comment file comment.lnk: No such file or directory."},
-                      Refusal{"DIZCMT names a link to a directory",
-                              [] {
-                                std::filesystem::create_directory("comments");
-                                std::filesystem::create_directory_symlink("comments", "comment.lnk");
-                                ::setenv("DIZCMT", "comment.lnk", 1);
-                              },
-                              0, 0, 1, "  Error: cannot read the comment file comment.lnk: Is a directory."}));
+    ::testing::Values(
+        Refusal{"DIZCMT unset", [] { ::unsetenv("DIZCMT"); }, 0, 0, 1,
+                "  Error: DIZCMT is not set, so there is no comment file to read."},
+        Refusal{"DIZCMT names a missing file", [] { ::setenv("DIZCMT", "gone.txt", 1); }, 0, 0, 1,
+                "  Error: cannot read the comment file gone.txt: No such file or directory."},
+        Refusal{"a text file that is not a ZIP archive",
+                [] { ScratchDirectory::Put("DEMO.ZIP", "These are my notes, not an archive.\r\n"); }, 1, 1, 1, ""},
+        // A failed upload's 0 bytes, and fewer bytes than an end record.
+        Refusal{"a 0-byte file", [] { ScratchDirectory::Put("DEMO.ZIP", ""); }, 1, 1, 1,
+                "  Error: cannot read DEMO.ZIP: not a ZIP archive (empty file)"},
+        Refusal{"a file too short for an end record",
+                [] { ScratchDirectory::Put("DEMO.ZIP", std::string("PK\x05\x06", 4) + std::string(17, '\0')); }, 1, 0,
+                0, "  Error: cannot read DEMO.ZIP: not a ZIP archive (too short)"},
+        Refusal{"a truncated archive",
+                [] {
+                  const std::string bytes = ScratchDirectory::Get("DEMO.ZIP");
+                  ScratchDirectory::Put("DEMO.ZIP", bytes.substr(0, bytes.size() - 10));
+                },
+                1, 0, 0, "  Error: cannot read DEMO.ZIP: truncated ZIP archive (its end record is cut short)"},
+        Refusal{"the archive became read-only after it was chosen", [] { ::chmod("DEMO.ZIP", 0444); }, 1, 0, 1,
+                "  Error: cannot update DEMO.ZIP: the file is read-only"},
+        // The comment file as a user may leave it.
+        Refusal{"DIZCMT names a directory",
+                [] {
+                  std::filesystem::create_directory("comments");
+                  ::setenv("DIZCMT", "comments", 1);
+                },
+                0, 0, 1, "  Error: cannot read the comment file comments: Is a directory."},
+        Refusal{"the comment file is larger than 65,535 bytes",
+                [] {
+                  ScratchDirectory::Put("big.txt", std::string(65536, 'c'));
+                  ::setenv("DIZCMT", "big.txt", 1);
+                },
+                0, 0, 1, "  Error: the comment file big.txt holds more than 65,535 bytes."},
+        Refusal{"the comment file cannot be read",
+                [] {
+                  ::chmod("comment.txt", 0);
+                  ::setenv("DIZCMT", "comment.txt", 1);
+                },
+                0, 0, 1, "  Error: cannot read the comment file comment.txt: Permission denied.", true},
+        Refusal{"DIZCMT names a FIFO with no writer", [] { CommentFifo(false); }, 0, 0, 1,
+                "  Error: cannot read the comment file comment.fifo: Not a regular file."},
+        Refusal{"DIZCMT names a FIFO with a writer", [] { CommentFifo(true); }, 0, 0, 1,
+                "  Error: cannot read the comment file comment.fifo: Not a regular file."},
+        Refusal{"DIZCMT names a device", [] { ::setenv("DIZCMT", "/dev/null", 1); }, 0, 0, 1,
+                "  Error: cannot read the comment file /dev/null: Not a regular file."},
+        Refusal{"DIZCMT names a socket",
+                [] {
+                  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                  sockaddr_un address{};
+                  address.sun_family = AF_UNIX;
+                  std::snprintf(address.sun_path, sizeof address.sun_path, "comment.sock");
+                  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+                    g_held.push_back(fd);
+                  ::setenv("DIZCMT", "comment.sock", 1);
+                },
+                0, 0, 1, "  Error: cannot read the comment file comment.sock: Not a regular file."},
+        Refusal{"DIZCMT names a dangling link",
+                [] {
+                  std::filesystem::create_symlink("gone/comment.txt", "comment.lnk");
+                  ::setenv("DIZCMT", "comment.lnk", 1);
+                },
+                0, 0, 1, "  Error: cannot read the comment file comment.lnk: No such file or directory."},
+        Refusal{"DIZCMT names a link to a directory",
+                [] {
+                  std::filesystem::create_directory("comments");
+                  std::filesystem::create_directory_symlink("comments", "comment.lnk");
+                  ::setenv("DIZCMT", "comment.lnk", 1);
+                },
+                0, 0, 1, "  Error: cannot read the comment file comment.lnk: Is a directory."}));
 
 TEST_F(ArchiverZip, AnArchiveThatDisappearedAfterItWasChosenIsCreatedAnew) {
   ScratchDirectory::Put("README.TXT", "read me\n");
@@ -275,7 +280,8 @@ TEST_F(ArchiverZip, AnArchiveThatDisappearedAfterItWasChosenIsCreatedAnew) {
   Pass(1, 0, 0, 0);
   EXPECT_TRUE(ArchiveTestsClean("DEMO.ZIP"));
   EXPECT_EQ(EntryNames("DEMO.ZIP"), "FILE_ID.DIZ\n");
-  EXPECT_EQ(Rows(), (std::vector<std::string>{"Creating ZIP: DEMO.ZIP", "  Adding: FILE_ID.DIZ"}));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"Creating ZIP: DEMO.ZIP", "  Adding: FILE_ID.DIZ",
+                                              "  Created DEMO.ZIP, a new archive."}));
 }
 
 TEST_F(ArchiverZip, TheCommentFileIsReadThroughALink) {
@@ -300,7 +306,7 @@ TEST_F(ArchiverZip, ATemporaryFileOfAKilledUpdateIsRemovedAndReported) {
   Pass(1, 0, 0, 0);
   EXPECT_EQ(Rows(), (std::vector<std::string>{"Creating ZIP: DEMO.ZIP",
                                               "  Removed " + leftover + ", left by an update that did not finish.",
-                                              "  Adding: FILE_ID.DIZ"}));
+                                              "  Adding: FILE_ID.DIZ", "  Created DEMO.ZIP, a new archive."}));
   EXPECT_FALSE(std::filesystem::exists(leftover));
   EXPECT_TRUE(ArchiveTestsClean("DEMO.ZIP"));
 }

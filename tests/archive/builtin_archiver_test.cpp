@@ -40,7 +40,8 @@ TEST_F(BuiltInArchiver, AddsToANewArchiveNamedWithoutExtension) {
   EXPECT_TRUE(RunBuiltInArchiver(Add("my files;$(x) demo", "FILE_ID.DIZ"), engine, screen));
   EXPECT_EQ(engine.log, (std::vector<std::string>{"create my files;$(x) demo.zip", "put FILE_ID.DIZ FILE_ID.DIZ",
                                                   "commit my files;$(x) demo.zip"}));
-  EXPECT_EQ(Rows(), (std::vector<std::string>{"Creating ZIP: my files;$(x) demo.zip", "  Adding: FILE_ID.DIZ"}));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"Creating ZIP: my files;$(x) demo.zip", "  Adding: FILE_ID.DIZ",
+                                              "  Created my files;$(x) demo.zip, a new archive."}));
 }
 
 TEST_F(BuiltInArchiver, NamesAreDrawnDecodedAndOpenedAsTheirBytes) {
@@ -81,7 +82,7 @@ TEST_F(BuiltInArchiver, AuthenticityIsNotAvailableButTheFileIsAdded) {
   EXPECT_EQ(Rows(),
             (std::vector<std::string>{"Creating ZIP: DEMO.ZIP",
                                       "  Authenticity verification (-!) is not available here; adding without it.",
-                                      "  Adding: DESC.SDI"}));
+                                      "  Adding: DESC.SDI", "  Created DEMO.ZIP, a new archive."}));
   EXPECT_EQ(engine.archives["DEMO.ZIP"].entries.size(), 1u);
 }
 

@@ -9,14 +9,18 @@ import re
 import struct
 import unittest
 
-from cli_support import ScratchTest
+from cli_support import ScratchTest, run
 
 DATA = bytes(range(256)) * 400  # 100 KB of something else in every archive
 GOOD = b"Great Game v1.0\r\nA game of skill\r\nand chance\r\n"
 ELEVEN = b"".join(b"line %d\r\n" % i for i in range(1, 12))
+FIFTEEN = b"".join(b"line %d\r\n" % i for i in range(1, 16))
 LINE_46 = b"short\r\n" + b"x" * 46 + b"\r\n"
 ANSI_DIZ = b"\x1b[1;31mRed Game\x1b[0m\r\nrings\x07\r\n"
 ANSI_COMMENT = b"\x1b[1;33mWelcome\x1b[0m\r\n"
+# What ANSI editors put after the text: the end mark, a COMNT block of one
+# 64-byte line, and the 128-byte SAUCE record.
+SAUCE = b"\x1a" + b"COMNT" + b"drawn for the board".ljust(64) + b"SAUCE00" + b"Title".ljust(35) + bytes(86)
 
 
 def encrypt_flag(data, name):
@@ -46,6 +50,7 @@ class ArchiveQueue(ScratchTest):
         self.make_zip("sdi.zip", {"GAME.EXE": DATA, "desc.sdi": GOOD})
         self.make_zip("cases.zip", {"FILE_ID.DIZ": GOOD, "GAME.EXE": DATA, "File_Id.Diz": GOOD})
         self.make_zip("eleven.zip", {"GAME.EXE": DATA, "FILE_ID.DIZ": ELEVEN})
+        self.make_zip("fifteen.zip", {"GAME.EXE": DATA, "FILE_ID.DIZ": FIFTEEN})
         self.make_zip("long.zip", {"GAME.EXE": DATA, "FILE_ID.DIZ": LINE_46})
         self.make_zip("lf.zip", {"GAME.EXE": DATA, "FILE_ID.DIZ": GOOD.replace(b"\r\n", b"\n")})
         self.make_zip("mark.zip", {"GAME.EXE": DATA, "FILE_ID.DIZ": b"one\r\ntwo\x1athree\r\n"})
@@ -59,6 +64,14 @@ class ArchiveQueue(ScratchTest):
         whole = self.read("good.zip")
         self.write("truncated.zip", whole[:len(whole) // 2])
         os.mkdir(self.path("x.zip"))
+        # a failed upload, and fewer bytes than an end record
+        self.write("emptyup.zip", b"")
+        self.write("short.zip", whole[-21:])
+        self.make_zip("blank.zip", {"GAME.EXE": DATA, "FILE_ID.DIZ": b"   \r\n\r\n \r\n"})
+        self.make_zip("utf8.zip", {"GAME.EXE": DATA, "FILE_ID.DIZ": "Caf\u00e9 \u2500 Game\r\n".encode()})
+        self.make_zip("cp437.zip", {"GAME.EXE": DATA, "FILE_ID.DIZ": b"Caf\x82 \xc4\xcd Game\r\n"})
+        self.make_zip("folder.zip", {"GAME.EXE": DATA, "DOCS/FILE_ID.DIZ": GOOD, "DOCS/desc.sdi": GOOD})
+        self.make_zip("sauce.zip", {"GAME.EXE": DATA, "FILE_ID.DIZ": GOOD + SAUCE})
 
 
 class Check(ArchiveQueue):
@@ -76,9 +89,14 @@ class Check(ArchiveQueue):
                          "FILE_ID.DIZ (3 lines), File_Id.Diz (3 lines), no comment",
          {"verdict": "breaks-rules", "problems": ["2 entries named FILE_ID.DIZ in different letter cases"]},
          {"name": "FILE_ID.DIZ"}),
-        ("eleven.zip", 1, "eleven.zip: breaks the rules: FILE_ID.DIZ has more than ten lines; "
-                          "FILE_ID.DIZ (10 lines), no comment",
-         {"problems": ["FILE_ID.DIZ has more than ten lines"]}, {"too_many_lines": True, "long_lines": []}),
+        # every line is counted, the ones past the tenth too
+        ("eleven.zip", 1, "eleven.zip: breaks the rules: FILE_ID.DIZ has 11 lines, 10 allowed; "
+                          "FILE_ID.DIZ (11 lines), no comment",
+         {"problems": ["FILE_ID.DIZ has 11 lines, 10 allowed"]},
+         {"lines": 11, "too_many_lines": True, "long_lines": []}),
+        ("fifteen.zip", 1, "fifteen.zip: breaks the rules: FILE_ID.DIZ has 15 lines, 10 allowed; "
+                           "FILE_ID.DIZ (15 lines), no comment",
+         {"problems": ["FILE_ID.DIZ has 15 lines, 10 allowed"]}, {"lines": 15, "too_many_lines": True}),
         ("long.zip", 1, "long.zip: breaks the rules: FILE_ID.DIZ has line 2 over 45 characters; "
                         "FILE_ID.DIZ (2 lines), no comment",
          {"verdict": "breaks-rules"}, {"long_lines": [2], "too_many_lines": False}),
@@ -101,6 +119,20 @@ class Check(ArchiveQueue):
          {"verdict": "unreadable", "descriptions": [], "comment": None}, None),
         ("x.zip", 1, "x.zip: cannot be read: it is a directory, not an archive",
          {"verdict": "unreadable", "error": "it is a directory, not an archive"}, None),
+        ("emptyup.zip", 1, "emptyup.zip: not a ZIP archive (empty file)",
+         {"verdict": "not-a-zip", "error": "not a ZIP archive (empty file)", "descriptions": []}, None),
+        ("short.zip", 1, "short.zip: not a ZIP archive (too short)",
+         {"verdict": "not-a-zip", "error": "not a ZIP archive (too short)"}, None),
+        ("blank.zip", 1, "blank.zip: breaks the rules: FILE_ID.DIZ has no text; FILE_ID.DIZ (3 lines), no comment",
+         {"verdict": "breaks-rules", "problems": ["FILE_ID.DIZ has no text"]}, {"empty": True}),
+        ("utf8.zip", 0, "utf8.zip: ok; FILE_ID.DIZ (1 line, UTF-8 text: a BBS shows it as code page 437), no comment",
+         {"verdict": "ok"}, {"utf8": True, "empty": False}),
+        ("cp437.zip", 0, "cp437.zip: ok; FILE_ID.DIZ (1 line), no comment", {"verdict": "ok"}, {"utf8": False}),
+        ("folder.zip", 1, "folder.zip: no description (DOCS/FILE_ID.DIZ and DOCS/desc.sdi are in folders; "
+                          "BBS software reads the top level); no comment",
+         {"verdict": "no-description", "in_folders": ["DOCS/FILE_ID.DIZ", "DOCS/desc.sdi"]}, None),
+        ("sauce.zip", 0, "sauce.zip: ok; FILE_ID.DIZ (3 lines, SAUCE record), no comment",
+         {"verdict": "ok", "problems": [], "in_folders": []}, {"sauce": True, "end_mark_line": None}),
     ]
 
     def assert_line(self, line, want):
@@ -119,7 +151,7 @@ class Check(ArchiveQueue):
                 outcome = self.run_here("check", "--json", name)
                 self.assertEqual((outcome.status, len(outcome.out)), (status, 1), outcome)
                 report = json.loads(outcome.out[0])
-                self.assertEqual(report["archive"], name)
+                self.assertEqual((report["version"], report["archive"], report["archive_bytes"]), (1, name, None))
                 self.assertEqual(report["ok"], status == 0)
                 self.assertEqual({k: report[k] for k in fields}, fields)
                 if first is not None:
@@ -150,6 +182,54 @@ class Check(ArchiveQueue):
         outcome = self.run_here("check", "--json", odd)
         self.assertNotRegex(outcome.out[0], "[\x00-\x1f\x7f-\x9f]")
         self.assertEqual(json.loads(outcome.out[0])["archive"], odd)
+
+
+class NameForms(ScratchTest):
+    """`check` and `show` find an archive as `add` does, and say which file they read."""
+
+    def setUp(self):
+        super().setUp()
+        self.make_zip("GOOD01.ZIP", {"FILE_ID.DIZ": GOOD})
+        self.make_zip("Twin.zip", {"FILE_ID.DIZ": GOOD})
+        self.make_zip("TWIN.ZIP", {"FILE_ID.DIZ": GOOD})
+
+    def test_check_and_show_take_each_name_form(self):
+        ok = "ok; FILE_ID.DIZ (3 lines), no comment"
+        cases = [
+            # (name given, status, line)
+            ("GOOD01.ZIP", 0, "GOOD01.ZIP: " + ok),
+            ("GOOD01", 0, "GOOD01.ZIP (given as GOOD01): " + ok),
+            ("good01", 0, "GOOD01.ZIP (given as good01): " + ok),
+            ("good01.zip", 0, "GOOD01.ZIP (given as good01.zip): " + ok),
+            ("Twin.zip", 0, "Twin.zip: " + ok),  # the exact name wins over other cases
+            ("twin", 1, "twin.zip (given as twin): cannot be read: no archive of that exact name, and 2 match it "
+                        "in another letter case (TWIN.ZIP, Twin.zip)"),
+            ("gone", 1, "gone.zip (given as gone): cannot be read: No such file or directory"),
+        ]
+        for name, status, line in cases:
+            with self.subTest(name=name):
+                outcome = self.run_here("check", name)
+                self.assertEqual((outcome.status, outcome.out, outcome.err), (status, [line], []))
+        report = json.loads(self.run_here("check", "--json", "good01").out[0])
+        self.assertEqual((report["archive"], report["verdict"]), ("GOOD01.ZIP", "ok"))
+
+        shown = self.run_here("show", "good01")
+        self.assertEqual((shown.status, shown.out), (0, GOOD.decode().splitlines()))
+        self.assertEqual(shown.err, ["tavro: showing GOOD01.ZIP (given as good01)"])
+        shown = self.run_here("show", "gone")
+        self.assertEqual((shown.status, shown.out, shown.err), (1, [], ["tavro: gone.zip: No such file or directory"]))
+
+    def test_json_gives_a_name_that_is_not_utf8_as_its_bytes(self):
+        latin1 = "caf\u00e9.zip".encode("latin-1")
+        self.make_zip(latin1, {"FILE_ID.DIZ": GOOD})
+        outcome = run([b"check", b"--json", latin1], cwd=self.dir)
+        self.assertEqual(outcome.status, 0, outcome)
+        report = json.loads(outcome.out[0])
+        self.assertEqual(report["version"], 1)
+        self.assertEqual(report["archive"], "caf\ufffd.zip")
+        self.assertEqual(bytes.fromhex(report["archive_bytes"]), latin1)
+        self.assertTrue(os.path.exists(os.path.join(os.fsencode(self.dir), bytes.fromhex(report["archive_bytes"]))))
+        self.assertEqual(report["descriptions"][0]["name_bytes"], None)
 
 
 def raw_controls(data):

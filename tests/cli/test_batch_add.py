@@ -5,6 +5,7 @@ afterwards as zipfile and unzip -t read them)."""
 import fcntl
 import os
 import re
+import resource
 import shutil
 import signal
 import stat
@@ -70,13 +71,13 @@ class BatchAdd(ScratchTest):
             # a description that breaks the rules is written as the rules give it, with warnings
             (["add", "--diz", "broken.txt", "b.zip"], 0,
              ["b.zip: added FILE_ID.DIZ"],
-             ["broken.txt:3: line longer than 45 characters, cut",
-              "broken.txt:11: more than ten lines, the rest skipped"],
+             ["tavro: broken.txt:3: warning: line longer than 45 characters, cut",
+              "tavro: broken.txt:11: warning: more than ten lines, the rest skipped"],
              {"b.zip": ({"README": b"read me", "FILE_ID.DIZ": BROKEN_WRITTEN}, b"")}),
             # the built-in archiver cannot verify authenticity: said once, the files still added
             (["add", "--av", "--diz", "desc.txt", "GAME.ZIP"], 0,
              ["GAME.ZIP: added FILE_ID.DIZ"],
-             ["tavro: the built-in archiver has no authenticity verification (-!); adding without it"],
+             ["tavro: warning: the built-in archiver has no authenticity verification (-!); adding without it"],
              {"GAME.ZIP": (game_with_diz, b"old comment")}),
             # one failing in the middle: the others are updated, exit 1
             (["add", "--diz", "desc.txt", "GAME.ZIP", "bad.zip", "b.zip"], 1,
@@ -186,7 +187,7 @@ class BatchAdd(ScratchTest):
         self.write("tail.txt", DESC + b"".join(b"l%d\n" % i for i in range(4, 11)) + b"t" * (2 << 20))
         outcome = self.run_here("add", "--diz", "tail.txt", "b.zip")
         self.assertEqual((outcome.status, outcome.out, outcome.err),
-                         (0, ["b.zip: added FILE_ID.DIZ"], ["tail.txt:11: more than ten lines, the rest skipped"]))
+                         (0, ["b.zip: added FILE_ID.DIZ"], ["tavro: tail.txt:11: warning: more than ten lines, the rest skipped"]))
         self.assert_zip("b.zip", {"README": b"read me", "FILE_ID.DIZ": DESC_WRITTEN
                                   + b"".join(b"l%d\r\n" % i for i in range(4, 11))}, b"y" * 65535)
 
@@ -199,8 +200,8 @@ class BatchAdd(ScratchTest):
         self.assertEqual(outcome.out, ["GAME.ZIP: would add FILE_ID.DIZ, DESC.SDI, comment",
                                        "b.zip: would add FILE_ID.DIZ, DESC.SDI, comment",
                                        "new.zip: would create with FILE_ID.DIZ, DESC.SDI, comment"])
-        self.assertEqual(outcome.err, ["broken.txt:3: line longer than 45 characters, cut",
-                                       "broken.txt:11: more than ten lines, the rest skipped"])
+        self.assertEqual(outcome.err, ["tavro: broken.txt:3: warning: line longer than 45 characters, cut",
+                                       "tavro: broken.txt:11: warning: more than ten lines, the rest skipped"])
         self.assertEqual({n: (self.read(n), os.stat(self.path(n)).st_mtime_ns) for n in names}, before)
         self.assertEqual(sorted(os.listdir(self.dir)), sorted(names + ["broken.txt"]))
         # a dry run still reads the archives and says which would fail
@@ -230,7 +231,7 @@ class BatchAdd(ScratchTest):
     def test_the_end_mark_and_lone_line_ends(self):
         self.write("marked.txt", b"first\nsecond\x1athird\r\nfourth\r\n")
         outcome = self.run_here("add", "--diz", "marked.txt", "b.zip")
-        self.assertEqual(outcome.err, ["marked.txt:2: end-of-text mark (0x1A) before the end, the rest skipped"])
+        self.assertEqual(outcome.err, ["tavro: marked.txt:2: warning: end-of-text mark (0x1A) before the end, the rest skipped"])
         self.assert_zip("b.zip", {"README": b"read me", "FILE_ID.DIZ": b"first\r\nsecond\r\n"})
 
     def test_empty_lines_between_text_lines_are_kept(self):
@@ -253,15 +254,24 @@ class BatchAdd(ScratchTest):
         self.write("utf8.txt", forty_four + "\u00e9\r\n".encode() + "price: 5\u20ac\r\n".encode())
         self.write("comment.txt", "\u2554\u2550\u2557 caf\u00e9\r\n".encode())
         self.write("cp437.txt", b"\xc9\xcd\xbb caf\x82\r\n")
+        # line 1 too long, line 2 and a comment line 2 with a character code page 437 has not
+        self.write("long.txt", b"b" * 50 + "\r\nprice: 5\u20ac\r\n".encode())
+        self.write("euro.txt", "one\r\n5\u20ac\r\n".encode())
         cases = [
             # (args, stderr, FILE_ID.DIZ, comment)
             (["--diz", "utf8.txt", "--comment", "comment.txt"],
-             ["utf8.txt:2: U+20AC has no code page 437 form, written as ?"],
+             ["tavro: utf8.txt:2: warning: U+20AC has no code page 437 form, written as ?"],
              forty_four + b"\x82\r\nprice: 5?\r\n", b"\xc9\xcd\xbb caf\x82\r\n"),
             # --raw: bytes as they are, so 44 letters and the two bytes of the e are too long
             (["--raw", "--diz", "utf8.txt", "--comment", "comment.txt"],
-             ["utf8.txt:1: line longer than 45 characters, cut"],
+             ["tavro: utf8.txt:1: warning: line longer than 45 characters, cut"],
              forty_four + b"\xc3\r\nprice: 5\xe2\x82\xac\r\n", "\u2554\u2550\u2557 caf\u00e9\r\n".encode()),
+            # the warnings in the order of the lines, whichever rule found them
+            (["--diz", "long.txt", "--comment", "euro.txt"],
+             ["tavro: long.txt:1: warning: line longer than 45 characters, cut",
+              "tavro: long.txt:2: warning: U+20AC has no code page 437 form, written as ?",
+              "tavro: euro.txt:2: warning: U+20AC has no code page 437 form, written as ?"],
+             b"b" * 45 + b"\r\nprice: 5?\r\n", b"one\r\n5?\r\n"),
             # code page 437 already: unchanged
             (["--diz", "cp437.txt"], [], b"\xc9\xcd\xbb caf\x82\r\n", b""),
         ]
@@ -307,6 +317,7 @@ class ScriptSafety(ScratchTest):
         self.make_zip("TWO.ZIP", {"A": b"a"})
         self.make_zip("Two.zip", {"B": b"b"})
         self.make_zip(b"evil\x1b]0;pwned\x07.zip", {"A": b"a"})
+        os.symlink("nowhere.zip", self.path("link.zip"))  # dangling
 
     def test_table_of_command_lines(self):
         game = {"GAME.EXE": b"x"}
@@ -322,6 +333,21 @@ class ScriptSafety(ScratchTest):
              {"new.zip": None}),
             (["--dry-run", "--create", "--diz", "desc.txt", "new.zip"], None, 0,
              ["new.zip: would create with FILE_ID.DIZ"], [], {"new.zip": None}),
+            # a link to a name where nothing exists is no archive; --create makes it there, and says so
+            (["--diz", "desc.txt", "link.zip"], None, 1, [],
+             ["tavro: link.zip: no such archive (a link to nowhere.zip that does not exist; use --create to make it)"],
+             {"nowhere.zip": None}),
+            (["--dry-run", "--diz", "desc.txt", "link"], None, 1, [],
+             ["tavro: link.zip: no such archive (a link to nowhere.zip that does not exist; use --create to make it)"],
+             {"nowhere.zip": None}),
+            (["--comment", "desc.txt", "link.zip"], None, 1, [],
+             ["tavro: link.zip: there is no such archive to comment (a link to nowhere.zip that does not exist)"],
+             {"nowhere.zip": None}),
+            (["--dry-run", "--create", "--diz", "desc.txt", "link.zip"], None, 0,
+             ["link.zip: would create nowhere.zip (the link's target) with FILE_ID.DIZ"], [], {"nowhere.zip": None}),
+            (["--create", "--diz", "desc.txt", "link.zip"], None, 0,
+             ["link.zip: created nowhere.zip (the link's target) with FILE_ID.DIZ"], [],
+             {"nowhere.zip": {"FILE_ID.DIZ": DESC_WRITTEN}}),
             # a glob the shell found nothing for arrives as it was typed
             (["--diz", "desc.txt", "--", "*.zip"], None, 1, [], ["tavro: *.zip: " + no_such], {"*.zip": None}),
             # one archive in another letter case is the archive, and the line says so
@@ -338,20 +364,23 @@ class ScriptSafety(ScratchTest):
              {"TWO.ZIP": {"A": b"a"}, "Two.zip": {"B": b"b"}, "two.zip": None}),
             # "-" is standard input for each option, read by the same rules as a file
             (["--diz", "-", "GAME.ZIP"], BROKEN, 0, ["GAME.ZIP: added FILE_ID.DIZ"],
-             ["(standard input):3: line longer than 45 characters, cut",
-              "(standard input):11: more than ten lines, the rest skipped"],
+             ["tavro: (standard input):3: warning: line longer than 45 characters, cut",
+              "tavro: (standard input):11: warning: more than ten lines, the rest skipped"],
              {"GAME.ZIP": {**game, "FILE_ID.DIZ": BROKEN_WRITTEN}}),
             (["--sdi", "-", "GAME.ZIP"], DESC, 0, ["GAME.ZIP: added DESC.SDI"], [],
              {"GAME.ZIP": {**game, "DESC.SDI": DESC_WRITTEN}}),
             (["--comment", "-", "GAME.ZIP"], COMMENT, 0, ["GAME.ZIP: added comment"], [], {"GAME.ZIP": game}),
+            (["--diz", "-", "GAME.ZIP"], b"", 1, [],
+             ["tavro: the description file on standard input holds no description (its lines are all empty)",
+              "tavro: no archive was changed"], {"GAME.ZIP": game}),
             (["--comment", "-", "GAME.ZIP"], b"c" * 65536, 1, [],
              ["tavro: the comment file on standard input holds more than 65,535 bytes",
               "tavro: no archive was changed"], {"GAME.ZIP": game}),
             # one file for both descriptions: read once, warned about once
             (["--diz", "broken.txt", "--sdi", "broken.txt", "GAME.ZIP"], None, 0,
              ["GAME.ZIP: added FILE_ID.DIZ, DESC.SDI"],
-             ["broken.txt:3: line longer than 45 characters, cut",
-              "broken.txt:11: more than ten lines, the rest skipped"],
+             ["tavro: broken.txt:3: warning: line longer than 45 characters, cut",
+              "tavro: broken.txt:11: warning: more than ten lines, the rest skipped"],
              {"GAME.ZIP": {**game, "FILE_ID.DIZ": BROKEN_WRITTEN, "DESC.SDI": BROKEN_WRITTEN}}),
             (["--diz", "missing.txt", "--sdi", "missing.txt", "GAME.ZIP"], None, 1, [],
              ["tavro: cannot read the description file missing.txt: No such file or directory",
@@ -372,12 +401,30 @@ class ScriptSafety(ScratchTest):
                 self.reset()
                 outcome = self.run_here("add", *args, input=given)
                 self.assertEqual((outcome.status, outcome.out, outcome.err), (status, out, err))
+                self.assertEqual(os.readlink(self.path("link.zip")), b"nowhere.zip")  # never replaced
                 for name, entries in archives.items():
                     if entries is None:
                         self.assertFalse(os.path.exists(self.path(name)), name)
                     else:
                         self.assert_zip(name, entries, COMMENT if "-" in args and "--comment" in args
                                         and status == 0 else b"")
+
+    def test_concurrent_creates_of_one_archive_say_created_once(self):
+        for round_number in range(5):
+            with self.subTest(round=round_number):
+                if os.path.exists(self.path("new.zip")):
+                    os.unlink(self.path("new.zip"))
+                runs = [subprocess.Popen([BINARY, "add", "--create", "--diz", "desc.txt", "new.zip"], cwd=self.dir,
+                                         env=clean_environment(), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                         stderr=subprocess.PIPE) for _ in range(8)]
+                outcomes = [(run.wait(timeout=30), run.stdout.read().decode(), run.stderr.read().decode())
+                            for run in runs]
+                for run in runs:
+                    run.stdout.close()
+                    run.stderr.close()
+                self.assertEqual(sorted(outcomes), [(0, "new.zip: added FILE_ID.DIZ\n", "")] * 7
+                                 + [(0, "new.zip: created with FILE_ID.DIZ\n", "")])
+                self.assert_zip("new.zip", {"FILE_ID.DIZ": DESC_WRITTEN})
 
     def test_usage_errors(self):
         cases = [
@@ -395,7 +442,12 @@ class ScriptSafety(ScratchTest):
 
     def test_a_write_error_on_standard_output_is_reported(self):
         self.make_zip("GAME.ZIP", {"GAME.EXE": b"x"})
-        for args in (["--help"], ["--version"], ["add", "--diz", "desc.txt", "GAME.ZIP"]):
+        # every command and mode that writes to standard output (check and show
+        # after the add, on the archive it gave a description)
+        for args in (["--help"], ["--version"], ["add", "--help"], ["add", "--diz", "desc.txt", "GAME.ZIP"],
+                     ["check", "GAME.ZIP"], ["check", "--json", "GAME.ZIP"], ["check", "--help"],
+                     ["show", "GAME.ZIP"], ["show", "--ansi", "GAME.ZIP"], ["show", "--help"],
+                     ["list", "GAME.ZIP"], ["list", "--format", "json", "GAME.ZIP"], ["list", "--help"]):
             with self.subTest(args=args), open("/dev/full", "wb") as full:
                 done = subprocess.run([BINARY, *args], cwd=self.dir, env=clean_environment(), stdout=full,
                                       stderr=subprocess.PIPE, stdin=subprocess.DEVNULL, timeout=60)
@@ -403,6 +455,32 @@ class ScriptSafety(ScratchTest):
                                  (1, b"tavro: write error: No space left on device\n"))
         # the archive was updated all the same: only the report of it was lost
         self.assert_zip("GAME.ZIP", {"GAME.EXE": b"x", "FILE_ID.DIZ": DESC_WRITTEN})
+
+
+# An archive of no entries: its end record alone (a 0-byte file is no archive).
+EMPTY_ZIP = b"PK\x05\x06" + bytes(18)
+
+
+class NotAnArchive(ScratchTest):
+    """A failed upload's 0 bytes, or a file shorter than an end record, are
+    no archive: refused with status 1 and left as they are, --create or not,
+    by either archiver."""
+
+    def test_refused_and_left_alone(self):
+        self.write("desc.txt", DESC)
+        self.write("command.com", b"#!/bin/sh\ntouch ran\n")
+        os.chmod(self.path("command.com"), 0o755)
+        for name, data, reason in (("EMPTYUP.ZIP", b"", "empty file"), ("SHORT.ZIP", EMPTY_ZIP[:21], "too short")):
+            self.write(name, data)
+            for options, env in (([], {}), (["--create"], {}), (["--dry-run"], {}),
+                                 ([], {"COMSPEC": os.path.join(self.dir, "command.com")})):
+                with self.subTest(name=name, options=options, env=env):
+                    outcome = self.run_here("add", *options, "--diz", "desc.txt", name[:-4].lower(), **env)
+                    self.assertEqual((outcome.status, outcome.out), (1, []), outcome)
+                    self.assertEqual(outcome.err, [f"tavro: {name}: not a ZIP archive ({reason}); remove it to make "
+                                                   "a new archive of that name"])
+                    self.assertEqual(self.read(name), data)
+                    self.assertFalse(os.path.exists(self.path("ran")))
 
 
 class BatchAddWithCommandInterpreter(ScratchTest):
@@ -425,8 +503,8 @@ class BatchAddWithCommandInterpreter(ScratchTest):
         self.write("comment.ans", COMMENT)
 
     def test_the_runs_and_the_authenticity_switch(self):
-        self.write("GAME.ZIP", b"")
-        self.write("FAIL.ZIP", b"")
+        self.write("GAME.ZIP", EMPTY_ZIP)
+        self.write("FAIL.ZIP", EMPTY_ZIP)
         outcome = self.run_here("add", "--av", "--diz", "desc.txt", "--comment", "comment.ans",
                                 "GAME.ZIP", "FAIL.ZIP", COMSPEC=self.interpreter)
         self.assertEqual(outcome.status, 1)
@@ -463,7 +541,7 @@ class BatchAddWithCommandInterpreter(ScratchTest):
         self.assertEqual((outcome.status, outcome.out), (0, [f"{fits}.zip: created with FILE_ID.DIZ"]))
 
     def test_an_interpreter_that_cannot_start_stops_that_archive(self):
-        self.write("GAME.ZIP", b"")
+        self.write("GAME.ZIP", EMPTY_ZIP)
         missing = os.path.join(self.dir, "none", "COMMAND.COM")
         outcome = self.run_here("add", "--diz", "desc.txt", "--comment", "comment.ans", "GAME.ZIP", COMSPEC=missing)
         self.assertEqual((outcome.status, outcome.out), (1, []))
@@ -471,7 +549,7 @@ class BatchAddWithCommandInterpreter(ScratchTest):
         self.assertEqual(outcome.err, [f"tavro: GAME.ZIP: cannot start {missing}: No such file or directory"])
 
     def test_dry_run_shows_the_command_lines(self):
-        self.write("GAME.ZIP", b"")
+        self.write("GAME.ZIP", EMPTY_ZIP)
         outcome = self.run_here("add", "--dry-run", "--sdi", "desc.txt", "GAME.ZIP", COMSPEC=self.interpreter)
         self.assertEqual((outcome.status, outcome.err), (0, []))
         self.assertEqual(outcome.out, [f"GAME.ZIP: would run {self.interpreter} /CPKZIP.EXE -a GAME.ZIP DESC.SDI"])
@@ -479,7 +557,7 @@ class BatchAddWithCommandInterpreter(ScratchTest):
         self.assertFalse(os.path.exists(self.path("DESC.SDI")))
 
     def test_a_comment_on_standard_input_and_a_missing_archive(self):
-        self.write("GAME.ZIP", b"")
+        self.write("GAME.ZIP", EMPTY_ZIP)
         outcome = self.run_here("add", "--comment", "-", "GAME.ZIP", "NONE.ZIP", input=COMMENT,
                                 COMSPEC=self.interpreter)
         self.assertEqual((outcome.status, outcome.out), (1, ["GAME.ZIP: added comment"]))
@@ -492,33 +570,83 @@ class BatchAddWithCommandInterpreter(ScratchTest):
 
 
 class BatchAddEndedBySignal(ScratchTest):
-    """SIGINT, SIGTERM and SIGHUP while `tavro add` waits on an archive that
-    another update holds: the program ends at once with 128 + the signal's
-    number, its staged description file removed, the archive untouched."""
+    """Signals while `tavro add` waits on an archive that another update
+    holds: each request to end (SIGINT, SIGQUIT, SIGUSR1, a real-time
+    signal ...) ends the program at once with 128 + the signal's number, a
+    fault signal as that signal does, its staged description file removed
+    and the archive untouched; SIGPIPE and SIGXFSZ do not end it. What a
+    run killed by SIGKILL left is removed by the next run."""
 
-    def test_signal_table(self):
+    def setUp(self):
+        super().setUp()
         self.write("desc.txt", DESC)
         self.make_zip("GAME.ZIP", GAME)
+        self.tmp = os.path.join(self.dir, "tmp")
+        os.mkdir(self.tmp)
+
+    def start_waiting(self):
+        """`tavro add` started while GAME.ZIP is locked, once it has staged its
+        description; returns the process and the open, locked archive."""
+        held = open(self.path("GAME.ZIP"), "rb")
+        fcntl.flock(held, fcntl.LOCK_EX)  # the update waits for this lock
+        child = subprocess.Popen([BINARY, "add", "--diz", "desc.txt", "GAME.ZIP"], cwd=self.dir,
+                                 env=clean_environment(TMPDIR=self.tmp), stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                 preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_CORE, (0, 0)))  # faults
+        deadline = time.monotonic() + 10
+        while not os.listdir(self.tmp) and time.monotonic() < deadline:
+            time.sleep(0.01)
+        self.assertRegex(os.listdir(self.tmp)[0], rf"^tavro-FILE_ID\.DIZ-{child.pid}-[A-Za-z0-9]{{6}}$")
+        return child, held
+
+    def test_signal_table(self):
         before = self.read("GAME.ZIP")
-        tmp = os.path.join(self.dir, "tmp")
-        os.mkdir(tmp)
-        env = clean_environment(TMPDIR=tmp)
-        for signal_number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
-            with self.subTest(signal=signal_number.name), open(self.path("GAME.ZIP"), "rb") as held:
-                fcntl.flock(held, fcntl.LOCK_EX)  # the update waits for this lock
-                child = subprocess.Popen([BINARY, "add", "--diz", "desc.txt", "GAME.ZIP"], cwd=self.dir, env=env,
-                                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-                deadline = time.monotonic() + 10
-                while not os.listdir(tmp) and time.monotonic() < deadline:
-                    time.sleep(0.01)
-                self.assertTrue(os.listdir(tmp)[0].startswith("tavro-FILE_ID.DIZ-"), os.listdir(tmp))
+        requests = [signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGUSR1, signal.SIGUSR2,
+                    signal.SIGALRM, signal.SIGVTALRM, signal.SIGPROF, signal.SIGXCPU, signal.SIGPWR,
+                    signal.SIGRTMIN, signal.SIGRTMAX]
+        faults = [signal.SIGSEGV, signal.SIGTRAP, signal.SIGSYS, signal.SIGABRT]
+        for signal_number in requests + faults:
+            with self.subTest(signal=signal.Signals(signal_number).name):
+                child, held = self.start_waiting()
                 child.send_signal(signal_number)
                 out, _ = child.communicate(timeout=2)  # long before the lock wait would give up
-                self.assertEqual(child.returncode, 128 + signal_number)
+                held.close()
+                # A fault ends the process as the signal does (Popen's -N).
+                self.assertEqual(child.returncode, -signal_number if signal_number in faults else 128 + signal_number)
                 self.assertEqual(out, b"")
-                self.assertEqual(os.listdir(tmp), [])
+                self.assertEqual(os.listdir(self.tmp), [])
                 self.assertEqual(self.read("GAME.ZIP"), before)
                 self.assertEqual(sorted(os.listdir(self.dir)), ["GAME.ZIP", "desc.txt", "tmp"])
+
+    def test_a_broken_pipe_or_file_size_signal_does_not_end_it(self):
+        child, held = self.start_waiting()
+        child.send_signal(signal.SIGPIPE)
+        child.send_signal(signal.SIGXFSZ)
+        time.sleep(0.2)
+        self.assertIsNone(child.poll())
+        held.close()
+        out, err = child.communicate(timeout=10)
+        self.assertEqual((child.returncode, out, err), (0, b"GAME.ZIP: added FILE_ID.DIZ\n", b""))
+        self.assertEqual(os.listdir(self.tmp), [])
+
+    def test_what_a_killed_run_left_is_removed_by_the_next(self):
+        child, held = self.start_waiting()
+        left = os.listdir(self.tmp)
+        child.kill()
+        child.communicate(timeout=2)
+        held.close()
+        self.assertEqual(os.listdir(self.tmp), left)  # SIGKILL leaves it
+        # A run still going keeps its own; names of another form are not the program's.
+        running = [f"tavro-DESC.SDI-{os.getpid()}-AbC123", "tavro-FILE_ID.DIZ-staged", "tavro-comment-1x-AbC123"]
+        for name in running:
+            with open(os.path.join(self.tmp, name), "w") as f:
+                f.write("x")
+        # A dry run changes nothing, not even this.
+        self.assertEqual(self.run_here("add", "--dry-run", "--diz", "desc.txt", "GAME.ZIP", TMPDIR=self.tmp).status, 0)
+        self.assertEqual(sorted(os.listdir(self.tmp)), sorted(left + running))
+        outcome = self.run_here("add", "--diz", "desc.txt", "GAME.ZIP", TMPDIR=self.tmp)
+        self.assertEqual((outcome.status, outcome.out), (0, ["GAME.ZIP: added FILE_ID.DIZ"]))
+        self.assertEqual(sorted(os.listdir(self.tmp)), sorted(running))
 
 
 if __name__ == "__main__":

@@ -54,6 +54,9 @@ class TerminalCheck(unittest.TestCase):
             ({"TERM": "no-such-terminal-type"}, True, True,
              b"tavro: TERM=no-such-terminal-type names a terminal the terminfo database does not know\r\n"),
             ({"TERM": ""}, True, True, b"tavro: TERM is not set, so the terminal's type is unknown\r\n"),
+            # a TERM that would retitle the window is shown escaped
+            ({"TERM": "no-such\x1b]0;owned\x07"}, True, True,
+             b"tavro: TERM=no-such\\e]0;owned\\a names a terminal the terminfo database does not know\r\n"),
             ({"TERM": "xterm-256color"}, False, True,
              b"tavro: standard input is not a terminal; the full-screen mode needs one (for scripts, see 'tavro add')\r\n"),
             ({"TERM": "xterm-256color"}, True, False,

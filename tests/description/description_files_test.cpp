@@ -177,6 +177,78 @@ TEST(DescriptionFiles, WrittenLinesComeBackWhereTheyStoodWhenLoaded) {
   }
 }
 
+// How a read line ends: soft only where the line looks like a wrap.
+struct EndsCase {
+  const char* what;
+  std::vector<std::string> lines;
+  std::vector<int> soft;  // 1-based lines read with soft ends
+};
+void PrintTo(const EndsCase& c, std::ostream* os) { *os << c.what; }
+
+class LineEndsRead : public ::testing::TestWithParam<EndsCase> {};
+
+DescriptionLineArray MakeLines(const std::vector<std::string>& given) {
+  DescriptionLineArray lines{};
+  for (std::size_t i = 0; i < given.size(); ++i) lines[i].Assign(given[i]);
+  return lines;
+}
+
+TEST_P(LineEndsRead, SoftOnlyWhereTheLineLooksWrapped) {
+  const EndsCase& c = GetParam();
+  const DescriptionLineEndArray ends = LineEndsAsRead(MakeLines(c.lines));
+  std::vector<int> soft;
+  for (std::size_t i = 0; i < ends.size(); ++i) {
+    if (ends[i] == LineEnd::kSoft) soft.push_back(static_cast<int>(i) + 1);
+  }
+  EXPECT_EQ(soft, c.soft) << c.what;
+}
+
+// 40 characters ending with a blank: a next word of 6 or more with its
+// blank would not have fitted after its 39 characters and one blank.
+const std::string kWrapped = "The quick brown fox jumps over the lazy ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineEndsRead,
+    ::testing::Values(
+        EndsCase{"a wrapped line: final blank, and the next word would not have fitted",
+                 {kWrapped, "kittens and cats"},
+                 {1}},
+        EndsCase{"the next word would have fitted: hard", {kWrapped, "dog is"}, {}},
+        EndsCase{"no final blank: hard", {"The quick brown fox jumps over the lazy", "kittens and cats"}, {}},
+        EndsCase{"a title with a stray blank over a rule of line drawing: hard",
+                 {"SUPER GAME v2.1" + std::string(30, ' '), std::string(45, '\xC4')},
+                 {}},
+        EndsCase{"a single long word below is no continuation", {kWrapped, "supercalifragilistic"}, {}},
+        EndsCase{"a next line starting with a blank is no continuation", {kWrapped, " indented text"}, {}},
+        EndsCase{"a line of blanks only: hard", {std::string(45, ' '), "kittens and cats"}, {}},
+        EndsCase{"art padded with blanks to 45 columns: hard",
+                 {"  /\\_/\\" + std::string(38, ' '), " ( o.o )" + std::string(37, ' ')},
+                 {}},
+        EndsCase{"an empty line ends the paragraph", {kWrapped, "", "kittens and cats"}, {}},
+        EndsCase{"line 10 is hard", {"", "", "", "", "", "", "", "", kWrapped, "kittens and cats"}, {9}}));
+
+TEST(DescriptionFiles, WritingDropsTrailingBlanksOnlyWhereALineWouldReadBackWrapped) {
+  const DescriptionLineArray lines = MakeLines({kWrapped, "kittens and cats", kWrapped, "and more", "tail "});
+  // As read: written back byte for byte.
+  const std::string as_held = kWrapped + "\r\nkittens and cats\r\n" + kWrapped + "\r\nand more\r\ntail \r\n";
+  EXPECT_EQ(FormatDescriptionText(lines), as_held);
+  EXPECT_EQ(FormatDescriptionText(lines, LineEndsAsRead(lines)), as_held);
+  // Line 1 made hard by the user (Enter after its blank): written without
+  // its trailing blank, so it reads back hard; the rest as held.
+  DescriptionLineEndArray ends = LineEndsAsRead(lines);
+  ends[0] = LineEnd::kHard;
+  const std::string written = FormatDescriptionText(lines, ends);
+  EXPECT_EQ(written,
+            "The quick brown fox jumps over the lazy\r\nkittens and cats\r\n" + kWrapped + "\r\nand more\r\ntail \r\n");
+  EXPECT_EQ(LineEndsAsRead(ReadDescriptionText(written))[0], LineEnd::kHard);
+  // A soft end without its final blank does not flow and cannot read soft:
+  // nothing to drop.
+  DescriptionLineArray unblanked = lines;
+  unblanked[0].Assign("The quick brown fox jumps over the lazy");
+  ends[0] = LineEnd::kSoft;
+  EXPECT_EQ(FormatDescriptionText(unblanked, ends).substr(0, 41), "The quick brown fox jumps over the lazy\r\n");
+}
+
 TEST(DescriptionFiles, DefaultFirstLineReplacesLineOneOnly) {
   ProgramState state;
   FillWith(state, "kept");

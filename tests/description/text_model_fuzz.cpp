@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "description/line_ends.h"
 #include "description/text_model.h"
 #include "platform/key_codes.h"
 
@@ -36,6 +37,14 @@ constexpr int kKeys[16] = {tavro::key::kEnter,    tavro::key::kBackspace, tavro:
 std::string Joined(const TextModel& model) {
   std::string s;
   for (int i = 1; i <= 10; ++i) s += model.Line(i);
+  return s;
+}
+
+std::string NonBlank(const std::string& text) {
+  std::string s;
+  for (char c : text) {
+    if (c != ' ') s += c;
+  }
   return s;
 }
 
@@ -64,7 +73,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < length && at < size; ++i) text += static_cast<char>(next());
     line.Assign(text);
   }
-  TextModel model(lines, rows);
+  // Ends as a file read gives them, then soft ones at random where the
+  // lines could have been wrapped.
+  tavro::DescriptionLineEndArray ends = tavro::LineEndsAsRead(lines);
+  const int soft_mask = next() | (next() << 8);
+  for (int i = 0; i < 9; ++i) {
+    if ((soft_mask >> i) & 1) ends[static_cast<std::size_t>(i)] = tavro::LineEnd::kSoft;
+  }
+  tavro::EditHistory history;
+  TextModel model(lines, ends, history, rows);
   model.RewrapAll();
   Check(model, lines);
   while (at < size) {
@@ -74,6 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 1; i < c.line; ++i) offset += model.Line(i).size();
     const bool past_end = c.column > static_cast<int>(model.Line(c.line).size());
     std::string expected = Joined(model);
+    // A change removes the untouched prompt first: the text is not followed then.
+    const bool prompt = model.Line(1) == tavro::kDefaultFirstLine;
     if (op < 16) {
       const int code = kKeys[op];
       model.HandleKey(code);
@@ -114,8 +133,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
     Check(model, lines);
-    const std::string after = Joined(model);
+    if (prompt) continue;
+    // Nothing but padding blanks goes without the bell, and what stays is
+    // the text as typed, in its order.
+    const std::string after = NonBlank(Joined(model));
+    expected = NonBlank(expected);
     if (after.size() > expected.size() || expected.compare(0, after.size(), after) != 0) __builtin_trap();
+    if (!model.LostText() && after != expected) __builtin_trap();
   }
   // Leaving the control stores the working copy: the lines then hold what was shown.
   model.Store();

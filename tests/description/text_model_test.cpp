@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "description/description_files.h"
 #include "platform/key_codes.h"
 
 namespace tavro {
@@ -79,8 +80,32 @@ struct RewrapCase {
   std::vector<std::string> lines;
   std::vector<std::string> expected;
   bool lost = false;  // characters were lost
+  // Lines (1-based) with soft ends, before and after; `as_read`: the ends
+  // before are those a file read gives.
+  std::vector<int> soft = {};
+  std::vector<int> expected_soft = {};
+  bool as_read = false;
 };
 void PrintTo(const RewrapCase& c, std::ostream* os) { *os << c.what; }
+
+// The ends a file read gives these lines (lines longer than 45 judged by
+// their first 45 characters).
+DescriptionLineEndArray EndsOf(const std::vector<std::string>& given) { return LineEndsAsRead(MakeLines(given)); }
+
+// Soft ends at these lines (1-based), hard ends elsewhere.
+DescriptionLineEndArray SoftAt(const std::vector<int>& soft) {
+  DescriptionLineEndArray ends{};
+  for (int line : soft) ends.at(static_cast<std::size_t>(line - 1)) = LineEnd::kSoft;
+  return ends;
+}
+
+std::vector<int> SoftLines(const DescriptionLineEndArray& ends) {
+  std::vector<int> soft;
+  for (std::size_t i = 0; i < ends.size(); ++i) {
+    if (ends[i] == LineEnd::kSoft) soft.push_back(static_cast<int>(i) + 1);
+  }
+  return soft;
+}
 
 Plain PlainLines(const std::vector<std::string>& given) {
   Plain lines{};
@@ -94,9 +119,11 @@ class WholeTextRewrap : public ::testing::TestWithParam<RewrapCase> {};
 TEST_P(WholeTextRewrap, GivesTheseLines) {
   const RewrapCase& c = GetParam();
   Plain lines = PlainLines(c.lines);
-  EXPECT_EQ(RewrapWholeText(lines), c.lost) << c.what;
+  DescriptionLineEndArray ends = c.as_read ? EndsOf(c.lines) : SoftAt(c.soft);
+  EXPECT_EQ(RewrapWholeText(lines, ends), c.lost) << c.what;
   const std::vector<std::string> got(lines.begin(), lines.end());
   EXPECT_EQ(got, Ten(c.expected)) << c.what << Describe(got);
+  EXPECT_EQ(SoftLines(ends), c.expected_soft) << c.what;
 }
 
 // The re-wrap after an edit of line 1.
@@ -105,9 +132,11 @@ class ParagraphRewrap : public ::testing::TestWithParam<RewrapCase> {};
 TEST_P(ParagraphRewrap, GivesTheseLines) {
   const RewrapCase& c = GetParam();
   Plain lines = PlainLines(c.lines);
-  EXPECT_EQ(RewrapParagraph(lines, 0), c.lost) << c.what;
+  DescriptionLineEndArray ends = c.as_read ? EndsOf(c.lines) : SoftAt(c.soft);
+  EXPECT_EQ(RewrapParagraph(lines, ends, 0), c.lost) << c.what;
   const std::vector<std::string> got(lines.begin(), lines.end());
   EXPECT_EQ(got, Ten(c.expected)) << c.what << Describe(got);
+  EXPECT_EQ(SoftLines(ends), c.expected_soft) << c.what;
 }
 
 const std::string kA45(45, 'a');
@@ -125,35 +154,60 @@ const std::vector<std::string> kForeignFiles[] = {
 
 INSTANTIATE_TEST_SUITE_P(
     Foreign, WholeTextRewrap,
-    ::testing::Values(RewrapCase{"short lines", kForeignFiles[0], kForeignFiles[0]},
-                      RewrapCase{"indented lines and an empty line", kForeignFiles[1], kForeignFiles[1]},
-                      RewrapCase{"rules of dashes", kForeignFiles[2], kForeignFiles[2]},
-                      RewrapCase{"lines padded with blanks are not filled", kForeignFiles[3], kForeignFiles[3]},
-                      RewrapCase{"a 45-character line and line 10", kForeignFiles[4], kForeignFiles[4]}));
+    ::testing::Values(
+        RewrapCase{"short lines", kForeignFiles[0], kForeignFiles[0], false, {}, {}, true},
+        RewrapCase{"indented lines and an empty line", kForeignFiles[1], kForeignFiles[1], false, {}, {}, true},
+        RewrapCase{"rules of dashes", kForeignFiles[2], kForeignFiles[2], false, {}, {}, true},
+        RewrapCase{"lines padded with blanks are not filled", kForeignFiles[3], kForeignFiles[3], false, {}, {}, true},
+        RewrapCase{"a 45-character line and line 10", kForeignFiles[4], kForeignFiles[4], false, {}, {}, true}));
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, WholeTextRewrap,
     ::testing::Values(
-        RewrapCase{"a line that does not end with a blank ends its paragraph: abc / def ghi stay two lines",
-                   {"abc", "def ghi"},
-                   {"abc", "def ghi"}},
-        RewrapCase{
-            "the set-up fills nothing, even after a blank", {"one ", "two three four"}, {"one ", "two three four"}},
-        RewrapCase{"a 50-character line without a blank breaks after its 45th character", {kA50}, {kA45, "aaaaa"}},
-        RewrapCase{"a broken-off part that ends no paragraph starts a line of its own",
-                   {kA50, "next"},
-                   {kA45, "aaaaa", "next"}},
-        RewrapCase{"a broken-off part that ends with a blank goes in front of the next line",
+        RewrapCase{"abc / def ghi stay two lines", {"abc", "def ghi"}, {"abc", "def ghi"}},
+        RewrapCase{"the set-up fills nothing, even across a soft end",
+                   {"one ", "two three four"},
+                   {"one ", "two three four"},
+                   false,
+                   {1},
+                   {1}},
+        RewrapCase{"a 50-character line without a blank is cut after its 45th character, both ends hard",
+                   {kA50},
+                   {kA45, "aaaaa"}},
+        RewrapCase{"a word longer than a line never flows, even from a soft end",
+                   {kA50 + " ", "next"},
+                   {kA45, "aaaaa ", "next"},
+                   false,
+                   {1}},
+        RewrapCase{"a broken-off part of a flowing line goes in front of the next line",
                    {Repeat("abcd ", 9) + "efgh ", "next"},
-                   {Repeat("abcd ", 9), "efgh next"}},
+                   {Repeat("abcd ", 9), "efgh next"},
+                   false,
+                   {1},
+                   {1}},
+        RewrapCase{"a broken-off part of a hard line is a line of its own, which takes the hard end",
+                   {Repeat("abcd ", 9) + "efgh ", "next"},
+                   {Repeat("abcd ", 9), "efgh ", "next"},
+                   false,
+                   {},
+                   {1}},
         RewrapCase{"the break keeps the paragraph gap after it", {kA50, "", "second"}, {kA45, "aaaaa", "", "second"}},
         RewrapCase{"the break is after the last blank at a position of at most 45",
                    {Repeat("abcd ", 9) + "efgh"},
-                   {Repeat("abcd ", 9), "efgh"}},
+                   {Repeat("abcd ", 9), "efgh"},
+                   false,
+                   {},
+                   {1}},
         RewrapCase{"a blank at position 46 is no break point",
                    {std::string(40, 'x') + " bbbb "},
-                   {std::string(40, 'x') + " ", "bbbb "}},
-        RewrapCase{"a line whose only blank is its 46th character breaks after the 45th", {kA45 + " "}, {kA45, " "}},
+                   {std::string(40, 'x') + " ", "bbbb "},
+                   false,
+                   {},
+                   {1}},
+        RewrapCase{"blanks alone past column 45 are padding, dropped", {kA45 + " "}, {kA45}},
+        RewrapCase{"padded art keeps its lines: only the padding pushed past column 45 goes",
+                   {"ab  /\\_/\\" + std::string(38, ' '), "  (o.o)" + std::string(38, ' ')},
+                   {"ab  /\\_/\\" + std::string(36, ' '), "  (o.o)" + std::string(38, ' ')}},
         RewrapCase{"a new line takes the place of an empty line next to another one, and line 10 stays",
                    {kA50, "", "", "x", "", "y", "", "z", "", "ten"},
                    {kA45, "aaaaa", "", "x", "", "y", "", "z", "", "ten"}},
@@ -173,24 +227,47 @@ INSTANTIATE_TEST_SUITE_P(
     Rules, ParagraphRewrap,
     ::testing::Values(
         RewrapCase{"abc / def ghi stay two lines", {"abc", "def ghi"}, {"abc", "def ghi"}},
-        RewrapCase{"a line that ends with a blank takes the next line's words", {"abc ", "def ghi"}, {"abc def ghi"}},
-        RewrapCase{"words move up while they fit", {"one ", "two three four"}, {"one two three four"}},
-        RewrapCase{"a leading blank moves up on its own", {"abc ", " def"}, {"abc  def"}},
-        RewrapCase{"filling removes an emptied line and goes on while the line ends with a blank",
+        RewrapCase{"a hard end is never filled across, blank or not", {"abc ", "def ghi"}, {"abc ", "def ghi"}},
+        RewrapCase{"a soft end that ends with a blank takes the next line's words",
+                   {"abc ", "def ghi"},
+                   {"abc def ghi"},
+                   false,
+                   {1}},
+        RewrapCase{"a soft end without its final blank does not flow: the words stay apart",
+                   {"abc", "def ghi"},
+                   {"abc", "def ghi"},
+                   false,
+                   {1},
+                   {1}},
+        RewrapCase{"words move up while they fit", {"one ", "two three four"}, {"one two three four"}, false, {1}},
+        RewrapCase{"a leading blank moves up on its own", {"abc ", " def"}, {"abc  def"}, false, {1}},
+        RewrapCase{"filling removes an emptied line, takes its end and goes on while that flows",
                    {"a ", "b ", "c", "", "d"},
-                   {"a b c", "", "d"}},
-        RewrapCase{"a taken last word without a blank ends the paragraph", {"a ", "b", "c d"}, {"a b", "c d"}},
+                   {"a b c", "", "d"},
+                   false,
+                   {1, 2}},
+        RewrapCase{
+            "a taken last word without a blank ends the paragraph", {"a ", "b", "c d"}, {"a b", "c d"}, false, {1}},
         RewrapCase{"a first word that does not fit stays",
                    {std::string(40, 'x') + " ", "abcdef ghi"},
-                   {std::string(40, 'x') + " ", "abcdef ghi"}},
-        RewrapCase{"a full line takes nothing", {kA45, "b"}, {kA45, "b"}},
-        RewrapCase{"an empty line stops filling", {"abc ", "", "def"}, {"abc ", "", "def"}},
-        RewrapCase{"the re-wrap stops at the paragraph's end",
+                   {std::string(40, 'x') + " ", "abcdef ghi"},
+                   false,
+                   {1},
+                   {1}},
+        RewrapCase{"a full line takes nothing", {kA45, "b"}, {kA45, "b"}, false, {1}, {1}},
+        RewrapCase{"an empty line stops filling", {"abc ", "", "def"}, {"abc ", "", "def"}, false, {1}},
+        RewrapCase{"the re-wrap stops at the paragraph's hard end",
                    {"one ", "two", "three ", "four"},
-                   {"one two", "three ", "four"}},
+                   {"one two", "three ", "four"},
+                   false,
+                   {1, 3},
+                   {2}},
         RewrapCase{"a pushed-down word goes on through the paragraph",
                    {Repeat("abcd ", 9) + "e ", "f ", "g"},
-                   {Repeat("abcd ", 9), "e f g"}}));
+                   {Repeat("abcd ", 9), "e f g"},
+                   false,
+                   {1, 2},
+                   {1}}));
 
 // ---------------------------------------------------------------------------
 // Keys on the model.
@@ -204,9 +281,10 @@ struct KeyCase {
   std::vector<Step> keys;
   std::vector<std::string> expected;
   int expected_line, expected_column;
-  int expected_top = 0;  // 0: not checked
-  bool stored = true;    // whether the lines hold what is shown
-  bool lost = false;     // whether the last key lost characters
+  int expected_top = 0;        // 0: not checked
+  bool stored = true;          // whether the lines hold what is shown
+  bool lost = false;           // whether the last key lost characters
+  std::vector<int> soft = {};  // lines (1-based) whose ends are soft; else the ends as read
 };
 void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.what; }
 
@@ -215,7 +293,9 @@ class Keys : public ::testing::TestWithParam<KeyCase> {};
 TEST_P(Keys, GiveTheseLinesAndCursor) {
   const KeyCase& c = GetParam();
   DescriptionLineArray lines = MakeLines(c.start);
-  TextModel model(lines, 9);
+  DescriptionLineEndArray ends = c.soft.empty() ? LineEndsAsRead(lines) : SoftAt(c.soft);
+  EditHistory history;
+  TextModel model(lines, ends, history, 9);
   if (c.rewrap_at_start) model.RewrapAll();
   model.MoveTo(c.line, c.column);
   if (c.mode == TypingMode::kInsert) model.ToggleMode();
@@ -262,14 +342,14 @@ const std::string kWords43 = "abcdefghij abcdefghij abcdefghij abcdefghij";
 INSTANTIATE_TEST_SUITE_P(
     Typing, Keys,
     ::testing::Values(
-        K{"overtype replaces the first two letters: Mympose",
+        K{"typing on the untouched prompt replaces it whole",
           {"Compose your FILE_ID.DIZ/DESC.SDI text here."},
           true,
           1,
           1,
           kOver,
           {"My"},
-          {"Mympose your FILE_ID.DIZ/DESC.SDI text here."},
+          {"My"},
           1,
           3,
           1,
@@ -384,7 +464,9 @@ INSTANTIATE_TEST_SUITE_P(
           2,
           1,
           1,
-          true},
+          true,
+          false,
+          {1}},
         K{"the cursor follows its characters up to the line above",
           {"Hi ", "ab " + kAlpha45.substr(0, 42)},
           false,
@@ -396,7 +478,9 @@ INSTANTIATE_TEST_SUITE_P(
           1,
           7,
           1,
-          true},
+          true,
+          false,
+          {1}},
         K{"line 10: nothing is typed past column 45",
           {"", "", "", "", "", "", "", "", "", kA45},
           true,
@@ -487,7 +571,19 @@ INSTANTIATE_TEST_SUITE_P(
           1,
           1,
           true},
-        K{"Enter: a cut-off part that ends with a blank goes in front of the line after the gap",
+        K{"Enter: the cut-off part is a line of its own that keeps the line's hard end",
+          {"aa bbb ", "ccc"},
+          false,
+          1,
+          4,
+          kOver,
+          {kEnter},
+          {"aa ", "", "bbb ", "ccc"},
+          3,
+          1,
+          1,
+          true},
+        K{"Enter inside a flowing paragraph: the cut-off part flows on into the next line",
           {"aa bbb ", "ccc"},
           false,
           1,
@@ -498,19 +594,33 @@ INSTANTIATE_TEST_SUITE_P(
           3,
           1,
           1,
-          true},
-        K{"Enter on line 8 with no empty line to spare pushes lines 9 and 10 out",
+          true,
+          false,
+          {1}},
+        K{"Enter with no room for its lines changes nothing and rings the bell",
           {"1", "2", "3", "4", "5", "6", "7", "eight", "9", "10"},
           false,
           8,
           3,
           kOver,
           {kEnter},
-          {"1", "2", "3", "4", "5", "6", "7", "ei", "", "ght"},
+          {"1", "2", "3", "4", "5", "6", "7", "eight", "9", "10"},
+          8,
+          3,
+          1,
+          true,
+          true},
+        K{"Enter at a line's end needs one line: an empty line 10 gives way",
+          {"1", "2", "3", "4", "5", "6", "7", "eight", "9"},
+          false,
+          8,
+          6,
+          kOver,
+          {kEnter},
+          {"1", "2", "3", "4", "5", "6", "7", "eight", "", "9"},
           10,
           1,
           2,
-          true,
           true},
         K{"Enter on line 9 changes nothing",
           {"", "", "", "", "", "", "", "", "nine", "ten"},
@@ -548,7 +658,9 @@ INSTANTIATE_TEST_SUITE_P(
           1,
           7,
           1,
-          true},
+          true,
+          false,
+          {1}},
         K{"Delete past the end joins the next line's first word when it fits",
           {"Hello ", "world again"},
           false,
@@ -596,7 +708,9 @@ INSTANTIATE_TEST_SUITE_P(
           1,
           1,
           1,
-          true},
+          true,
+          false,
+          {1}},
         K{"Delete on an empty line removes it; the cursor goes past the end of the line above",
           {"aaa", "", "", "bbb"},
           true,
@@ -621,7 +735,19 @@ INSTANTIATE_TEST_SUITE_P(
           1,
           2,
           true},
-        K{"Delete on an empty line 1 does nothing", {"", "two"}, true, 1, 1, kOver, {kDel}, {"", "two"}, 1, 1, 1, true},
+        K{"Delete on an empty line 1 removes it", {"", "two"}, true, 1, 1, kOver, {kDel}, {"two"}, 1, 1, 1, true},
+        K{"Backspace at column 1 of line 2 below an empty line 1 removes line 1",
+          {"", "two"},
+          true,
+          2,
+          1,
+          kOver,
+          {kBs},
+          {"two"},
+          1,
+          1,
+          1,
+          true},
         K{"Delete on the view's top row re-wraps from the line above, out of sight",
           {"Hello ", "xab " + std::string(41, 'c'), "", "", "", "", "", "", "", "ten"},
           false,
@@ -633,7 +759,9 @@ INSTANTIATE_TEST_SUITE_P(
           1,
           7,
           1,
-          true},
+          true,
+          false,
+          {1}},
         K{"Backspace deletes the character before the cursor",
           {"abcd"},
           true,
@@ -810,9 +938,269 @@ INSTANTIATE_TEST_SUITE_P(
                         1,
                         false}));
 
+// Line ends are the user's: typing, blanks and edits never pull one line
+// into another, and lines of art stay where they are.
+const std::string kEight = "aaaa bbbb cccc dddd eeee ffff gggg hhhh ";  // 40 characters
+std::string Padded(const std::string& text) { return text + std::string(45 - text.size(), ' '); }
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEnds, Keys,
+    ::testing::Values(
+        K{"a long tail typed after a title wraps onto a line of its own, in overtype",
+          {"SPACEWAR 3D v1.2", "Two-player space combat"},
+          true,
+          1,
+          17,
+          kOver,
+          {" - the ultimate two-player space duel"},
+          {"SPACEWAR 3D v1.2 - the ultimate two-player ", "space duel", "Two-player space combat"},
+          2,
+          11,
+          1,
+          false},
+        K{"the same in insert mode",
+          {"SPACEWAR 3D v1.2", "Two-player space combat"},
+          true,
+          1,
+          17,
+          kIns,
+          {" - the ultimate two-player space duel"},
+          {"SPACEWAR 3D v1.2 - the ultimate two-player ", "space duel", "Two-player space combat"},
+          2,
+          11,
+          1,
+          false},
+        K{"a blank typed at the end of a hard line does not join the next line",
+          {"Intro", "Title", "Body text"},
+          true,
+          2,
+          6,
+          kOver,
+          {" "},
+          {"Intro", "Title ", "Body text"},
+          2,
+          7,
+          1,
+          true},
+        K{"a character typed after a wrapped line's final blank stops it flowing: shortened, it takes nothing",
+          {kEight, "iiii jjjj"},
+          true,
+          1,
+          41,
+          kOver,
+          {"x", key::kHome, kDel},
+          {kEight.substr(1) + "x", "iiii jjjj"},
+          1,
+          1,
+          1,
+          true,
+          false,
+          {1}},
+        K{"words added at the end of a wrapped line flow on into its paragraph",
+          {kEight, "iiii jjjj"},
+          true,
+          1,
+          41,
+          kOver,
+          {"nine new "},
+          {kEight + "nine ", "new iiii jjjj"},
+          2,
+          5,
+          1,
+          true,
+          false,
+          {1}},
+        K{"a title with a trailing blank over a rule is read as hard lines: an edit moves nothing",
+          {"SUPER GAME ", "-----", "Body"},
+          true,
+          1,
+          1,
+          kOver,
+          {kDel},
+          {"UPER GAME ", "-----", "Body"},
+          1,
+          1,
+          1,
+          true},
+        K{"Backspace at column 1 below a flowing line deletes its final blank: the words stay apart",
+          {"aaaa bbbb ", "cccc dddd"},
+          true,
+          2,
+          1,
+          kOver,
+          {kBs},
+          {"aaaa bbbb", "cccc dddd"},
+          1,
+          10,
+          1,
+          true,
+          false,
+          {1}},
+        K{"Backspace at column 1 below a hard end joins the two lines",
+          {"abc", "def"},
+          true,
+          2,
+          1,
+          kOver,
+          {kBs},
+          {"abcdef"},
+          1,
+          4,
+          1,
+          true},
+        K{"Delete past the end of a line joins the next one with nothing between",
+          {"abc ", "def"},
+          true,
+          1,
+          5,
+          kOver,
+          {kDel},
+          {"abc def"},
+          1,
+          5,
+          1,
+          true},
+        K{"padded art: two characters inserted shift only their own line",
+          {Padded("  /\\_/\\"), Padded(" ( o.o )"), Padded("  > ^ <")},
+          true,
+          2,
+          1,
+          kIns,
+          {"XY"},
+          {Padded("  /\\_/\\"), Padded("XY ( o.o )"), Padded("  > ^ <")},
+          2,
+          3,
+          1,
+          true},
+        K{"padded art: Delete takes one character and pulls nothing up",
+          {Padded("  /\\_/\\"), Padded(" ( o.o )"), Padded("  > ^ <")},
+          true,
+          2,
+          1,
+          kOver,
+          {kDel},
+          {Padded("  /\\_/\\"), Padded(" ( o.o )").substr(1), Padded("  > ^ <")},
+          2,
+          1,
+          1,
+          true},
+        K{"Delete on the untouched prompt only takes it away",
+          {std::string(kDefaultFirstLine), "", "Body"},
+          true,
+          1,
+          10,
+          kOver,
+          {kDel},
+          {"", "", "Body"},
+          1,
+          1,
+          1,
+          true},
+        K{"Backspace anywhere on the untouched prompt only takes it away",
+          {std::string(kDefaultFirstLine)},
+          true,
+          1,
+          20,
+          kOver,
+          {kBs},
+          {},
+          1,
+          1,
+          1,
+          true},
+        K{"Enter on the untouched prompt takes it away, then works",
+          {std::string(kDefaultFirstLine)},
+          true,
+          1,
+          20,
+          kOver,
+          {kEnter},
+          {},
+          3,
+          1,
+          1,
+          true}));
+
+TEST(TextModelUndo, TheUntouchedPromptComesBackWithUndo) {
+  DescriptionLineArray lines = MakeLines({std::string(kDefaultFirstLine)});
+  DescriptionLineEndArray ends{};
+  EditHistory history;
+  TextModel model(lines, ends, history, 9);
+  model.Down();
+  model.Paste("Hello");
+  EXPECT_EQ(Shown(model), Ten({"", "Hello"}));
+  model.Undo();
+  EXPECT_EQ(Shown(model), Ten({std::string(kDefaultFirstLine)}));
+  // Moving the cursor and F3's text leave no placeholder behind to remove.
+  model.Down();
+  model.Up();
+  EXPECT_EQ(Shown(model), Ten({std::string(kDefaultFirstLine)}));
+}
+
+TEST(TextModelUndo, WhatEscapeDropsComesBackInTheNextShowing) {
+  DescriptionLineArray lines = MakeLines({"Title", "", "", "", "body"});
+  DescriptionLineEndArray ends{};
+  EditHistory history;
+  {
+    TextModel model(lines, ends, history, 9);
+    model.MoveTo(5, 5);
+    for (char c : std::string("abc")) model.Type(static_cast<std::uint8_t>(c));
+    model.DropWorkingCopy();  // Escape
+    EXPECT_EQ(Shown(model)[4], "body");
+  }
+  EXPECT_EQ(lines[4], "body");
+  TextModel again(lines, ends, history, 9);
+  again.Undo();
+  EXPECT_EQ(Shown(again)[4], "bodyabc");
+  EXPECT_EQ(again.cursor(), (EditCursor{5, 8, 1}));
+  again.Undo();
+  EXPECT_EQ(Shown(again)[4], "body");
+  EXPECT_FALSE(again.CanUndo());
+}
+
+TEST(TextModelUndo, ATypingRunIsOneStepEvenWhenItsFirstKeyOvertypesTheSameCharacter) {
+  DescriptionLineArray lines = MakeLines({"BBS", "x"});
+  DescriptionLineEndArray ends{};
+  EditHistory history;
+  TextModel model(lines, ends, history, 9);
+  model.MoveTo(2, 2);
+  model.Type('Q');
+  model.MoveTo(1, 1);
+  for (char c : std::string("BBY")) model.Type(static_cast<std::uint8_t>(c));
+  EXPECT_EQ(Shown(model), Ten({"BBY", "xQ"}));
+  model.Undo();
+  EXPECT_EQ(Shown(model), Ten({"BBS", "xQ"}));
+  EXPECT_EQ(model.cursor(), (EditCursor{1, 1, 1}));
+  model.Undo();
+  EXPECT_EQ(Shown(model), Ten({"BBS", "x"}));
+}
+
+TEST(TextModel, AHardEndIsNeverMadeSoftByTypingOrDeleting) {
+  // Every key on every cell of lines with hard ends: an end that was hard
+  // stays hard unless a wrap put it further down with its text.
+  const std::vector<std::string> start = {"Title ", "-----", "", "Body text ", "more"};
+  for (int line = 1; line <= 5; ++line) {
+    for (int column = 1; column <= 11; ++column) {
+      for (int code : {int{' '}, int{'x'}, kDel, kBs}) {
+        DescriptionLineArray lines = MakeLines(start);
+        DescriptionLineEndArray ends{};
+        EditHistory history;
+        TextModel model(lines, ends, history, 9);
+        model.MoveTo(line, column);
+        model.HandleKey(code);
+        for (int i = 1; i <= kDescriptionLineCount; ++i) {
+          EXPECT_EQ(model.End(i), LineEnd::kHard) << key::KeyName(code) << " at " << line << "," << column;
+        }
+      }
+    }
+  }
+}
+
 TEST(TextModel, AClickGoesToTheLineAndColumnOrPastTheEndOfAShorterLine) {
   DescriptionLineArray lines = MakeLines({"abcdef", "ab"});
-  TextModel model(lines, 9);
+  DescriptionLineEndArray ends = LineEndsAsRead(lines);
+  EditHistory history;
+  TextModel model(lines, ends, history, 9);
   EXPECT_EQ(model.MoveTo(1, 4), (EditCursor{1, 4, 1}));
   EXPECT_EQ(model.MoveTo(2, 30), (EditCursor{2, 3, 1}));
   // Outside the text: brought to the nearest line and column.
@@ -822,7 +1210,9 @@ TEST(TextModel, AClickGoesToTheLineAndColumnOrPastTheEndOfAShorterLine) {
 
 TEST(TextModel, KeysThatAreNotTheControlsChangeNothing) {
   DescriptionLineArray lines = MakeLines({"abc"});
-  TextModel model(lines, 9);
+  DescriptionLineEndArray ends = LineEndsAsRead(lines);
+  EditHistory history;
+  TextModel model(lines, ends, history, 9);
   model.MoveTo(1, 2);
   for (int code : {key::kTab, key::kShiftTab, key::kEscape, key::kF10, key::kF1, 0, 7, 31, 256, 600, -1}) {
     EXPECT_FALSE(model.HandleKey(code)) << key::KeyName(code);
@@ -834,7 +1224,9 @@ TEST(TextModel, KeysThatAreNotTheControlsChangeNothing) {
 
 TEST(TextModel, EveryByteFrom32To255IsAnOrdinaryCharacter) {
   DescriptionLineArray lines{};
-  TextModel model(lines, 9);
+  DescriptionLineEndArray ends = LineEndsAsRead(lines);
+  EditHistory history;
+  TextModel model(lines, ends, history, 9);
   std::string expected;
   for (int c = 32; c <= 255; ++c) {
     if (c == ' ') continue;  // no re-wrap wanted here
@@ -860,6 +1252,7 @@ struct PasteCase {
   std::vector<std::string> expected;
   int expected_line, expected_column;
   bool lost = false;
+  std::vector<int> soft = {};  // lines (1-based) whose ends are soft; else the ends as read
 };
 void PrintTo(const PasteCase& c, std::ostream* os) { *os << c.what; }
 
@@ -868,7 +1261,9 @@ class Pastes : public ::testing::TestWithParam<PasteCase> {};
 TEST_P(Pastes, GiveTheseLinesAndCursor) {
   const PasteCase& c = GetParam();
   DescriptionLineArray lines = MakeLines(c.start);
-  TextModel model(lines, 9);
+  DescriptionLineEndArray ends = c.soft.empty() ? LineEndsAsRead(lines) : SoftAt(c.soft);
+  EditHistory history;
+  TextModel model(lines, ends, history, 9);
   model.MoveTo(c.line, c.column);
   if (c.mode == TypingMode::kInsert) model.ToggleMode();
   model.Paste(c.text);
@@ -992,15 +1387,35 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"one", "two", "following"},
                                 2,
                                 4},
-                      PasteCase{"a pasted line that ends with a blank is filled",
+                      PasteCase{"the last pasted line takes the old line's hard end: nothing is filled across it",
                                 {"", "following"},
                                 1,
                                 1,
                                 kOver,
                                 "one\ntwo ",
-                                {"one", "two following"},
+                                {"one", "two ", "following"},
                                 2,
                                 5},
+                      PasteCase{"lines ending with blanks pasted under a hard line ending with a blank stay lines",
+                                {"abc ", "def"},
+                                2,
+                                1,
+                                kOver,
+                                "x1 \nx2 \n",
+                                {"abc ", "x1 ", "x2 ", "def"},
+                                4,
+                                1},
+                      PasteCase{"a paste at the end of a wrapped line flows on through its paragraph",
+                                {"one two ", "three four"},
+                                1,
+                                9,
+                                kOver,
+                                "zz ",
+                                {"one two zz three four"},
+                                1,
+                                12,
+                                false,
+                                {1}},
                       PasteCase{"a long pasted line is broken, its rest on a line of its own",
                                 {"", "next"},
                                 1,
@@ -1010,7 +1425,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {kA45, "aaaaa", "next"},
                                 2,
                                 6},
-                      PasteCase{"the re-wrap starts at the line above when that one ends with a blank",
+                      PasteCase{"the re-wrap starts at the line above when that one flows into it",
                                 {"Hello ", "world"},
                                 2,
                                 1,
@@ -1018,7 +1433,27 @@ INSTANTIATE_TEST_SUITE_P(
                                 "big ",
                                 {"Hello big world"},
                                 1,
-                                11},
+                                11,
+                                false,
+                                {1}},
+                      PasteCase{"a line above that does not flow takes nothing",
+                                {"Hello ", "world"},
+                                2,
+                                1,
+                                kOver,
+                                "big ",
+                                {"Hello ", "big world"},
+                                2,
+                                5},
+                      PasteCase{"a paste over the untouched prompt takes it away first",
+                                {std::string(kDefaultFirstLine)},
+                                1,
+                                12,
+                                kOver,
+                                "Hello",
+                                {"Hello"},
+                                1,
+                                6},
                       PasteCase{"a huge paste keeps what fits and loses the rest",
                                 {},
                                 1,
@@ -1061,7 +1496,9 @@ class Undo : public ::testing::TestWithParam<UndoCase> {};
 TEST_P(Undo, TakesTheChangeBackAndRedoMakesItAgain) {
   const UndoCase& c = GetParam();
   DescriptionLineArray lines = MakeLines(c.start);
-  TextModel model(lines, 9);
+  DescriptionLineEndArray ends = LineEndsAsRead(lines);
+  EditHistory history;
+  TextModel model(lines, ends, history, 9);
   model.MoveTo(c.line, c.column);
   const State before = StateOf(model, lines);
   c.change(model);
@@ -1107,7 +1544,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TextModelUndo, ATypedRunEndsWithAnyOtherKeyOrAnotherLine) {
   DescriptionLineArray lines{};
-  TextModel model(lines, 9);
+  DescriptionLineEndArray ends = LineEndsAsRead(lines);
+  EditHistory history;
+  TextModel model(lines, ends, history, 9);
   model.ToggleMode();
   for (char c : std::string("ab")) model.Type(static_cast<std::uint8_t>(c));
   model.Left();
@@ -1131,7 +1570,9 @@ TEST(TextModelUndo, ATypedRunEndsWithAnyOtherKeyOrAnotherLine) {
 
 TEST(TextModelUndo, KeepsTheLastHundredStepsAndANewChangeEndsRedo) {
   DescriptionLineArray lines = MakeLines({"start"});
-  TextModel model(lines, 9);
+  DescriptionLineEndArray ends = LineEndsAsRead(lines);
+  EditHistory history;
+  TextModel model(lines, ends, history, 9);
   std::vector<std::vector<std::string>> texts = {Shown(model)};
   std::vector<EditCursor> cursors;  // where each step began
   for (int i = 0; i < 120; ++i) {
@@ -1156,7 +1597,9 @@ TEST(TextModelUndo, KeepsTheLastHundredStepsAndANewChangeEndsRedo) {
 
 TEST(TextModel, ReplaceTextShowsTheLinesAsTheyAreFromTheTop) {
   DescriptionLineArray lines = MakeLines({"old text", "", "", "", "", "", "", "", "", "ten"});
-  TextModel model(lines, 9);
+  DescriptionLineEndArray ends = LineEndsAsRead(lines);
+  EditHistory history;
+  TextModel model(lines, ends, history, 9);
   model.LastLine();
   model.Type('x');
   const DescriptionLineArray replacement = MakeLines(kForeignFiles[1]);
@@ -1200,6 +1643,42 @@ std::size_t TextOffset(const TextModel& model) {
   return ::testing::AssertionSuccess();
 }
 
+std::string NonBlank(const std::string& text) {
+  std::string s;
+  for (char c : text) {
+    if (c != ' ') s += c;
+  }
+  return s;
+}
+
+// The text as shown, written as a description file and read back: the same
+// lines, but for the trailing blanks writing drops from a line that does not
+// flow, and every end that acts as hard (hard, or soft without a final
+// blank) reads back hard.
+::testing::AssertionResult ReadsBackAsShown(const TextModel& model) {
+  DescriptionLineArray shown{};
+  DescriptionLineEndArray ends{};
+  for (int i = 1; i <= kDescriptionLineCount; ++i) {
+    shown[static_cast<std::size_t>(i - 1)].Assign(model.Line(i));
+    ends[static_cast<std::size_t>(i - 1)] = model.End(i);
+  }
+  const DescriptionLineArray read = ReadDescriptionText(FormatDescriptionText(shown, ends));
+  const DescriptionLineEndArray read_ends = LineEndsAsRead(read);
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const std::string_view line = shown[i].view();
+    const bool flows = ends[i] == LineEnd::kSoft && !line.empty() && line.back() == ' ';
+    const std::string_view trimmed = line.substr(0, line.find_last_not_of(' ') + 1);
+    if (read[i].view() != line && (flows || read[i].view() != trimmed)) {
+      return ::testing::AssertionFailure()
+             << "line " << (i + 1) << " \"" << line << "\" reads back as \"" << read[i].view() << "\"";
+    }
+    if (!flows && read_ends[i] != LineEnd::kHard) {
+      return ::testing::AssertionFailure() << "line " << (i + 1) << " \"" << line << "\" reads back with a soft end";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
 TEST(TextModel, InvariantsHoldUnderLongRandomKeySequences) {
   std::mt19937 random(20261223);
   const std::vector<int> keys = {key::kEnter, key::kBackspace, key::kDelete,   key::kLeft,  key::kRight,
@@ -1219,7 +1698,9 @@ TEST(TextModel, InvariantsHoldUnderLongRandomKeySequences) {
       line.Assign(text);
     }
     const int rows = 1 + static_cast<int>(random() % 10);
-    TextModel model(lines, rows);
+    DescriptionLineEndArray ends = LineEndsAsRead(lines);
+    EditHistory history;
+    TextModel model(lines, ends, history, rows);
     model.RewrapAll();
     ASSERT_TRUE(Invariants(model, lines)) << "after set-up, round " << round;
     for (int step = 0; step < 1500; ++step, ++steps) {
@@ -1257,12 +1738,18 @@ TEST(TextModel, InvariantsHoldUnderLongRandomKeySequences) {
         what = "click";
       }
       ASSERT_TRUE(Invariants(model, lines)) << what << " at step " << step << " of round " << round;
+      ASSERT_TRUE(ReadsBackAsShown(model)) << what << " at step " << step << " of round " << round;
       // Characters are only ever moved between lines, or lost at the end of
-      // the text: what is left is the start of what the key made.
-      const std::string after = Joined(model);
+      // the text with the bell; blanks alone may go as padding. What is left
+      // is the start of what the key made, and all of it without the bell.
+      const std::string after = NonBlank(Joined(model));
+      expected = NonBlank(expected);
       ASSERT_TRUE(after.size() <= expected.size() && expected.compare(0, after.size(), after) == 0)
           << what << " at step " << step << " of round " << round << "\nexpected " << expected << "\n     got "
           << after;
+      if (!model.LostText()) {
+        ASSERT_EQ(after, expected) << what << " lost text without the bell, at step " << step << " of round " << round;
+      }
     }
   }
   EXPECT_EQ(steps, 300 * 1500);
@@ -1279,7 +1766,9 @@ TEST(TextModel, PastesUndoAndRedoUnderRandomEditsKeepTheInvariantsAndGiveBackEac
     for (DescriptionLine& line : lines) {
       if (random() % 2 == 0) line.Assign(Repeat("ab ", static_cast<int>(random() % 16)));
     }
-    TextModel model(lines, 1 + static_cast<int>(random() % 10));
+    DescriptionLineEndArray ends = LineEndsAsRead(lines);
+    EditHistory history;
+    TextModel model(lines, ends, history, 1 + static_cast<int>(random() % 10));
     model.RewrapAll();
     for (int step = 0; step < 400; ++step) {
       const int choice = static_cast<int>(random() % 10);
@@ -1328,7 +1817,9 @@ TEST(TextModel, EveryKeyOnEveryCellKeepsTheInvariants) {
       for (int code : codes) {
         for (bool insert : {false, true}) {
           DescriptionLineArray lines = MakeLines(start);
-          TextModel model(lines, 9);
+          DescriptionLineEndArray ends = LineEndsAsRead(lines);
+          EditHistory history;
+          TextModel model(lines, ends, history, 9);
           model.RewrapAll();
           model.MoveTo(line, column);
           if (insert) model.ToggleMode();

@@ -121,7 +121,7 @@ class InsertMode(Base):
                 p.literal("NEW.ZIP")
                 p.keys("Enter")
                 p.wait_for(lambda: "Enter the FILE_ID.DIZ Text for File" in p.row(top + 3), what="the editor")
-                p.keys("End", *["BSpace"] * 5)  # room for three more on the line
+                p.literal("Compose your FILE_ID.DIZ/DESC.SDI text")  # in place of the prompt
                 short = "Compose your FILE_ID.DIZ/DESC.SDI text  "
                 p.wait_for(lambda: p.row(top + 9)[left + 17:left + 17 + len(short)] == short, what="the shorter line")
                 time.sleep(0.2)
@@ -188,7 +188,9 @@ class UnknownTerm(Base):
     def test_a_family_entry_stands_in_and_is_named_after_the_run(self):
         terminfo = self.private_terminfo()
         cases = [("xterm-kitty", "xterm-256color"), ("alacritty", "xterm-256color"),
-                 ("st-256color", "xterm-256color"), ("putty", "xterm"), ("rxvt-custom", "rxvt")]
+                 ("st-256color", "xterm-256color"), ("putty", "xterm"), ("rxvt-custom", "rxvt"),
+                 # an OSC sequence in TERM reaches standard error escaped
+                 ("xterm-\x1b]0;owned\x07", "xterm-256color")]
         for term, entry in cases:
             with self.subTest(term=term):
                 p = self.start(env={"TERM": term, "TERMINFO": terminfo})
@@ -196,7 +198,8 @@ class UnknownTerm(Base):
                 p.keys("e")
                 p.wait_for(p.dead, what="the program to end")
                 self.assertEqual(p.exit_status(), 0)
-                self.assertEqual(self.stderr(), f"tavro: TERM={term} is unknown here; used {entry}\n")
+                shown = term.replace("\x1b", "\\e").replace("\x07", "\\a")
+                self.assertEqual(self.stderr(), f"tavro: TERM={shown} is unknown here; used {entry}\n")
                 p.close()
 
     def test_no_family_no_start(self):

@@ -57,8 +57,8 @@ class EditorEndToEnd:
         self.pane.wait_for(lambda: text_row(self.pane, line) == text.ljust(45),
                            what=f"line {line} showing {text!r}")
 
-    def test_the_editor_after_choosing_an_archive_and_overtype_at_the_start(self):
-        self.assertEqual(self.pane.row(4)[34:45], "ARCHIVE.ZIP")
+    def test_the_editor_after_choosing_an_archive_and_typing_over_the_prompt(self):
+        self.assertEqual(self.pane.row(4)[31:48], "ARCHIVE.ZIP (new)")  # no such archive yet
         self.assertEqual(text_row(self.pane, 1), DEFAULT_LINE + " ")
         frame = self.pane.cell(17, 8)
         self.assertEqual((frame.char, frame.bg), ("\u2554", RED))  # double line: the focus
@@ -67,7 +67,7 @@ class EditorEndToEnd:
         self.assertEqual(self.pane.row(22)[28:53], "   F10 to Process File   ")
         self.assertEqual(self.cursor(), (18, 9))
         self.pane.literal("My")
-        self.wait_for_row(1, "Mympose your FILE_ID.DIZ/DESC.SDI text here.")
+        self.wait_for_row(1, "My")  # the prompt is a placeholder: typing replaces it whole
         self.assertEqual(self.cursor(), (20, 9))
 
     def test_typing_wraps_a_paragraph(self):
@@ -82,7 +82,7 @@ class EditorEndToEnd:
         self.pane.keys("IC")
         self.pane.wait_for(lambda: self.pane.cursor_shape() == insert, what=f"the {insert} cursor")
         self.pane.literal("X")
-        self.wait_for_row(1, "X" + DEFAULT_LINE)
+        self.wait_for_row(1, "X")
         self.pane.keys("IC")
         self.pane.wait_for(lambda: self.pane.cursor_shape() == overtype, what=f"the {overtype} cursor")
 
@@ -102,13 +102,13 @@ class EditorEndToEnd:
 
     def test_a_click_on_the_button_goes_on_with_the_pass(self):
         self.pane.literal("Hi")
-        self.wait_for_row(1, "Himpose your FILE_ID.DIZ/DESC.SDI text here.")
+        self.wait_for_row(1, "Hi")
         self.pane.click(40, 22)
         self.pane.wait_for_text("Choose Processing Options for File", row=4)
         self.pane.keys("F10")  # the processing options as they open
         self.pane.wait_for(lambda: dialog_shown(self.pane), timeout=15, what="the dialog of the next pass")
         with open(os.path.join(self.dir, "FILE_ID.DIZ"), "rb") as f:
-            self.assertEqual(f.read(), b"Himpose your FILE_ID.DIZ/DESC.SDI text here.\r\n")
+            self.assertEqual(f.read(), b"Hi\r\n")
 
     def test_escape_shows_the_editor_again(self):
         self.pane.keys("IC", "Down", "Down")
@@ -117,9 +117,14 @@ class EditorEndToEnd:
         self.pane.keys("Escape")
         self.wait_for_row(3, "")
         self.assertEqual(self.cursor(), (18, 9))
-        # Overtype again: the cursor is back on the C.
-        self.pane.literal("Z")
-        self.wait_for_row(1, "Zompose your FILE_ID.DIZ/DESC.SDI text here.")
+        # The first typing took the prompt away; Ctrl+Z brings back what
+        # Escape dropped, then the prompt.
+        self.assertEqual(text_row(self.pane, 1), "".ljust(45))
+        self.pane.keys("C-z")
+        self.wait_for_row(3, "abc")
+        self.pane.keys("C-z")
+        self.wait_for_row(1, DEFAULT_LINE)
+        self.assertEqual(text_row(self.pane, 3), "".ljust(45))
 
     def test_a_multi_line_paste(self):
         # Bracketed paste: the Tab and the Escape in the text are text, not the form's keys.
@@ -129,8 +134,9 @@ class EditorEndToEnd:
         self.pane.wait_for(lambda: self.cursor() == (18, 10), what="the cursor on line 2")
         self.pane.paste("first line\tof text\nsecond\x1bline\r\nthird")
         self.wait_for_row(4, "third")
-        # Each line end starts the next line, with no empty line between.
-        self.assertEqual(text_row(self.pane, 1), DEFAULT_LINE + " ")
+        # Each line end starts the next line, with no empty line between;
+        # the paste took the prompt away.
+        self.assertEqual(text_row(self.pane, 1), "".ljust(45))
         self.assertEqual(text_row(self.pane, 2), "first line of text".ljust(45))
         self.assertEqual(text_row(self.pane, 3), "secondline".ljust(45))
         self.assertEqual(text_row(self.pane, 5), "".ljust(45))
@@ -150,19 +156,22 @@ class EditorEndToEnd:
         self.pane.wait_for(lambda: os.path.exists(path), what="FILE_ID.DIZ")
         with open(path, "rb") as f:
             data = f.read()
-        self.assertEqual(data, DEFAULT_LINE.encode() + b"\r\n"
+        self.assertEqual(data, b"\r\n"
                          + b"The quick brown fox jumps over the lazy dog \r\n"
                          + b"and keeps running far away\x82!\r\n")
         lines = data.decode("cp437").split("\r\n")[:-1]
-        self.assertEqual([line.rstrip() for line in lines], [row.rstrip() for row in shown if row.strip()])
+        shown = [row.rstrip() for row in shown]
+        while not shown[-1]:
+            shown.pop()
+        self.assertEqual([line.rstrip() for line in lines], shown)
 
     def test_f3_puts_the_archives_own_description_in_place_of_the_text(self):
         # The chosen archive does not exist yet: F3 rings the bell and changes nothing.
         self.pane.literal("X")
-        self.wait_for_row(1, "Xompose your FILE_ID.DIZ/DESC.SDI text here.")
+        self.wait_for_row(1, "X")
         self.pane.keys("F3")
         self.pane.wait_for(lambda: self.pane.bells() == 1, timeout=3, what="the bell")
-        self.assertEqual(text_row(self.pane, 1), "Xompose your FILE_ID.DIZ/DESC.SDI text here.".ljust(45))
+        self.assertEqual(text_row(self.pane, 1), "X".ljust(45))
         self.assertEqual(self.cursor(), (19, 9))
         # Made meanwhile by another program: the archive is read at the key.
         made = os.path.join(self.dir, "made")

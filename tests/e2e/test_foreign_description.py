@@ -98,5 +98,59 @@ class ForeignDescriptionEndToEnd(unittest.TestCase):
         self.assertEqual([line.rstrip() for line in lines], [row.rstrip() for row in shown])
 
 
+class TitleAndArtEndToEnd(unittest.TestCase):
+    """A title that grows past its line, and art padded with blanks: no line
+    is pulled into another, in either typing mode."""
+
+    ART = ["SPACEWAR 3D v1.2", "Two-player space combat", "  /\\_/\\".ljust(45), " ( o.o )".ljust(45)]
+
+    def start(self):
+        self.dir = tempfile.mkdtemp(prefix="tavro-e2e-")
+        self.addCleanup(shutil.rmtree, self.dir, True)
+        with open(os.path.join(self.dir, "FILE_ID.DIZ"), "wb") as f:
+            f.write("".join(line + "\r\n" for line in self.ART).encode("cp437"))
+        self.archive = os.path.join(self.dir, "SPACEWAR.ZIP")
+        with zipfile.ZipFile(self.archive, "w") as z:
+            z.writestr("SPACEWAR.EXE", b"MZ" + b"\0" * 100)
+        p = Pane(BINARY, cwd=self.dir, env={"COMSPEC": "", "TERM": "xterm-256color"})
+        self.addCleanup(p.close)
+        p.wait_for(lambda: "Main Menu" in p.row(12), what="the main screen")
+        p.keys("s")
+        p.wait_for(lambda: "Choose ZIP File to Process" in p.row(4), timeout=15, what="the file dialog")
+        p.literal("SPACEWAR.ZIP")
+        p.keys("Enter")
+        p.wait_for(lambda: text_row(p, 1).rstrip() == self.ART[0], what="the editor with the loaded text")
+        return p
+
+    def test_a_long_title_wraps_onto_a_line_of_its_own_and_art_stays_put(self):
+        for mode in ("overtype", "insert"):
+            with self.subTest(mode=mode):
+                p = self.start()
+                if mode == "insert":
+                    p.keys("IC")
+                p.keys("Down", "Up", "End")
+                p.literal(" - the ultimate two-player space duel")
+                p.wait_for(lambda: text_row(p, 2).rstrip() == "space duel", what="the wrapped words on line 2")
+                # Two characters inserted at the start of an art line shift that line only.
+                p.keys("Down", "Down", "Home")
+                if mode == "overtype":
+                    p.keys("IC")
+                p.literal("XY")
+                expected = ["SPACEWAR 3D v1.2 - the ultimate two-player", "space duel", "Two-player space combat",
+                            "XY  /\\_/\\", " ( o.o )"]
+                p.wait_for(lambda: text_row(p, 4).startswith("XY  /"), what="the typed characters")
+                self.assertEqual([text_row(p, line).rstrip() for line in range(1, 6)], expected)
+                self.assertEqual(p.bells(), 0)
+                p.keys("F10")
+                p.wait_for(lambda: "Choose Processing Options for File" in p.row(4), what="the options dialog")
+                p.keys("F10")
+                p.wait_for(lambda: "Choose ZIP File to Process" in p.row(4), timeout=15, what="the next pass")
+                entry = subprocess.run(["unzip", "-p", self.archive, "FILE_ID.DIZ"], capture_output=True,
+                                       check=True).stdout
+                self.assertEqual([line.rstrip() for line in entry.decode("cp437").split("\r\n")[:-1]], expected)
+                # The art lines keep their padding to column 45.
+                self.assertIn(b"XY  /\\_/\\" + b" " * 36 + b"\r\n", entry)
+                p.close()
+
 if __name__ == "__main__":
     unittest.main()

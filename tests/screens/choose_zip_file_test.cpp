@@ -194,14 +194,19 @@ TEST_F(Uploads, BackdropAndTitleSlideInBeforeTheFrame) {
   for (const ConsoleOp& op : log) {
     if (op.kind == ConsoleOp::Kind::kTone || op.kind == ConsoleOp::Kind::kSleep) steps.push_back(op);
   }
+  // On the clock: step k starts at 50 k ms, its click at once and its
+  // silence 20 ms later; the title stands after 2.55 s.
   ASSERT_EQ(steps.size(), 2 * kTitle.size());
   for (std::size_t k = 0; k < kTitle.size(); ++k) {
     EXPECT_EQ(steps[2 * k].kind, ConsoleOp::Kind::kTone);
     EXPECT_EQ(steps[2 * k].a, 500);
     EXPECT_EQ(steps[2 * k].b, 20);
+    EXPECT_EQ(steps[2 * k].at_ms, 50 * k);
     EXPECT_EQ(steps[2 * k + 1].kind, ConsoleOp::Kind::kSleep);
     EXPECT_EQ(steps[2 * k + 1].a, 30);
+    EXPECT_EQ(steps[2 * k + 1].at_ms, 50 * k + 20);
   }
+  EXPECT_EQ(screen.console.NowMs(), 51u * 50u);
   const auto place = screen.console.OpsOf(ConsoleOp::Kind::kPlacePointer);
   ASSERT_FALSE(place.empty());
   EXPECT_EQ(place.front().a, 25);
@@ -398,25 +403,42 @@ TEST_F(Uploads, ChosenNameAndAborts) {
       {"Alt+C", {key::AltLetter('c')}, dir + "/C.ZIP", 1},
       {"Enter on Cancel", {key::kShiftTab, key::kShiftTab, key::kEnter}, dir + "/C.ZIP", 1},
   };
-  for (const Case& c : cases) {
-    WorkingDirectoryScope here(dir);
-    Screen screen;
-    screen.toolkit.colours().MessageColour = 0x1F;
-    for (int code : c.keys) screen.console.QueueKey(code);
-    screen.Run();
-    EXPECT_EQ(screen.console.PendingEvents(), 0u) << c.what;
-    EXPECT_EQ(screen.choice.name, c.name) << c.what;
-    EXPECT_EQ(screen.choice.cancelled, c.aborted == 1) << c.what;
-    EXPECT_EQ(platform::WorkingDirectory(), dir) << c.what;
-    // The colours stay in force for later screens; the others are untouched.
-    const ui::ControlColourSet& colours = screen.toolkit.colours();
-    EXPECT_EQ(colours.FrameColours, (ui::ColourGroup{0x4E, 0x4C, 0x4F, 0x4C}));
-    EXPECT_EQ(colours.ListColours, (ui::ColourGroup{0x20, 0x2F, 0x2F, 0x2E}));
-    EXPECT_EQ(colours.EditColours, (ui::ColourGroup{0x30, 0x71, 0x17, 0x47}));
-    EXPECT_EQ(colours.ButtonColours, (ui::ColourGroup{0x20, 0x2E, 0x2F, 0x2E}));
-    EXPECT_EQ(colours.CheckBoxColours, (ui::ColourGroup{0x30, 0x3E, 0x3F, 0x3E}));
-    EXPECT_EQ(colours.MessageColour, 0x1F);
-  }
+  // Each case with its keys waited for, and typed all at once a second into
+  // the slide-in (the title then stands complete at once, and the dialog
+  // gets every key).
+  for (const Case& c : cases)
+    for (const std::uint64_t typed_at : {0, 1000}) {
+      WorkingDirectoryScope here(dir);
+      Screen screen;
+      screen.toolkit.colours().MessageColour = 0x1F;
+      std::vector<std::string> titles;
+      screen.console.on_present = [&](const platform::Grid& grid) {
+        std::string row;
+        for (int column = 15; column <= 65; ++column) row.push_back(static_cast<char>(grid.at(column, 2).character));
+        titles.push_back(row);
+      };
+      screen.console.ArriveAt(typed_at);
+      for (int code : c.keys) screen.console.QueueKey(code);
+      screen.Run();
+      const std::string what = std::string(c.what) + (typed_at > 0 ? ", typed during the slide-in" : "");
+      EXPECT_EQ(screen.console.PendingEvents(), 0u) << what;
+      EXPECT_EQ(screen.choice.name, c.name) << what;
+      EXPECT_EQ(screen.choice.cancelled, c.aborted == 1) << what;
+      EXPECT_EQ(platform::WorkingDirectory(), dir) << what;
+      const std::size_t steps = typed_at > 0 ? 20 : kTitle.size();  // 20 steps of 50 ms in a second
+      EXPECT_EQ(screen.console.OpsOf(ConsoleOp::Kind::kTone).size(), steps) << what;
+      ASSERT_GT(titles.size(), steps) << what;
+      EXPECT_EQ(titles[steps - 1].substr(0, steps), kTitle.substr(kTitle.size() - steps)) << what;
+      EXPECT_EQ(titles[steps], kTitle) << what;  // the title complete before the frame is drawn
+      // The colours stay in force for later screens; the others are untouched.
+      const ui::ControlColourSet& colours = screen.toolkit.colours();
+      EXPECT_EQ(colours.FrameColours, (ui::ColourGroup{0x4E, 0x4C, 0x4F, 0x4C}));
+      EXPECT_EQ(colours.ListColours, (ui::ColourGroup{0x20, 0x2F, 0x2F, 0x2E}));
+      EXPECT_EQ(colours.EditColours, (ui::ColourGroup{0x30, 0x71, 0x17, 0x47}));
+      EXPECT_EQ(colours.ButtonColours, (ui::ColourGroup{0x20, 0x2E, 0x2F, 0x2E}));
+      EXPECT_EQ(colours.CheckBoxColours, (ui::ColourGroup{0x30, 0x3E, 0x3F, 0x3E}));
+      EXPECT_EQ(colours.MessageColour, 0x1F);
+    }
 }
 
 TEST(ChooseZipFileTest, NoFilesRefusesOkAndAnEmptyNameAborts) {

@@ -37,6 +37,7 @@ struct EditorTest : ::testing::Test {
   ScriptedConsole console;
   ui::Toolkit toolkit{console};
   ProgramState state;
+  EditHistory history;  // the pass's undo steps
   // The screen and cursor as they were before each event was read.
   std::vector<Seen> seen;
 
@@ -55,8 +56,8 @@ struct EditorTest : ::testing::Test {
   void Run() {
     console.QueueKey(key::kF10);
     const ArchiveDescriptionSource archive_description = [this] { return ArchiveDescriptionLines(state.ZipFileName); };
-    while (EditDescription(toolkit, state.DescriptionLines, state.ZipFileName, archive_description) ==
-           EditorOutcome::kShowAgain) {}
+    while (EditDescription(toolkit, state.DescriptionLines, state.DescriptionLineEnds, history, state.ZipFileName,
+                           archive_description) == EditorOutcome::kShowAgain) {}
     ASSERT_TRUE(ChooseProcessOptions(toolkit, state.ZipFileName).has_value());
     EXPECT_EQ(console.PendingEvents(), 0U) << "the editor ended before all input was read";
   }
@@ -109,10 +110,12 @@ void ExpectFrame(const Grid& grid, int left, int top, int right, int bottom, int
 
 TEST_F(EditorTest, EachShowingTellsHowItEnded) {
   console.QueueKey(key::kEscape);
-  EXPECT_EQ(EditDescription(toolkit, state.DescriptionLines, state.ZipFileName, [] { return std::nullopt; }),
+  EXPECT_EQ(EditDescription(toolkit, state.DescriptionLines, state.DescriptionLineEnds, history, state.ZipFileName,
+                            [] { return std::nullopt; }),
             EditorOutcome::kShowAgain);
   console.QueueKey(key::kF10);
-  EXPECT_EQ(EditDescription(toolkit, state.DescriptionLines, state.ZipFileName, [] { return std::nullopt; }),
+  EXPECT_EQ(EditDescription(toolkit, state.DescriptionLines, state.DescriptionLineEnds, history, state.ZipFileName,
+                            [] { return std::nullopt; }),
             EditorOutcome::kProcess);
   EXPECT_EQ(console.PendingEvents(), 0U);
 }
@@ -225,12 +228,12 @@ TEST_F(EditorTest, TheWheelMovesTheCursorALine) {
   EXPECT_NE(Text(Before(12), 18, 9, 7), "Compose");  // line 10: the view moved on a line
 }
 
-TEST_F(EditorTest, OvertypeAtStartMakesMympose) {
+TEST_F(EditorTest, TypingOnTheUntouchedPromptReplacesItWhole) {
   console.QueueKeys({'M', 'y', key::kF10});
   Run();
-  EXPECT_EQ(Text(Before(2), 18, 9, 7), "Mympose");
+  EXPECT_EQ(Text(Before(2), 18, 9, 45), "My" + std::string(43, ' '));
   EXPECT_EQ(seen[2].column, 20);
-  EXPECT_EQ(state.DescriptionLines[0], "Mympose your FILE_ID.DIZ/DESC.SDI text here.");
+  EXPECT_EQ(state.DescriptionLines[0], "My");
 }
 
 TEST_F(EditorTest, TabFocusesTheButtonAndBack) {
@@ -261,7 +264,7 @@ TEST_F(EditorTest, InsertSwitchesToTheBlockCursorAndBack) {
   EXPECT_EQ(seen[1].shape, CursorShape::kInsert);
   EXPECT_EQ(seen[2].shape, CursorShape::kInsert);
   EXPECT_EQ(seen[3].shape, CursorShape::kNormal);
-  EXPECT_EQ(state.DescriptionLines[0], "XCompose your FILE_ID.DIZ/DESC.SDI text here.");
+  EXPECT_EQ(state.DescriptionLines[0], "X");
 }
 
 TEST_F(EditorTest, EscapeShowsTheEditorAgainWithoutTheUnstoredLine) {
@@ -282,8 +285,8 @@ TEST_F(EditorTest, EscapeShowsTheEditorAgainWithoutTheUnstoredLine) {
   EXPECT_EQ(seen[fresh].column, 18);
   EXPECT_EQ(seen[fresh].row, 9);
   EXPECT_EQ(state.DescriptionLines[4], "def");
-  // Overtype again after the second Escape: Z replaced the C.
-  EXPECT_EQ(state.DescriptionLines[0], "Zompose your FILE_ID.DIZ/DESC.SDI text here.");
+  // The first typing took the prompt away; Z went into the empty line 1.
+  EXPECT_EQ(state.DescriptionLines[0], "Z");
   // Every showing drew the whole screen again (the options dialog places
   // the pointer elsewhere).
   std::size_t showings = 0;
@@ -315,7 +318,7 @@ TEST_F(EditorTest, EnterOnTheFocusedButtonAndAClickOnTheButtonFinish) {
   console.QueueText("Hi");
   console.QueuePress(40, 22);  // the press ends the form; its release goes to what comes next
   Run();
-  EXPECT_EQ(state.DescriptionLines[0], "Himpose your FILE_ID.DIZ/DESC.SDI text here.");
+  EXPECT_EQ(state.DescriptionLines[0], "Hi");
 }
 
 TEST_F(EditorTest, TheScrollBarMarkFollowsTheCursorLine) {
@@ -413,14 +416,13 @@ TEST_F(EditorTest, ALongPasteIsShownOnceAndRingsTheBellOnceForWhatItLoses) {
 
 TEST_F(EditorTest, EveryKeyThatLosesTextRingsTheBellOnce) {
   for (DescriptionLine& line : state.DescriptionLines) line.Assign(std::string(45, 'x'));
-  // Typed past column 45 of line 10; Enter on line 8 with no empty line to spare.
+  // Typed past column 45 of line 10; Enter on line 8 with no room for its
+  // lines, which changes nothing.
   console.QueueKeys({key::kCtrlPgDn, key::kEnd, 'a', 'b', key::kUp, key::kUp, key::kHome, key::kEnter});
   console.QueueKey(key::kF10);
   Run();
   EXPECT_EQ(console.OpsOf(platform::ConsoleOp::Kind::kBell).size(), 3U);
-  EXPECT_EQ(state.DescriptionLines[7], "");
-  EXPECT_EQ(state.DescriptionLines[8], "");
-  EXPECT_EQ(state.DescriptionLines[9], std::string(45, 'x'));
+  for (const DescriptionLine& line : state.DescriptionLines) EXPECT_EQ(line, std::string(45, 'x'));
 }
 
 TEST_F(EditorTest, CtrlZAndCtrlYUndoAndRedoWithTheCursor) {
@@ -494,9 +496,92 @@ TEST_F(EditorTest, F3WithoutADescriptionInTheArchiveRingsTheBellAndChangesNothin
     console.QueueKeys({'M', key::kF3, 'y', key::kF10});
     Run();
     EXPECT_EQ(console.OpsOf(platform::ConsoleOp::Kind::kBeep).size(), 1U);
-    EXPECT_EQ(state.DescriptionLines[0], "Mympose your FILE_ID.DIZ/DESC.SDI text here.");
+    EXPECT_EQ(state.DescriptionLines[0], "My");
   }
 }
 
+// Row 20, between the text panel and the button, while the text is not the
+// archive's own description: the line centred in the title panel's colours
+// (yellow on blue), every other cell as the editor draws it without the
+// line; F3 takes the line away with the text it brings.
+TEST_F(EditorTest, Row20SaysTheArchiveHoldsItsOwnDescriptionUntilF3) {
+  testing::ScratchDirectory dir;
+  MakeArchiveHolding("SUPER GAME v2.1\r\n");
+  state.ZipFileName = "GAME.ZIP";
+  state.DescriptionLines[0] = "BBS TOOLS v2";
+  const ArchiveDescriptionSource own = [this] { return ArchiveDescriptionLines(state.ZipFileName); };
+
+  // The screen without the line, to compare with.
+  console.QueueKey(key::kF10);
+  ASSERT_EQ(
+      EditDescription(toolkit, state.DescriptionLines, state.DescriptionLineEnds, history, state.ZipFileName, own),
+      EditorOutcome::kProcess);
+  const Grid plain = Before(0);
+
+  seen.clear();
+  EditorArchiveNote note;
+  note.other_text = true;
+  console.QueueKeys({key::kF3, key::kF10});
+  ASSERT_EQ(EditDescription(toolkit, state.DescriptionLines, state.DescriptionLineEnds, history, state.ZipFileName, own,
+                            note),
+            EditorOutcome::kProcess);
+  const Grid& shown = Before(0);
+  // " GAME.ZIP holds its own description: F3 shows it ": 49 cells from
+  // column 16, 15 of the backdrop left of it and 16 right.
+  const std::string line = " GAME.ZIP holds its own description: F3 shows it ";
+  ASSERT_EQ(line.size(), 49u);
+  for (int column = 1; column <= 80; ++column) {
+    SCOPED_TRACE(column);
+    const bool in_line = column >= 16 && column < 16 + 49;
+    EXPECT_TRUE(
+        CellIs(shown, column, 20, in_line ? line[static_cast<std::size_t>(column - 16)] : 0xB2, in_line ? 0x1E : 0x0F));
+  }
+  int others_differing = 0;
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column)
+      others_differing += row != 20 && !(shown.at(column, row) == plain.at(column, row));
+  }
+  EXPECT_EQ(others_differing, 0);
+
+  // After F3: the archive's text, and row 20 the backdrop again.
+  const Grid& after = Before(1);
+  EXPECT_EQ(Text(after, 18, 9, 16), "SUPER GAME v2.1 ");
+  for (int column = 1; column <= 80; ++column) EXPECT_TRUE(CellIs(after, column, 20, 0xB2, 0x0F)) << column;
+  EXPECT_FALSE(note.other_text) << "the next showing (after Escape) has no line either";
+}
+
+// The title names a new archive with " (new)", which a cut of a long name
+// leaves whole; in the editor and in the options dialog alike.
+TEST_F(EditorTest, TheTitleMarksANewArchive) {
+  struct Case {
+    const char* path;
+    int column;  // first cell of the name
+    const char* shown;
+    std::string options_row;  // the options dialog's panel, a column wider: columns 21-60 of row 5
+  };
+  const Case cases[] = {
+      {"spacewr.zip", 32, "spacewr.zip (new)", std::string(11, ' ') + "spacewr.zip (new)" + std::string(12, ' ')},
+      // 39 cells inside the panel: 32 of the name, the cut mark, " (new)".
+      {"/u/a-name-far-too-long-for-the-panel-of-the-editor.zip", 21, "a-name-far-too-long-for-the-pane> (new)",
+       "a-name-far-too-long-for-the-panel> (new)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    seen.clear();
+    EditorArchiveNote note;
+    note.new_archive = true;
+    console.QueueKeys({key::kF10, key::kF10});
+    ASSERT_EQ(EditDescription(
+                  toolkit, state.DescriptionLines, state.DescriptionLineEnds, history, c.path,
+                  [] { return std::nullopt; }, note),
+              EditorOutcome::kProcess);
+    ASSERT_TRUE(ChooseProcessOptions(toolkit, c.path, true).has_value());
+    const int length = static_cast<int>(std::string(c.shown).size());
+    EXPECT_EQ(Text(Before(0), c.column, 4, length), c.shown);
+    EXPECT_EQ(AttributeOf(Before(0), c.column, 4, length), 0x1F);
+    EXPECT_TRUE(CellIs(Before(0), c.column - 1, 4, c.column - 1 == 20 ? 0xB3 : ' ', 0x1E));
+    EXPECT_EQ(Text(Before(1), 21, 5, 40), c.options_row);
+  }
+}
 }  // namespace
 }  // namespace tavro

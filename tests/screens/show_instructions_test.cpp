@@ -82,7 +82,8 @@ TEST(ShowInstructionsTest, BackdropKeyboardSettingsPointerThenTheWindowAtLineOne
   EXPECT_LT(pointer, shown);
   EXPECT_TRUE(s.toolkit.key_click());
   // The Escape that closed the window clicked.
-  const auto tones = s.console.OpsOf(ConsoleOp::Kind::kTone);
+  EXPECT_TRUE(s.console.OpsOf(ConsoleOp::Kind::kTone).empty());
+  const auto tones = s.console.OpsOf(ConsoleOp::Kind::kKeyClick);
   ASSERT_EQ(tones.size(), 1u);
   EXPECT_EQ(tones[0].a, 50);
   EXPECT_EQ(tones[0].b, 5);
@@ -180,7 +181,7 @@ TEST(ShowInstructionsTest, TheKeyClickStartsWithTheFirstShowingAndStaysOn) {
   std::vector<std::size_t> clicks_before_read;
   console.on_read = [&](const ScriptedConsole& c) {
     std::size_t clicks = 0;
-    for (const ConsoleOp& op : c.OpsOf(ConsoleOp::Kind::kTone)) clicks += op.a == 50 && op.b == 5 ? 1 : 0;
+    for (const ConsoleOp& op : c.OpsOf(ConsoleOp::Kind::kKeyClick)) clicks += op.a == 50 && op.b == 5 ? 1 : 0;
     clicks_before_read.push_back(clicks);
   };
   console.QueueKeys({key::kDown, key::kUp, 'i'});  // main menu: 'i' opens the instructions
@@ -192,7 +193,7 @@ TEST(ShowInstructionsTest, TheKeyClickStartsWithTheFirstShowingAndStaysOn) {
   // Reads: Down, Up, i (no clicks), press, release, Down, Enter, Escape, e.
   EXPECT_EQ(clicks_before_read, (std::vector<std::size_t>{0, 0, 0, 0, 1, 2, 3, 4, 5}));
   std::size_t clicks = 0;
-  for (const ConsoleOp& op : console.OpsOf(ConsoleOp::Kind::kTone)) clicks += op.a == 50 && op.b == 5 ? 1 : 0;
+  for (const ConsoleOp& op : console.OpsOf(ConsoleOp::Kind::kKeyClick)) clicks += op.a == 50 && op.b == 5 ? 1 : 0;
   EXPECT_EQ(clicks, 6u);
 }
 

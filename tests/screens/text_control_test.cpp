@@ -34,6 +34,8 @@ struct TextControlTest : ::testing::Test {
   ScriptedConsole console;
   ui::Toolkit toolkit{console};
   DescriptionLineArray lines{};
+  DescriptionLineEndArray ends{};
+  EditHistory history;
   std::vector<Seen> seen;
 
   TextControlTest() {
@@ -49,7 +51,7 @@ struct TextControlTest : ::testing::Test {
   // the control's leave key is F3.
   int Run() {
     TextControl text(toolkit, 5, 3, 20, 6);
-    text.AttachLines(lines);
+    text.AttachLines(lines, ends, history);
     text.FrameOn();
     text.Rewrap();
     text.SetLeaveKey(key::kF3);

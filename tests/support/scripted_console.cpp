@@ -1,5 +1,6 @@
 #include "support/scripted_console.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/os/process.h"
@@ -8,7 +9,7 @@
 
 namespace tavro::platform {
 
-void ScriptedConsole::QueueKey(int code) { queue_.push_back({InputEvent::Key(code), 0}); }
+void ScriptedConsole::QueueKey(int code) { queue_.push_back({InputEvent::Key(code), 0, arrival_ms_}); }
 
 void ScriptedConsole::QueueKeys(std::initializer_list<int> codes) {
   for (int code : codes) QueueKey(code);
@@ -19,27 +20,28 @@ void ScriptedConsole::QueueText(std::string_view text) {
 }
 
 void ScriptedConsole::QueuePress(int column, int row) {
-  queue_.push_back({InputEvent::Mouse(EventKind::kMousePress, column, row), 0});
+  queue_.push_back({InputEvent::Mouse(EventKind::kMousePress, column, row), 0, arrival_ms_});
 }
 
 void ScriptedConsole::QueueDrag(int column, int row) {
-  queue_.push_back({InputEvent::Mouse(EventKind::kMouseDrag, column, row), 0});
+  queue_.push_back({InputEvent::Mouse(EventKind::kMouseDrag, column, row), 0, arrival_ms_});
 }
 
 void ScriptedConsole::QueueRelease(int column, int row) {
-  queue_.push_back({InputEvent::Mouse(EventKind::kMouseRelease, column, row), 0});
+  queue_.push_back({InputEvent::Mouse(EventKind::kMouseRelease, column, row), 0, arrival_ms_});
 }
 
 void ScriptedConsole::QueueWheel(int column, int row, int notches) {
   const EventKind kind = notches < 0 ? EventKind::kWheelUp : EventKind::kWheelDown;
-  for (int notch = 0; notch < std::abs(notches); ++notch) queue_.push_back({InputEvent::Mouse(kind, column, row), 0});
+  for (int notch = 0; notch < std::abs(notches); ++notch)
+    queue_.push_back({InputEvent::Mouse(kind, column, row), 0, arrival_ms_});
 }
 
 void ScriptedConsole::QueuePaste(std::string text) {
   InputEvent paste;
   paste.kind = EventKind::kPaste;
   paste.text = std::move(text);
-  queue_.push_back({paste, 0});
+  queue_.push_back({paste, 0, arrival_ms_});
 }
 
 void ScriptedConsole::QueueClick(int column, int row) {
@@ -87,6 +89,7 @@ InputEvent ScriptedConsole::NextEvent() {
     queue_.pop_front();
   }
   if (queue_.empty()) throw ScriptExhausted();
+  now_ms_ = std::max(now_ms_, queue_.front().arrives_ms);  // waited for until it came
   InputEvent event = queue_.front().event;
   queue_.pop_front();
   return event;
@@ -98,13 +101,19 @@ InputEvent ScriptedConsole::ReadEvent() {
 }
 
 std::optional<InputEvent> ScriptedConsole::PollEvent() {
-  if (!type_ahead_ || queue_.empty() || queue_.front().pause_ms > 0) return std::nullopt;
+  if (queue_.empty() || queue_.front().pause_ms > 0) return std::nullopt;
+  const std::uint64_t arrives = queue_.front().arrives_ms;
+  if (arrives > 0 ? now_ms_ < arrives : !type_ahead_) return std::nullopt;
   return NextEvent();
 }
 
 void ScriptedConsole::Tone(int frequency_hz, int duration_ms) {
   Record(ConsoleOp::Kind::kTone, frequency_hz, duration_ms);
   now_ms_ += static_cast<std::uint64_t>(duration_ms);
+}
+
+void ScriptedConsole::KeyClick(int frequency_hz, int duration_ms) {
+  Record(ConsoleOp::Kind::kKeyClick, frequency_hz, duration_ms);
 }
 
 void ScriptedConsole::Bell() { Record(ConsoleOp::Kind::kBell); }

@@ -23,6 +23,7 @@ class ScriptExhausted : public std::runtime_error {
 struct ConsoleOp {
   enum class Kind {
     kTone,
+    kKeyClick,
     kBeep,
     kBell,
     kSleep,
@@ -38,7 +39,7 @@ struct ConsoleOp {
   };
   Kind kind;
   std::uint64_t at_ms = 0;  // fake clock when the operation began
-  // tone: a Hz, b ms; sleep: a ms; cursor: a shape, b column, c row;
+  // tone, key click: a Hz, b ms; sleep: a ms; cursor: a shape, b column, c row;
   // place pointer: a column, b row; hand-over begin: a clear_first; end: a result;
   // final screen: a last_row, b cursor_row.
   int a = 0;
@@ -64,6 +65,11 @@ class ScriptedConsole : public Console {
   void QueueClick(int column, int row);
   // Advances the fake clock when the event is read (for double clicks).
   void QueuePause(int milliseconds);
+  // The events queued after this call come in when the clock reaches
+  // `at_ms` (typed while the program is busy): from then PollEvent hands
+  // them out, typed ahead or not, and ReadEvent waits for them until then
+  // (the clock moves on to `at_ms`). 0: waited for as usual.
+  void ArriveAt(std::uint64_t at_ms) { arrival_ms_ = at_ms; }
   std::size_t PendingEvents() const { return queue_.size(); }
   // Off (the default): every event is waited for, so the screen is shown
   // before each one. On: the queued events up to the next pause count as
@@ -95,6 +101,8 @@ class ScriptedConsole : public Console {
   InputEvent ReadEvent() override;
   std::optional<InputEvent> PollEvent() override;
   void Tone(int frequency_hz, int duration_ms) override;
+  // Logged; takes no time, as on a terminal.
+  void KeyClick(int frequency_hz, int duration_ms) override;
   void Beep() override;
   void Bell() override;
   void Sleep(int milliseconds) override;
@@ -113,7 +121,8 @@ class ScriptedConsole : public Console {
  private:
   struct Scripted {
     InputEvent event;
-    int pause_ms = 0;  // >0: not an event, only advances the clock
+    int pause_ms = 0;              // >0: not an event, only advances the clock
+    std::uint64_t arrives_ms = 0;  // see ArriveAt
   };
   void Record(ConsoleOp::Kind kind, int a = 0, int b = 0, int c = 0, std::string text = {});
   InputEvent NextEvent();
@@ -122,6 +131,7 @@ class ScriptedConsole : public Console {
   std::vector<ConsoleOp> log_;
   Grid shown_;
   std::uint64_t now_ms_ = 0;
+  std::uint64_t arrival_ms_ = 0;
   CursorShape cursor_shape_ = CursorShape::kNormal;
   int cursor_column_ = 1;
   int cursor_row_ = 1;

@@ -6,8 +6,10 @@
 // and 12, directory line on row 21 and status line on row 22 from column 18.
 #include "ui/file_dialog.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,7 @@
 #include "platform/os/directory.h"
 #include "platform/os/display_name.h"
 #include "screens/choose_zip_file.h"
+#include "support/deep_directory.h"
 #include "ui/file_dialog_fixture.h"
 
 namespace tavro::ui {
@@ -83,6 +86,54 @@ TEST(FileDialogTest, BrowsesIntoASubdirectoryAndBackWithoutChangingTheWorkingDir
   EXPECT_EQ(dialog.directory(), tree.root());
   EXPECT_EQ(Names(dialog.files()), std::vector<std::string>{"A.ZIP"});
   EXPECT_EQ(platform::WorkingDirectory(), working);
+}
+
+// A start directory whose path is longer than PATH_MAX (5,000 bytes): its
+// files are listed with their details, "[..]" leads out and its entry back
+// in, and the archive picked there is named in full.
+TEST(FileDialogTest, ListsAStartDirectoryLongerThanPathMax) {
+  ScratchTree tree;
+  testing::DeepDirectory deep(tree.root(), 5000);
+  deep.File("GAME.ZIP", std::string(1234, 'x'));
+  DialogConsole ui;
+  FileDialog dialog(ui.toolkit);
+  SetUpZipFileDialog(dialog, ui.toolkit, deep.path());
+  const std::size_t out = 2, in = 4;
+  ui.console.QueueKeys({key::kTab, key::kTab, key::kEnter, key::kDown, key::kEnter, key::kShiftTab, key::kF10});
+  EXPECT_EQ(dialog.Run(), kDialogAccepted);
+  EXPECT_EQ(ui.TextBefore(0, kFileColumn, kFirstListRow, 13), " GAME.ZIP    ");
+  EXPECT_EQ(ui.TextBefore(0, 18, kStatusRow, 9), " GAME.ZIP");
+  EXPECT_EQ(ui.TextBefore(0, 18, kStatusRow, 45).substr(14, 11), "       1234");  // the size, flush right
+  EXPECT_EQ(ui.TextBefore(0, 18, 21, 45), "..." + deep.path().substr(deep.path().size() - 42));
+  EXPECT_EQ(ui.TextBefore(0, kDirectoryColumn, kFirstListRow, 15), " [..]          ");
+  // Out: the directory above lists the deep one; and back in.
+  EXPECT_EQ(ui.TextBefore(out + 1, kDirectoryColumn, kFirstListRow + 1, 15),
+            ListBox::Fit("[" + deep.component() + "]", 15));
+  EXPECT_EQ(ui.TextBefore(in + 1, kFileColumn, kFirstListRow, 13), " GAME.ZIP    ");
+  EXPECT_EQ(dialog.directory(), deep.path());
+  EXPECT_EQ(dialog.ChosenName(), deep.path() + "/GAME.ZIP");
+
+  // Started there, the dialog names the archive from the working
+  // directory: a path the system cannot open whole would be of no use.
+  const int back = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const std::size_t cut = deep.path().rfind('/', 4000);  // two pieces the system takes
+  const int there = ::open(deep.path().substr(0, cut).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(there, 0);
+  ASSERT_EQ(::fchdir(there), 0);
+  ASSERT_EQ(::chdir(deep.path().c_str() + cut + 1), 0);
+  ::close(there);
+  DialogConsole started_there;
+  FileDialog here(started_there.toolkit);
+  SetUpZipFileDialog(here, started_there.toolkit, "");
+  started_there.console.QueueKeys({key::kTab, key::kF10});
+  const int result = here.Run();
+  const std::string chosen = here.ChosenName();
+  const std::string shown = here.directory();
+  ASSERT_EQ(::fchdir(back), 0);
+  ::close(back);
+  EXPECT_EQ(result, kDialogAccepted);
+  EXPECT_EQ(shown, deep.path());
+  EXPECT_EQ(chosen, "GAME.ZIP");
 }
 
 TEST(FileDialogTest, DoubleClickOnADirectoryEntersItAndTwoSlowClicksDoNot) {

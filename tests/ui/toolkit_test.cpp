@@ -44,6 +44,69 @@ TEST(SlideInTest, GrowsOutOfTheStartColumnOneCharacterPerStepWithAClickEach) {
   EXPECT_EQ(console.NowMs(), 4u * 50u);
 }
 
+// What the slide-in shows at each present, and the clock when it is read.
+struct SlideInRun {
+  std::vector<std::string> frames;  // columns 15 to 22 of row 2
+  std::vector<Event> events;        // read after the slide-in, in order
+};
+
+SlideInRun SlideInThenRead(ScriptedConsole& console, int reads) {
+  Toolkit toolkit(console);
+  toolkit.FillScreen(0x0F, '.');
+  SlideInRun run;
+  console.on_present = [&](const Grid& grid) {
+    std::string row;
+    for (int column = 15; column <= 22; ++column) row.push_back(static_cast<char>(grid.at(column, 2).character));
+    run.frames.push_back(row);
+  };
+  toolkit.SlideIn(15, 2, 0x1E, "ABCDEFGH");
+  console.on_present = nullptr;
+  for (int i = 0; i < reads; ++i) run.events.push_back(toolkit.ReadEvent());
+  return run;
+}
+
+TEST(SlideInTest, InputDuringTheStepsCompletesTheTextAtOnceAndIsReadNextInOrder) {
+  ScriptedConsole console;
+  console.ArriveAt(100);  // two steps in: "x", a click and "y" come together
+  console.QueueKey('x');
+  console.QueueClick(30, 7);
+  console.QueueKey('y');
+  const SlideInRun run = SlideInThenRead(console, 4);
+  EXPECT_EQ(run.frames, (std::vector<std::string>{"H.......", "GH......", "ABCDEFGH"}));
+  EXPECT_EQ(console.OpsOf(ConsoleOp::Kind::kTone).size(), 2u);
+  EXPECT_EQ(console.NowMs(), 100u);
+  ASSERT_EQ(run.events.size(), 4u);
+  EXPECT_EQ(run.events[0].code, 'x');
+  EXPECT_TRUE(run.events[1].IsPress());
+  EXPECT_EQ(run.events[1].column, 30);
+  EXPECT_EQ(run.events[2].kind, Event::Kind::kMouseRelease);
+  EXPECT_EQ(run.events[3].code, 'y');
+}
+
+TEST(SlideInTest, InputTypedAheadShowsTheTextWithoutSteps) {
+  ScriptedConsole console;
+  console.SetTypeAhead(true);
+  console.QueueText("ab");
+  const SlideInRun run = SlideInThenRead(console, 2);
+  EXPECT_EQ(run.frames, std::vector<std::string>{"ABCDEFGH"});
+  EXPECT_TRUE(console.OpsOf(ConsoleOp::Kind::kTone).empty());
+  EXPECT_EQ(console.NowMs(), 0u);
+  EXPECT_EQ(run.events[0].code, 'a');
+  EXPECT_EQ(run.events[1].code, 'b');
+}
+
+TEST(SlideInTest, InputAfterTheLastStepWaitsForTheReader) {
+  ScriptedConsole console;
+  console.ArriveAt(8 * 50 + 1);  // just after the last step's silence
+  console.QueueKey('z');
+  const SlideInRun run = SlideInThenRead(console, 1);
+  ASSERT_EQ(run.frames.size(), 8u);  // every step
+  EXPECT_EQ(run.frames[7], "ABCDEFGH");
+  EXPECT_EQ(console.OpsOf(ConsoleOp::Kind::kTone).size(), 8u);
+  EXPECT_EQ(run.events[0].code, 'z');
+  EXPECT_EQ(console.NowMs(), 401u);
+}
+
 TEST(ToolkitEventTest, ASecondPressOnTheSameCellSoonAfterIsADoubleClick) {
   ScriptedConsole console;
   Toolkit toolkit(console);
@@ -72,13 +135,17 @@ TEST(ToolkitEventTest, KeyClickFollowsKeysAndButtonEventsOnlyWhenSwitchedOn) {
   console.QueueDrag(2, 1);
   console.QueueRelease(2, 1);
   EXPECT_EQ(toolkit.ReadEvent().code, 'a');
-  EXPECT_TRUE(console.OpsOf(ConsoleOp::Kind::kTone).empty());
+  EXPECT_TRUE(console.OpsOf(ConsoleOp::Kind::kKeyClick).empty());
   toolkit.SetKeyClick(true);
   for (int i = 0; i < 4; ++i) toolkit.ReadEvent();
-  const auto tones = console.OpsOf(ConsoleOp::Kind::kTone);
-  ASSERT_EQ(tones.size(), 3u);  // 'b', press, release; not the drag
-  EXPECT_EQ(tones[0].a, 50);
-  EXPECT_EQ(tones[0].b, 5);
+  const auto clicks = console.OpsOf(ConsoleOp::Kind::kKeyClick);
+  ASSERT_EQ(clicks.size(), 3u);  // 'b', press, release; not the drag
+  EXPECT_EQ(clicks[0].a, 50);
+  EXPECT_EQ(clicks[0].b, 5);
+  // The key click is the console's own, which never waits: no tone that
+  // keeps its time, no sleep.
+  EXPECT_TRUE(console.OpsOf(ConsoleOp::Kind::kTone).empty());
+  EXPECT_TRUE(console.OpsOf(ConsoleOp::Kind::kSleep).empty());
 }
 
 TEST(TeletypeTest, ClearScreenThenLinesFromTheTopLeftScrollingAtTheBottom) {

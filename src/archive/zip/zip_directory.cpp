@@ -128,6 +128,10 @@ namespace {
 constexpr std::uint64_t kLargestCentralDirectory = std::uint64_t{256} << 20;
 
 constexpr char kNoEndRecord[] = "not a ZIP archive (no end of central directory record)";
+// A file shorter than an end record holds no archive, not even an empty one:
+// a failed upload leaves 0 bytes, and unzip and zipfile refuse it too.
+constexpr char kEmptyFile[] = "not a ZIP archive (empty file)";
+constexpr char kTooShort[] = "not a ZIP archive (too short)";
 constexpr char kSeveralDisks[] = "the archive spans several disks, which cannot be updated";
 
 Status Damaged(const std::string& what) { return Status::Fail("damaged ZIP archive (" + what + ")"); }
@@ -289,6 +293,40 @@ Status ParseCentralDirectory(Directory* dir, std::uint64_t count, std::uint64_t 
   return Status::Ok();
 }
 
+// A data descriptor without its signature: CRC-32 and two 32-bit sizes.
+constexpr std::uint64_t kSmallestDescriptor = 12;
+
+// For an entry whose local header and directory record disagree on whether
+// a data descriptor follows its data (flag bit 3), what the `after_data`
+// bytes between its data's end and the next record hold decides: a
+// descriptor stands there when they begin with its signature or, for one
+// without signature, with the entry's CRC-32, and it must then fit (16 or
+// 12 bytes, 24 or 20 with ZIP64 sizes). Data that ends at the next record,
+// or is followed by anything else, has none; those bytes stay with the
+// entry like any gap. `*fits` is false when a descriptor would run past the
+// next record.
+Status DescriptorFits(ByteSource& source, const CentralEntry& e, std::uint64_t data_end, std::uint64_t after_data,
+                      bool* fits) {
+  *fits = true;
+  if (after_data == 0) return Status::Ok();
+  char begins[4];
+  const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(after_data, sizeof begins));
+  Status status = source.ReadAt(data_end, n, begins);
+  if (!status) return status;
+  std::string signature;
+  std::string crc;
+  Append32(signature, kDataDescriptorSignature);
+  Append32(crc, e.crc);
+  const std::string_view there(begins, n);
+  const bool zip64 = e.compressed_size >= kMax32 || e.uncompressed_size >= kMax32;
+  if (signature.starts_with(there) && !crc.starts_with(there)) {
+    *fits = after_data >= (zip64 ? 24 : 16);
+  } else if (crc.starts_with(there)) {
+    *fits = after_data >= (zip64 ? 20 : kSmallestDescriptor);
+  }
+  return Status::Ok();
+}
+
 // Sorts the entries by position, gives each its extent and, when asked,
 // checks each local header against its directory record. Most archives
 // list their entries in file order already (`in_order`), and then need no
@@ -374,6 +412,7 @@ Status CheckEntries(ByteSource& source, LocalHeaders local_headers, bool in_orde
     }
     const std::uint64_t name_size = Load16(header, 26);
     const std::uint64_t extra_size = Load16(header, 28);
+    const bool descriptor_disputed = ((Load16(header, 6) ^ e.flags) & kFlagDataDescriptor) != 0;
     const std::uint64_t room = e.extent_end - e.local_offset - kLocalHeaderSize;
     std::uint64_t need = name_size + extra_size;
     bool fits = need <= room;
@@ -383,8 +422,17 @@ Status CheckEntries(ByteSource& source, LocalHeaders local_headers, bool in_orde
       if (local_name != name) {
         return Damaged("the local header of entry " + PrintableName(name) + " names another file");
       }
-      const std::uint64_t descriptor = (e.flags & kFlagDataDescriptor) ? 12 : 0;
-      fits = e.compressed_size <= room - need && descriptor <= room - need - e.compressed_size;
+      fits = e.compressed_size <= room - need;
+      if (fits) {
+        const std::uint64_t after_data = room - need - e.compressed_size;
+        if (!descriptor_disputed) {
+          fits = (e.flags & kFlagDataDescriptor) == 0 || after_data >= kSmallestDescriptor;
+        } else {
+          const std::uint64_t data_end = e.local_offset + kLocalHeaderSize + need + e.compressed_size;
+          status = DescriptorFits(source, e, data_end, after_data, &fits);
+          if (!status) return ReadFailure(status);
+        }
+      }
     }
     if (!fits) {
       if (k + 1 < count) {
@@ -400,27 +448,43 @@ Status CheckEntries(ByteSource& source, LocalHeaders local_headers, bool in_orde
 
 // Finds the ZIP64 end record that the locator before the end record refers
 // to. Its stored offset is tried first, where the record may end before the
-// locator (the bytes between are not part of it: `*gap`); an archive with
-// unadjusted prefix data has it right before the locator.
+// locator (the bytes between are not part of it) and is read by its fixed
+// fields whatever its size field says, as long as they lie before the
+// locator; both are noted in `dir`. An archive with unadjusted prefix data
+// has it right before the locator, its size field giving exactly the room.
 Status FindZip64End(ByteSource& source, std::uint64_t locator_pos, std::uint64_t stored_offset, std::string* record,
-                    std::uint64_t* found_at, std::uint64_t* gap) {
+                    std::uint64_t* found_at, Directory* dir) {
+  constexpr std::uint64_t kFixedSize = kZip64EndSize - 12;  // what the size field should give
   Status read;
-  auto try_at = [&](std::uint64_t pos, bool gap_allowed) {
-    if (pos > locator_pos || locator_pos - pos < kZip64EndSize) return false;
+  bool runs_into_locator = false;  // its signature is where the locator points, its fields are not all before it
+  auto try_at = [&](std::uint64_t pos, bool at_stored_offset) {
+    if (pos > locator_pos) return false;
+    const std::uint64_t before_locator = locator_pos - pos;
+    if (before_locator < kZip64EndSize) {
+      if (at_stored_offset && before_locator >= 4) {
+        read = source.ReadAt(pos, 4, record->data());
+        runs_into_locator = read && Load32(*record, 0) == kZip64EndSignature;
+      }
+      return false;
+    }
     read = source.ReadAt(pos, kZip64EndSize, record->data());
     if (!read) return false;
     if (Load32(*record, 0) != kZip64EndSignature) return false;
     const std::uint64_t size = Load64(*record, 4);
-    const std::uint64_t room = locator_pos - pos - 12;
-    if (size < kZip64EndSize - 12 || size > room || (!gap_allowed && size != room)) return false;
+    const std::uint64_t room = before_locator - 12;
+    if (size > room || (!at_stored_offset && size != room)) return false;
+    const std::uint64_t taken = std::max(size, kFixedSize);
     *found_at = pos;
-    *gap = room - size;
+    dir->bytes_before_locator = room - taken;
+    dir->zip64_end_size_short = size < kFixedSize;
+    dir->zip64_end_size_given = size;
     return true;
   };
   if (try_at(stored_offset, true)) return Status::Ok();
   if (!read) return ReadFailure(read);
   if (locator_pos >= kZip64EndSize && try_at(locator_pos - kZip64EndSize, false)) return Status::Ok();
   if (!read) return ReadFailure(read);
+  if (runs_into_locator) return Damaged("the ZIP64 end record runs into its locator");
   return Damaged("the ZIP64 end record is missing");
 }
 
@@ -462,7 +526,7 @@ Status ParseFromEnd(ByteSource& source, std::string_view end_record, std::uint64
       if (Load32(locator, 4) != 0 || Load32(locator, 16) > 1) return Status::Fail(kSeveralDisks);
       std::string record(kZip64EndSize, '\0');
       std::uint64_t record_pos = 0;
-      status = FindZip64End(source, locator_pos, Load64(locator, 8), &record, &record_pos, &dir.bytes_before_locator);
+      status = FindZip64End(source, locator_pos, Load64(locator, 8), &record, &record_pos, &dir);
       if (!status) return status;
       disk = Load32(record, 16);
       central_disk = Load32(record, 20);
@@ -570,8 +634,15 @@ Status WithoutEndRecord(ByteSource& source, std::string_view tail, std::uint64_t
 
 }  // namespace
 
+Status CheckArchiveLength(std::uint64_t size) {
+  if (size == 0) return Status::Fail(kEmptyFile);
+  if (size < kEndSize) return Status::Fail(kTooShort);
+  return Status::Ok();
+}
+
 Status ReadDirectory(ByteSource& source, LocalHeaders local_headers, Directory* out) {
   const std::uint64_t size = source.Size();
+  if (Status length = CheckArchiveLength(size); !length) return length;
   const std::size_t tail_size = static_cast<std::size_t>(std::min<std::uint64_t>(size, kEndSize + kMaxCommentSize));
   const std::uint64_t tail_pos = size - tail_size;
   std::string tail(tail_size, '\0');

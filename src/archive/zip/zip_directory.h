@@ -131,7 +131,13 @@ struct Directory {
   bool comment_cut_short = false;
   // Bytes between the ZIP64 end record and its locator.
   std::uint64_t bytes_before_locator = 0;
-  bool Tolerated() const { return bytes_after_end != 0 || comment_cut_short || bytes_before_locator != 0; }
+  // The ZIP64 end record's size field gives less than its fixed fields take
+  // (which were read all the same); this is what it gives.
+  bool zip64_end_size_short = false;
+  std::uint64_t zip64_end_size_given = 0;
+  bool Tolerated() const {
+    return bytes_after_end != 0 || comment_cut_short || bytes_before_locator != 0 || zip64_end_size_short;
+  }
 
   std::string_view Name(const CentralEntry& e) const {
     return std::string_view(central).substr(e.name_offset, e.name_size);
@@ -147,11 +153,21 @@ struct Directory {
 
 enum class LocalHeaders { kCheck, kSkip };
 
-// Reads and checks the directory of a non-empty archive into `out`, using
-// the memory `out` already holds. Fails with the reason it is refused (and
-// `out` then holds nothing of use), e.g. "not a ZIP archive (no end of central directory
-// record)" or "truncated ZIP archive (its comment is cut short)".
+// How every refusal of a file that holds no archive at all begins ("not a
+// ZIP archive (empty file)"), apart from a damaged or truncated one.
+inline constexpr std::string_view kNotAZipArchive = "not a ZIP archive";
+
+// Reads and checks the directory of an archive into `out`, using the memory
+// `out` already holds. Fails with the reason it is refused (and `out` then
+// holds nothing of use), e.g. "not a ZIP archive (no end of central directory
+// record)" or "truncated ZIP archive (its comment is cut short)"; a file too
+// short for an end record is "not a ZIP archive (empty file)" at 0 bytes and
+// "not a ZIP archive (too short)" below 22.
 Status ReadDirectory(ByteSource& source, LocalHeaders local_headers, Directory* out);
+
+// Whether a file of `size` bytes can hold an archive: fails with "not a ZIP
+// archive (empty file)" or "(too short)" as ReadDirectory does.
+Status CheckArchiveLength(std::uint64_t size);
 
 // An entry name fit for a message: control bytes shown as '?', long names cut.
 std::string PrintableName(std::string_view name);

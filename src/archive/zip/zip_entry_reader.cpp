@@ -46,11 +46,16 @@ Result<ReadableArchive> OpenArchiveForReading(const std::string& path) {
   archive.fd = fd.Release();
   const auto size = static_cast<std::uint64_t>(st.st_size);
   archive.source = std::make_unique<FileSource>(archive.fd, size);
-  if (size == 0) return archive;
   // Local headers are read only for the entries whose data is asked for.
   Status status = ReadDirectory(*archive.source, LocalHeaders::kSkip, &archive.directory);
   if (!status) return status;
   return archive;
+}
+
+Status CheckArchiveFileLength(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return Status::Ok();
+  return CheckArchiveLength(static_cast<std::uint64_t>(st.st_size));
 }
 
 std::vector<const CentralEntry*> FindEntries(const Directory& directory, std::string_view name) {

@@ -39,9 +39,14 @@ struct ReadableArchive {
 // reads its directory. A missing file, a directory, a non-ZIP or damaged
 // archive fail with the reason in words (without the path, which the caller
 // shows: "No such file or directory", "truncated ZIP archive (...)"); an
-// empty file is an archive with no entries. Local headers are read only for
+// empty or too short file is not an archive. Local headers are read only for
 // the entries whose data is asked for.
 Result<ReadableArchive> OpenArchiveForReading(const std::string& path);
+
+// Fails, as reading it would, when `path` is a regular file too short to be
+// an archive (0 bytes included); passes anything else, a missing file too.
+// For the callers that hand the archive to another program.
+Status CheckArchiveFileLength(const std::string& path);
 
 // The entries whose name equals `name` without regard to ASCII letter case,
 // in directory order.

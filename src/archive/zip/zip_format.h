@@ -17,6 +17,7 @@ inline constexpr std::uint32_t kCentralHeaderSignature = 0x02014b50;
 inline constexpr std::uint32_t kEndSignature = 0x06054b50;
 inline constexpr std::uint32_t kZip64EndSignature = 0x06064b50;
 inline constexpr std::uint32_t kZip64LocatorSignature = 0x07064b50;
+inline constexpr std::uint32_t kDataDescriptorSignature = 0x08074b50;
 
 inline constexpr std::size_t kLocalHeaderSize = 30;    // fixed part, name and extra follow
 inline constexpr std::size_t kCentralHeaderSize = 46;  // fixed part, name, extra and comment follow

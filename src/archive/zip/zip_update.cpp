@@ -55,6 +55,10 @@ std::string Bytes(std::uint64_t n) { return WithCommas(n) + (n == 1 ? " byte" : 
 // exactly. The entries are all kept; only bytes outside them go.
 std::vector<std::string> DroppedParts(const Directory& dir, bool comment_replaced) {
   std::vector<std::string> notes;
+  if (dir.zip64_end_size_short) {
+    notes.push_back("wrote the ZIP64 end record's size anew (it gave " + Bytes(dir.zip64_end_size_given) +
+                    ", its fields take 44)");
+  }
   if (dir.bytes_before_locator != 0) {
     notes.push_back("dropped " + Bytes(dir.bytes_before_locator) + " between the ZIP64 end record and its locator");
   }
@@ -85,10 +89,9 @@ class IgnoreFileSizeSignal {
   struct sigaction saved_ {};
 };
 
-// Follows symbolic links in the last component of `path`, so that the file
-// they lead to is updated and the links stay. A dangling link leads to the
-// name where a new archive is created.
-Result<std::string> FollowLinks(const std::string& path) {
+}  // namespace
+
+Result<std::string> FollowArchiveLinks(const std::string& path) {
   std::string current = path;
   for (int depth = 0; depth < 40; ++depth) {
     struct stat st {};
@@ -110,6 +113,8 @@ Result<std::string> FollowLinks(const std::string& path) {
   }
   return SystemFailure(ELOOP);
 }
+
+namespace {
 
 constexpr char kReadOnly[] = "read-only";
 
@@ -465,7 +470,7 @@ Status CommitJob::StillAsRead() const {
     return Status::Fail("cannot update " + shown_ + ": it was changed by another program meanwhile; try again");
   }
   if (!s_.exists && present) {
-    return Status::Fail("cannot create " + shown_ + ": a file of that name appeared meanwhile; try again");
+    return Status::Fail("cannot create " + shown_ + ": a file of that name appeared meanwhile; try again", EEXIST);
   }
   return Status::Ok();
 }
@@ -623,7 +628,7 @@ Status CommitJob::Install() {
   Status status = temp_.Install(s_.base_name, s_.exists);
   if (!status) {
     if (!s_.exists && status.error_number() == EEXIST) {
-      return Status::Fail("cannot create " + shown_ + ": a file of that name appeared meanwhile; try again");
+      return Status::Fail("cannot create " + shown_ + ": a file of that name appeared meanwhile; try again", EEXIST);
     }
     return Status::Fail("cannot replace " + shown_ + ": " + status.message() + unchanged_, status.error_number());
   }
@@ -649,7 +654,7 @@ Status ZipUpdate::Open() {
   const std::string& shown = archive_path_;
   if (archive_path_.empty()) return Status::Fail("cannot open the archive: no file name given");
 
-  Result<std::string> target = FollowLinks(archive_path_);
+  Result<std::string> target = FollowArchiveLinks(archive_path_);
   if (!target) return Status::Fail("cannot open " + shown + ": " + target.status().message());
   const std::size_t slash = target->rfind('/');
   s.dir_path = slash == std::string::npos ? "." : slash == 0 ? "/" : target->substr(0, slash);
@@ -730,7 +735,7 @@ Status ZipUpdate::Open() {
     return Status::Fail("cannot update " + shown + ": " + why, writable.error_number());
   }
 
-  if (s.exists && s.st.st_size > 0) {
+  if (s.exists) {
     FileSource source(s.archive.Get(), static_cast<std::uint64_t>(s.st.st_size));
     Status read;
     try {

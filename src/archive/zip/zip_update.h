@@ -57,6 +57,12 @@ struct CommitReport {
   std::vector<std::string> removed_leftovers;
 };
 
+// The file an update of `path` works on: symbolic links in the last
+// component of `path` are followed (chains too), so that the file they lead
+// to is updated and the links stay. A dangling link leads to the name where
+// a new archive is created. `path` itself when it is no link.
+Result<std::string> FollowArchiveLinks(const std::string& path);
+
 class ZipUpdate {
  public:
   explicit ZipUpdate(std::string archive_path);
@@ -75,7 +81,8 @@ class ZipUpdate {
   void SetLeftoverSweep(LeftoverSweep* sweep) { sweep_ = sweep; }
 
   // Locks, reads and checks the archive. A missing file starts a new
-  // archive; an existing empty file counts as an empty archive. A symbolic
+  // archive; an existing file too short for an end record (0 bytes
+  // included) is not an archive and is refused. A symbolic
   // link is followed: its target is updated and the link stays. An archive
   // that another update holds for longer than the lock wait ("busy"), a
   // read-only archive or directory, a file that is not a ZIP archive and a

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/os/ending_signal_cleanup.h"
 #include "platform/os/runtime_error.h"
 
 namespace tavro::platform {
@@ -170,6 +171,11 @@ void ReplaceFileContents(const std::string& name, std::string_view contents) {
   std::string temp_name = prefix + "." + BaseName(name) + ".XXXXXX";
   const int fd = ::mkostemp(temp_name.data(), O_CLOEXEC);
   if (fd < 0) Fail(errno, "creating", name);
+  // An ending signal from here on removes it.
+  struct Remembered {
+    int token;
+    ~Remembered() { ending_signal_cleanup::Forget(token); }
+  } remembered{ending_signal_cleanup::Remember(AT_FDCWD, temp_name)};
 
   int failure = WriteAll(fd, contents);
   // Before the mode is set, since a change of owner may clear mode bits.
@@ -186,6 +192,7 @@ void ReplaceFileContents(const std::string& name, std::string_view contents) {
     ::unlink(temp_name.c_str());
     Fail(failure, "replacing", name);
   }
+  ending_signal_cleanup::Forget(std::exchange(remembered.token, -1));
   FlushDirectory(prefix);
 }
 

@@ -2,6 +2,8 @@
 // Directories as the file dialog browses them: the process's working
 // directory, canonical absolute paths, one pass over a directory's entries,
 // and the details of one file. Nothing here changes the working directory.
+// A path longer than the system takes whole (PATH_MAX) is walked through
+// directory descriptors, so a directory that deep is listed as any other.
 
 #include <cstdint>
 #include <ctime>

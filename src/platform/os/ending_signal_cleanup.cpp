@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/os/signal_kinds.h"
+
 namespace tavro::platform::ending_signal_cleanup {
 namespace {
 
@@ -23,13 +25,30 @@ std::array<Slot, 16> g_slots;
 std::atomic<bool> g_taking{false};  // guards choosing a free slot (never in the handler)
 bool g_installed = false;
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
-void OnEndingSignal(int signal_number) {
-  for (Slot& slot : g_slots) {
-    if (slot.used.load(std::memory_order_acquire)) ::unlinkat(slot.dirfd, slot.name, 0);
-  }
+void OnEndRequest(int signal_number) {
+  RemoveRemembered();
   ::_exit(128 + signal_number);
+}
+
+void OnFault(int signal_number) {
+  RemoveRemembered();
+  // SA_RESETHAND put the default action back: raising again ends the process as the signal would.
+  ::raise(signal_number);
+}
+
+void Catch(int signal_number, void (*handler)(int), int flags) {
+  struct sigaction previous {};
+  if (::sigaction(signal_number, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) return;
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  // One request's handler at a time; a fault is handled where it happens.
+  if ((flags & SA_RESETHAND) != 0) {
+    sigemptyset(&action.sa_mask);
+  } else {
+    sigfillset(&action.sa_mask);
+  }
+  ::sigaction(signal_number, &action, nullptr);
 }
 
 }  // namespace
@@ -37,14 +56,9 @@ void OnEndingSignal(int signal_number) {
 void Install() {
   if (g_installed) return;
   g_installed = true;
-  for (const int signal_number : kEndingSignals) {
-    struct sigaction previous {};
-    if (::sigaction(signal_number, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
-    struct sigaction action {};
-    action.sa_handler = OnEndingSignal;
-    sigfillset(&action.sa_mask);  // one handler at a time
-    ::sigaction(signal_number, &action, nullptr);
-  }
+  for (const int signal_number : signal_kinds::EndRequests()) Catch(signal_number, OnEndRequest, 0);
+  for (const int signal_number : signal_kinds::Faults()) Catch(signal_number, OnFault, SA_RESETHAND);
+  signal_kinds::DropWriteSignals();
 }
 
 int Remember(int dirfd, std::string_view name) {
@@ -68,6 +82,12 @@ int Remember(int dirfd, std::string_view name) {
 void Forget(int token) {
   if (token < 0 || token >= static_cast<int>(g_slots.size())) return;
   g_slots[static_cast<std::size_t>(token)].used.store(false, std::memory_order_release);
+}
+
+void RemoveRemembered() {
+  for (Slot& slot : g_slots) {
+    if (slot.used.exchange(false, std::memory_order_acq_rel)) ::unlinkat(slot.dirfd, slot.name, 0);
+  }
 }
 
 }  // namespace tavro::platform::ending_signal_cleanup

@@ -22,6 +22,7 @@
 #include <stdexcept>
 
 #include "platform/key_codes.h"
+#include "platform/os/ending_signal_cleanup.h"
 #include "platform/terminal/terminal_check.h"
 #include "platform/terminal/terminal_console_impl.h"
 #include "platform/terminal/terminal_signals.h"
@@ -59,24 +60,6 @@ std::uint64_t MonotonicMs() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec / 1000000);
-}
-
-// A TERM value fit to quote in a message: bytes that are not printable
-// ASCII are shown as \xNN.
-std::string Printable(const char* text) {
-  std::string out;
-  for (const char* p = text; *p != '\0'; ++p) {
-    const auto byte = static_cast<unsigned char>(*p);
-    if (byte >= 0x20 && byte < 0x7F) {
-      out.push_back(*p);
-    } else {
-      static constexpr char kDigits[] = "0123456789abcdef";
-      out += "\\x";
-      out.push_back(kDigits[byte >> 4]);
-      out.push_back(kDigits[byte & 15]);
-    }
-  }
-  return out;
 }
 
 GlyphTerminal GlyphTerminalOfCurses(bool utf8) {
@@ -123,11 +106,11 @@ Status TerminalConsole::Impl::Start() {
 
   int status = 0;
   if (setupterm(term, STDOUT_FILENO, &status) != OK) {
-    return Status::Fail("terminal type \"" + Printable(term) + "\" is not known to terminfo");
+    return Status::Fail("terminal type \"" + std::string(term) + "\" is not known to terminfo");
   }
   const bool addressable = Capability("cup") != nullptr;
   del_curterm(cur_term);
-  if (!addressable) return Status::Fail("terminal type \"" + Printable(term) + "\" cannot place the cursor");
+  if (!addressable) return Status::Fail("terminal type \"" + std::string(term) + "\" cannot place the cursor");
 
   std::setlocale(LC_CTYPE, "");
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
@@ -138,7 +121,7 @@ Status TerminalConsole::Impl::Start() {
   screen_ = newterm(term, stdout, stdin);
   if (screen_ == nullptr) {
     terminal_signals::Uninstall();
-    return Status::Fail("cannot start full-screen mode on terminal type \"" + Printable(term) + "\"");
+    return Status::Fail("cannot start full-screen mode on terminal type \"" + std::string(term) + "\"");
   }
   set_term(screen_);
   open_instance = this;
@@ -225,6 +208,7 @@ void TerminalConsole::Impl::ServiceSignals() {
   }
   if (const int signal_number = terminal_signals::PendingTermination(); signal_number != 0) {
     terminal_signals::ArmDeadline(signal_number);
+    ending_signal_cleanup::RemoveRemembered();
     ShutDown();
     std::exit(128 + signal_number);
   }
@@ -375,9 +359,12 @@ void TerminalConsole::Impl::Ring(std::optional<int> frequency_hz, int duration_m
 }
 
 void TerminalConsole::Impl::Tone(int frequency_hz, int duration_ms) {
-  // A click makes no sound here, so it costs no time either (a key click
-  // would otherwise delay every key).
-  if (duration_ms < kShortestRungToneMs) return;
+  // A click cannot sound here, but it paces what the screen does (the
+  // slide-in title's steps), so it keeps its time as a wait.
+  if (duration_ms < kShortestRungToneMs) {
+    Sleep(duration_ms);
+    return;
+  }
   Ring(frequency_hz, duration_ms);
 }
 
@@ -414,6 +401,8 @@ void TerminalConsole::SetCursor(CursorShape shape, int column, int row) { impl_-
 InputEvent TerminalConsole::ReadEvent() { return *impl_->NextEvent(true); }
 std::optional<InputEvent> TerminalConsole::PollEvent() { return impl_->NextEvent(false); }
 void TerminalConsole::Tone(int frequency_hz, int duration_ms) { impl_->Tone(frequency_hz, duration_ms); }
+// The key click cannot sound on a terminal, and it paces nothing: no wait.
+void TerminalConsole::KeyClick(int, int) {}
 void TerminalConsole::Beep() { impl_->Beep(); }
 void TerminalConsole::Bell() { impl_->Bell(); }
 void TerminalConsole::Sleep(int milliseconds) { impl_->Sleep(milliseconds); }

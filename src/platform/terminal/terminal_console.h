@@ -19,6 +19,7 @@ class TerminalConsole final : public Console {
   // one-line message when they are not a terminal, TERM is not set or not
   // known to terminfo, the terminal cannot place the cursor, or a terminal
   // console is open already.
+  // A failure quotes TERM as it is; whoever prints it escapes it.
   static Result<std::unique_ptr<TerminalConsole>> Open();
 
   // Gives the terminal back: mouse reporting, bracketed paste and cursor
@@ -43,8 +44,10 @@ class TerminalConsole final : public Console {
   InputEvent ReadEvent() override;
   std::optional<InputEvent> PollEvent() override;
   // Tones of 50 ms and more ring the bell (on the Linux console at their
-  // pitch); shorter ones are clicks, silent, and take no time.
+  // pitch); shorter ones are clicks, silent, that keep their time.
   void Tone(int frequency_hz, int duration_ms) override;
+  // Silent, and takes no time.
+  void KeyClick(int frequency_hz, int duration_ms) override;
   void Beep() override;
   void Bell() override;
   void Sleep(int milliseconds) override;

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <langinfo.h>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 
 #include "platform/terminal/terminal_output.h"
 #include "platform/terminal/terminal_signals.h"
+#include "platform/utf8.h"
 
 namespace tavro::platform {
 namespace {
@@ -57,6 +59,9 @@ bool StartsWith(const char* text, const char* prefix) {
 
 void TerminalInput::SetUp(bool utf8, const std::string& term) {
   utf8_ = utf8;
+  const char* codeset = nl_langinfo(CODESET);
+  ascii_locale_ = !utf8 && (std::strcmp(codeset, "ANSI_X3.4-1968") == 0 || std::strcmp(codeset, "ASCII") == 0 ||
+                            std::strcmp(codeset, "US-ASCII") == 0);
   CursesKeyTable table;
   runtime_keys_ = BindRuntimeKeys(table);
   mouse_present_ = mousemask(kMouseEvents, nullptr) != 0 && has_mouse();
@@ -107,13 +112,45 @@ bool TerminalInput::TerminalGone() {
   return false;
 }
 
+std::optional<CursesInput> TerminalInput::ReadUtf8Bytes() {
+  const int lead = getch();
+  if (lead == ERR) return std::nullopt;
+  if (lead >= KEY_MIN) return CursesInput{static_cast<std::uint32_t>(lead), true};
+  if (lead < 0x80) return CursesInput{static_cast<std::uint32_t>(lead), false};
+  std::string bytes(1, static_cast<char>(lead));
+  // The rest of the sequence normally comes in the same read; a slow link
+  // gets the escape delay.
+  const std::uint64_t deadline = NowMs() + static_cast<std::uint64_t>(std::max(get_escdelay(), 1));
+  while (IsUtf8CutShort(bytes, 0)) {
+    int c = getch();
+    while (c == ERR && NowMs() < deadline) {
+      terminal_signals::WaitForInput(STDIN_FILENO, POLLIN, static_cast<int>(deadline - NowMs()));
+      c = getch();
+    }
+    if (c == ERR) break;
+    if (c >= KEY_MIN || (c & 0xC0) != 0x80) {
+      ungetch(c);  // not part of the sequence: read as itself next
+      break;
+    }
+    bytes.push_back(static_cast<char>(c));
+  }
+  const std::optional<Utf8Sequence> decoded = DecodeUtf8At(bytes, 0);
+  const char32_t code_point = decoded && decoded->length == bytes.size() ? decoded->code_point : U'\uFFFD';
+  return CursesInput{static_cast<std::uint32_t>(code_point), false};
+}
+
 std::optional<CursesInput> TerminalInput::Read(bool wait) {
   wint_t value = 0;
-  const int result = get_wch(&value);
-  if (result == OK || result == KEY_CODE_YES) {
+  std::optional<CursesInput> read;
+  if (ascii_locale_) {
+    read = ReadUtf8Bytes();
+  } else if (const int result = get_wch(&value); result == OK || result == KEY_CODE_YES) {
+    read = CursesInput{static_cast<std::uint32_t>(value), result == KEY_CODE_YES};
+  }
+  if (read) {
     expecting_input_ = false;
     empty_reads_ = 0;
-    return CursesInput{static_cast<std::uint32_t>(value), result == KEY_CODE_YES};
+    return read;
   }
   if (!wait) return std::nullopt;
   if (GiveBackSome()) return std::nullopt;
@@ -133,6 +170,11 @@ std::optional<CursesInput> TerminalInput::Read(bool wait) {
 void TerminalInput::Unget(CursesInput input) {
   if (input.is_key_code) {
     ungetch(static_cast<int>(input.value));
+  } else if (ascii_locale_) {
+    // Back as the bytes it was read from; ungetch puts each in front.
+    std::string bytes;
+    AppendUtf8(bytes, static_cast<char32_t>(input.value));
+    for (std::size_t i = bytes.size(); i-- > 0;) ungetch(static_cast<unsigned char>(bytes[i]));
   } else {
     unget_wch(static_cast<wchar_t>(input.value));
   }
@@ -168,7 +210,8 @@ bool TerminalInput::GiveBackSome() {
 
 TerminalInputItem TerminalInput::ReadPaste(bool from_given_back) {
   PasteCollector paste;
-  if (!utf8_) {
+  // A pasted text in an ASCII locale is taken as UTF-8, as typed text is.
+  if (!utf8_ && !ascii_locale_) {
     paste = PasteCollector([](std::uint8_t byte) -> char32_t {
       const wint_t c = ::btowc(byte);
       return c == WEOF ? 0 : static_cast<char32_t>(c);

@@ -50,6 +50,12 @@ class TerminalInput {
 
  private:
   std::optional<CursesInput> Read(bool wait);
+  // In a locale whose character set is ASCII (C, POSIX: ssh with no
+  // locale), the terminal most likely sends UTF-8, which curses would drop
+  // byte by byte: the bytes are read one by one and decoded here. An
+  // invalid sequence is one character that cannot be typed (the bell
+  // rings); a byte that breaks a sequence is read again as itself.
+  std::optional<CursesInput> ReadUtf8Bytes();
   void Unget(CursesInput input);
   // A paste whose opening bracket curses has read, or (`from_given_back`)
   // one that given_back_ starts with.
@@ -63,6 +69,7 @@ class TerminalInput {
 
   std::vector<RuntimeKey> runtime_keys_;
   bool utf8_ = true;
+  bool ascii_locale_ = false;
   bool mouse_present_ = false;
   std::string paste_on_;
   std::string paste_off_;

@@ -9,6 +9,10 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <vector>
+
+#include "platform/os/ending_signal_cleanup.h"
+#include "platform/os/signal_kinds.h"
 
 namespace tavro::platform::terminal_signals {
 namespace {
@@ -27,13 +31,18 @@ std::size_t g_restore_length = 0;
 struct termios g_user_modes;
 bool g_have_user_modes = false;
 
-constexpr std::array<int, 4> kTerminateSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int kDeadlineSeconds = 3;
 
+// The signals handled, found by Install: requests to end and faults (see
+// signal_kinds.h), and the dispositions they had before.
+std::array<int, NSIG> g_end_requests{};
+std::size_t g_end_request_count = 0;
+std::array<int, NSIG> g_faults{};
+std::size_t g_fault_count = 0;
+std::array<struct sigaction, NSIG> g_old{};
+std::vector<struct sigaction> g_old_write;
+
 bool g_installed = false;
-std::array<struct sigaction, kTerminateSignals.size()> g_old_terminate{};
-std::array<struct sigaction, kCrashSignals.size()> g_old_crash{};
 struct sigaction g_old_tstp {
 }, g_old_cont{}, g_old_winch{};
 
@@ -69,6 +78,7 @@ void OnContinueSignal(int) { g_continued = 1; }
 void OnResizeSignal(int) { g_resized = 1; }
 void OnCrashSignal(int signal_number) {
   RestoreTerminal();
+  ending_signal_cleanup::RemoveRemembered();
   // SA_RESETHAND put the default action back: raising again ends the process as the signal would.
   ::raise(signal_number);
 }
@@ -80,7 +90,7 @@ bool AnySignalPending() {
 sigset_t WakeUpSignals() {
   sigset_t set;
   sigemptyset(&set);
-  for (int s : kTerminateSignals) sigaddset(&set, s);
+  for (std::size_t i = 0; i < g_end_request_count; ++i) sigaddset(&set, g_end_requests[i]);
   sigaddset(&set, SIGTSTP);
   sigaddset(&set, SIGCONT);
   sigaddset(&set, SIGWINCH);
@@ -129,28 +139,46 @@ void SetTerminalState(TerminalState state) { g_state = static_cast<int>(state); 
 void Install() {
   if (g_installed) return;
   g_installed = true;
-  const struct sigaction ending = Handler(OnTerminateSignal, 0);
-  for (std::size_t i = 0; i < kTerminateSignals.size(); ++i) {
-    sigaction(kTerminateSignals[i], &ending, &g_old_terminate[i]);
+  const auto keep = [](std::array<int, NSIG>& kept, std::size_t& count, const std::vector<int>& signals) {
+    count = 0;
+    for (const int s : signals) {
+      if (s > 0 && s < NSIG) kept[count++] = s;
+    }
+  };
+  keep(g_end_requests, g_end_request_count, signal_kinds::EndRequests());
+  keep(g_faults, g_fault_count, signal_kinds::Faults());
+  struct sigaction ending = Handler(OnTerminateSignal, 0);
+  // One at a time: a second request never cuts the first one's restore short.
+  for (std::size_t i = 0; i < g_end_request_count; ++i) sigaddset(&ending.sa_mask, g_end_requests[i]);
+  for (std::size_t i = 0; i < g_end_request_count; ++i) {
+    const int s = g_end_requests[i];
+    struct sigaction& old = g_old[static_cast<std::size_t>(s)];
+    sigaction(s, &ending, &old);
     // A signal the user's shell ignores for the program (nohup) stays ignored.
-    if (g_old_terminate[i].sa_handler == SIG_IGN) sigaction(kTerminateSignals[i], &g_old_terminate[i], nullptr);
+    if (old.sa_handler == SIG_IGN) sigaction(s, &old, nullptr);
   }
   InstallJobControl();
   const struct sigaction crash = Handler(OnCrashSignal, SA_RESETHAND);
-  for (std::size_t i = 0; i < kCrashSignals.size(); ++i) {
-    sigaction(kCrashSignals[i], &crash, &g_old_crash[i]);
+  for (std::size_t i = 0; i < g_fault_count; ++i) {
+    sigaction(g_faults[i], &crash, &g_old[static_cast<std::size_t>(g_faults[i])]);
   }
+  g_old_write.clear();
+  signal_kinds::DropWriteSignals(&g_old_write);
 }
 
 void Uninstall() {
   if (!g_installed) return;
   g_installed = false;
-  for (std::size_t i = 0; i < kTerminateSignals.size(); ++i) {
-    sigaction(kTerminateSignals[i], &g_old_terminate[i], nullptr);
+  for (std::size_t i = 0; i < g_end_request_count; ++i) {
+    sigaction(g_end_requests[i], &g_old[static_cast<std::size_t>(g_end_requests[i])], nullptr);
   }
   UninstallJobControl();
-  for (std::size_t i = 0; i < kCrashSignals.size(); ++i) {
-    sigaction(kCrashSignals[i], &g_old_crash[i], nullptr);
+  for (std::size_t i = 0; i < g_fault_count; ++i) {
+    sigaction(g_faults[i], &g_old[static_cast<std::size_t>(g_faults[i])], nullptr);
+  }
+  const std::vector<int> write_signals = signal_kinds::WriteSignals();
+  for (std::size_t i = 0; i < g_old_write.size() && i < write_signals.size(); ++i) {
+    sigaction(write_signals[i], &g_old_write[i], nullptr);
   }
 }
 
@@ -206,6 +234,7 @@ bool TakeResized() {
 void EndNow(int signal_number) {
   ArmDeadline(signal_number);
   RestoreTerminal();
+  ending_signal_cleanup::RemoveRemembered();
   ::_exit(128 + signal_number);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The terminal console's signal handling and its emergency restore.
 //
-// SIGINT, SIGTERM, SIGHUP and SIGQUIT end the program with 128 + the signal
+// Every request to end (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2,
+// SIGALRM, SIGXCPU ... and the real-time signals: see
+// platform/os/signal_kinds.h) ends the program with 128 + the signal
 // number, with the terminal restored, from wherever it is:
 //   - while it waits in the console's input (WaitForInput), the handler
 //     only records the signal; the console then shuts down in order;
@@ -9,9 +11,12 @@
 //     for a child) the handler itself writes the prepared restore bytes,
 //     puts the user's terminal modes back and calls _exit, so no blocked
 //     system call can keep the program alive.
-// Crash signals restore the terminal the same way and then end the
-// process as the signal would. SIGTSTP, SIGCONT and SIGWINCH only set
-// flags that the console acts on.
+// Fault signals (SIGSEGV ... SIGSYS, SIGTRAP) restore the terminal the same
+// way and then end the process as the signal would. Both remove the
+// temporary files registered with ending_signal_cleanup. SIGPIPE and
+// SIGXFSZ are caught and dropped, so the write that raised one fails with
+// EPIPE / EFBIG and is reported as any failed write. SIGTSTP, SIGCONT and
+// SIGWINCH only set flags that the console acts on.
 
 #include <termios.h>
 

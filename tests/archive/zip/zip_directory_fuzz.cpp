@@ -2,7 +2,14 @@
 // directory it accepts written again the way an update writes it, and every
 // entry of it read with a small bound.
 //
-//   zip_directory_fuzz -max_total_time=300 CORPUS_DIR
+//   zip_directory_fuzz -max_total_time=300 CORPUS_DIR SEED_DIR
+//
+// SEED_DIR is zip_directory_fuzz_seeds/ beside the target in the build tree, written
+// when the target is built: small archives of the kinds the reader takes
+// although they do not fit their records exactly (a ZIP64 end record whose
+// size field gives less than its fields take, data descriptors that a local
+// header and its central record disagree on) and of the near misses it
+// refuses. libFuzzer adds what it finds to CORPUS_DIR, the first directory.
 
 #include <cstddef>
 #include <cstdint>
@@ -61,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   archive.source = std::make_unique<MemorySource>(bytes);
   archive.directory = dir;
   for (const CentralEntry& e : archive.directory.entries) {
-    const tavro::Result<std::string> data = ReadEntryData(archive, e, 4096);
-    if (data && (data->size() > 4096 || data->size() != e.uncompressed_size)) __builtin_trap();
+    const tavro::Result<std::string> entry_data = ReadEntryData(archive, e, 4096);
+    if (entry_data && (entry_data->size() > 4096 || entry_data->size() != e.uncompressed_size)) __builtin_trap();
   }
   return 0;
 }

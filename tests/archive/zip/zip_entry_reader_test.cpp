@@ -176,13 +176,14 @@ TEST(ZipEntryReaderTest, DamagedEntriesAreRefusedWithTheReason) {
   }
 }
 
-TEST(ZipEntryReaderTest, OpeningRefusesWhatIsNoArchiveAndAcceptsAnEmptyFile) {
+TEST(ZipEntryReaderTest, OpeningRefusesWhatIsNoArchiveAnEmptyFileIncluded) {
   ScratchDir dir;
   const std::string path = MakeArchive(dir, "FILE_ID.DIZ", kText);
   const std::string whole = ReadFile(path);
   WriteFile(dir / "cut.zip", whole.substr(0, whole.size() - 30));
   WriteFile(dir / "text.zip", "not an archive at all\n");
   WriteFile(dir / "empty.zip", "");
+  WriteFile(dir / "short.zip", whole.substr(whole.size() - 21));  // an end record less its last byte
   ASSERT_EQ(::mkdir((dir / "folder.zip").c_str(), 0700), 0);
   ASSERT_EQ(::mkfifo((dir / "fifo.zip").c_str(), 0600), 0);
 
@@ -192,16 +193,14 @@ TEST(ZipEntryReaderTest, OpeningRefusesWhatIsNoArchiveAndAcceptsAnEmptyFile) {
       {"missing.zip", "No such file or directory"},
       {"folder.zip", "it is a directory, not an archive"},
       {"fifo.zip", "not a regular file"},
+      {"empty.zip", "not a ZIP archive (empty file)"},
+      {"short.zip", "not a ZIP archive (too short)"},
   };
   for (const auto& [name, reason] : refused) {
     Result<ReadableArchive> archive = OpenArchiveForReading(dir / name);
     ASSERT_FALSE(archive) << name;
     EXPECT_EQ(archive.status().message(), reason) << name;
   }
-  Result<ReadableArchive> empty = OpenArchiveForReading(dir / "empty.zip");
-  ASSERT_TRUE(empty) << empty.status().message();
-  EXPECT_TRUE(empty->directory.entries.empty());
-  EXPECT_TRUE(FindEntries(empty->directory, "FILE_ID.DIZ").empty());
 }
 
 // Archives damaged at random: the reader refuses or reads, never more than

@@ -14,6 +14,7 @@
 #include "archive/zip/zip_directory.h"
 #include "archive/zip/zip_file_ops.h"
 #include "archive/zip/zip_format.h"
+#include "archive/zip/zip_laid_out_archive.h"
 #include "archive/zip/zip_records.h"
 #include "archive/zip/zip_test_support.h"
 #include "archive/zip/zip_update.h"
@@ -55,10 +56,15 @@ const std::vector<DamageCase>& DamageCases() {
   static const std::vector<DamageCase> cases = {
       {"a text file", [](std::string& z, const Layout&) { z = std::string(200, 'x') + "\n"; },
        "not a ZIP archive (no end of central directory record)"},
-      {"21 bytes of a text file", [](std::string& z, const Layout&) { z = std::string(21, 'x'); },
+      {"22 bytes of a text file", [](std::string& z, const Layout&) { z = std::string(22, 'x'); },
        "not a ZIP archive (no end of central directory record)"},
+      // Fewer bytes than an end record: no archive, whatever they are.
+      {"21 bytes of a text file", [](std::string& z, const Layout&) { z = std::string(21, 'x'); },
+       "not a ZIP archive (too short)"},
+      {"its first 21 bytes", [](std::string& z, const Layout&) { z.resize(21); }, "not a ZIP archive (too short)"},
+      {"0 bytes", [](std::string& z, const Layout&) { z.clear(); }, "not a ZIP archive (empty file)"},
       // Archives cut short: what is left shows what is missing.
-      {"its first 21 bytes", [](std::string& z, const Layout&) { z.resize(21); },
+      {"its first 22 bytes", [](std::string& z, const Layout&) { z.resize(22); },
        "truncated ZIP archive (it ends before its central directory)"},
       {"cut inside the end record", [](std::string& z, const Layout&) { z.resize(z.size() - 5); },
        "truncated ZIP archive (its end record is cut short)"},
@@ -189,6 +195,21 @@ TEST(ZipReader, DamagedArchivesAreRefusedAndUntouched) {
     MemorySource memory(bad);
     Directory directory;
     EXPECT_EQ(ReadDirectory(memory, LocalHeaders::kCheck, &directory).message(), c.reason);
+  }
+}
+
+// The fuzz target's seeds are what their names say: each kind taken, each
+// near miss refused for its reason.
+TEST(ZipReader, FuzzSeedsAreTakenOrRefusedAsNamed) {
+  for (const test::FuzzSeed& seed : test::FuzzSeeds()) {
+    SCOPED_TRACE(seed.name);
+    MemorySource source(seed.bytes);
+    Directory d;
+    const Status s = ReadDirectory(source, LocalHeaders::kCheck, &d);
+    EXPECT_EQ(s.message(), seed.refusal);
+    if (s) {
+      EXPECT_EQ(d.entries.size(), 3u);
+    }
   }
 }
 

@@ -96,6 +96,12 @@ std::string ReadersReject(const std::string& archive) {
   return said;
 }
 
+std::string UnzipRejects(const std::string& archive) {
+  RunResult r = Run("unzip -tq " + Quote(archive));
+  if (r.exit_code == 0) return "";
+  return "unzip -tq exited with " + std::to_string(r.exit_code) + ":\n" + r.output;
+}
+
 std::string PythonRejects(const std::string& archive, const std::string& arguments) {
   RunResult r = Run("python3 " + Quote(ZIP_VERIFY_SCRIPT) + " " + Quote(archive) + " " + arguments);
   if (r.exit_code == 0 && r.output == "OK\n") return "";

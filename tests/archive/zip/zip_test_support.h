@@ -50,6 +50,10 @@ RunResult Run(const std::string& command, const std::string& dir = ".");
 // string when all three accept it, otherwise what they said.
 std::string ReadersReject(const std::string& archive);
 
+// Runs `unzip -tq` on the archive; returns an empty string when it finds
+// no error, otherwise what it said.
+std::string UnzipRejects(const std::string& archive);
+
 // Runs verify_zip.py with these arguments after the archive; returns an empty
 // string on "OK", otherwise its output.
 std::string PythonRejects(const std::string& archive, const std::string& arguments);

@@ -8,8 +8,11 @@
 #include <cctype>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "archive/zip/zip_format.h"
+#include "archive/zip/zip_laid_out_archive.h"
 #include "archive/zip/zip_test_support.h"
 #include "archive/zip/zip_update.h"
 
@@ -21,6 +24,7 @@ using test::Quote;
 using test::ReadersReject;
 using test::ReadFile;
 using test::ScratchDir;
+using test::UnzipRejects;
 using test::WriteFile;
 
 constexpr time_t kOldTime = 1000000000;     // 2001-09-09, the old entries' files
@@ -177,6 +181,7 @@ TEST_F(ZipUpdateTest, ArchivesThatDoNotFitTheirEndRecordAreUpdatedWhole) {
     std::function<void(std::string&)> spoil;
     std::string comment;  // the comment afterwards
     std::vector<std::string> notes;
+    bool read_in_full;  // unzip -t and zipfile read the spoilt archive without an error
   };
   const std::string stub = ReadFile(dir / "in/stub.bin");
   const std::vector<Case> cases = {
@@ -184,7 +189,8 @@ TEST_F(ZipUpdateTest, ArchivesThatDoNotFitTheirEndRecordAreUpdatedWhole) {
        "zip -q -X ../old.zip a.txt b.bin c.txt",
        [](std::string& z) { z += std::string(17, '\x1A'); },
        "",
-       {"dropped 17 bytes after the end record"}},
+       {"dropped 17 bytes after the end record"},
+       true},
       {"a comment length shorter than the bytes present",
        "zip -q -X ../old.zip a.txt b.bin c.txt",
        [&](std::string& z) {
@@ -192,7 +198,8 @@ TEST_F(ZipUpdateTest, ArchivesThatDoNotFitTheirEndRecordAreUpdatedWhole) {
          z += "abcdefgh";
        },
        "abc",
-       {"dropped 5 bytes after the end record"}},
+       {"dropped 5 bytes after the end record"},
+       true},
       {"a comment length longer than the bytes present",
        "zip -q -X ../old.zip a.txt b.bin c.txt",
        [&](std::string& z) {
@@ -200,17 +207,26 @@ TEST_F(ZipUpdateTest, ArchivesThatDoNotFitTheirEndRecordAreUpdatedWhole) {
          z += "short comment";
        },
        "short comment",
-       {"kept the 13 bytes of the comment that the file holds (its end record gives 40)"}},
+       {"kept the 13 bytes of the comment that the file holds (its end record gives 40)"},
+       true},
       {"bytes between the ZIP64 end record and its locator",
        "zip -q -X -fz ../old.zip a.txt b.bin c.txt",
        [](std::string& z) { z.insert(z.rfind(std::string("PK\x06\x07", 4)), std::string(9, '\0')); },
        "",
-       {"dropped 9 bytes between the ZIP64 end record and its locator"}},
+       {"dropped 9 bytes between the ZIP64 end record and its locator"},
+       false},  // zipfile looks for the record right before the locator
+      {"a ZIP64 end record whose size field gives less than its fixed fields take",
+       "zip -q -X -fz ../old.zip a.txt b.bin c.txt",
+       [](std::string& z) { Store64(z, z.rfind(std::string("PK\x06\x06", 4)) + 4, 40); },
+       "",
+       {"wrote the ZIP64 end record's size anew (it gave 40 bytes, its fields take 44)"},
+       true},
       {"leading bytes the offsets do not count, and one byte after the end record",
        "zip -q -X ../old.zip a.txt b.bin c.txt",
        [&](std::string& z) { z = stub + z + "\n"; },
        "",
-       {"dropped 1 byte after the end record"}},
+       {"dropped 1 byte after the end record"},
+       false},  // unzip warns of the bytes the offsets do not count
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
@@ -220,6 +236,10 @@ TEST_F(ZipUpdateTest, ArchivesThatDoNotFitTheirEndRecordAreUpdatedWhole) {
     c.spoil(spoilt);
     WriteFile(dir / "work.zip", spoilt);
     WriteFile(dir / "comment", c.comment);
+    if (c.read_in_full) {
+      EXPECT_EQ(UnzipRejects(dir / "work.zip") + PythonRejects(dir / "work.zip", "--old " + Quote(dir / "work.zip")),
+                "");
+    }
     CommitReport report;
     Status s = AddDescription(dir / "work.zip", &report);
     ASSERT_TRUE(s) << s.message();
@@ -233,9 +253,103 @@ TEST_F(ZipUpdateTest, ArchivesThatDoNotFitTheirEndRecordAreUpdatedWhole) {
     if (spoilt.starts_with(stub)) {
       EXPECT_TRUE(updated.starts_with(stub)) << "leading bytes lost";
     }
+    // An archive that had a ZIP64 end record has one where its locator
+    // points, right before the locator, its size field giving its fields' 44.
+    const std::size_t locator = updated.size() - c.comment.size() - kEndSize - kZip64LocatorSize;
+    const bool zip64 = std::string_view(c.command).find("-fz") != std::string_view::npos;
+    ASSERT_EQ(Load32(updated, locator) == kZip64LocatorSignature, zip64);
+    if (zip64) {
+      const std::uint64_t record = Load64(updated, locator + 8);
+      ASSERT_EQ(record, locator - kZip64EndSize);
+      EXPECT_EQ(Load32(updated, record), kZip64EndSignature);
+      EXPECT_EQ(Load64(updated, record + 4), 44u);
+    }
     // The archive now fits its end record: a second update drops nothing.
     ASSERT_TRUE(AddDescription(dir / "work.zip", &report));
     EXPECT_TRUE(report.notes.empty());
+  }
+}
+
+// Data descriptors that a local header and its central record disagree on
+// (flag bit 3): what stands after each entry's data decides, and the
+// entries' bytes are kept as they are. unzip and zipfile read every one of
+// these in full (7z calls the disagreement a header error, before the
+// update as after it, since the entries are kept).
+TEST_F(ZipUpdateTest, DataDescriptorsTheRecordsDisagreeOnAreTakenAsTheBytesShow) {
+  using test::AfterData;
+  using test::ThreeEntries;
+  std::vector<test::LaidOutEntry> mixed = ThreeEntries(false, true, AfterData::kNothing);
+  mixed[1].after = AfterData::kDescriptor;
+  mixed[2].after = AfterData::kUnsignedDescriptor;
+  struct Case {
+    const char* title;
+    std::vector<test::LaidOutEntry> entries;
+  };
+  const std::vector<Case> cases = {
+      {"flag in the central records only, each entry's data ending at the next record",
+       ThreeEntries(false, true, AfterData::kNothing)},
+      {"flag in the central records only, descriptors with signature",
+       ThreeEntries(false, true, AfterData::kDescriptor)},
+      {"flag in the central records only, descriptors without signature",
+       ThreeEntries(false, true, AfterData::kUnsignedDescriptor)},
+      {"flag in the central records only, none, one with and one without signature", mixed},
+      {"flag in the local headers only, descriptors with signature", ThreeEntries(true, false, AfterData::kDescriptor)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    const std::string old = test::LayOutArchive(c.entries);
+    WriteFile(dir / "old.zip", old);
+    WriteFile(dir / "work.zip", old);
+    ASSERT_EQ(UnzipRejects(dir / "old.zip") + PythonRejects(dir / "old.zip", "--old " + Quote(dir / "old.zip")), "");
+    CommitReport report;
+    Status s = AddDescription(dir / "work.zip", &report);
+    ASSERT_TRUE(s) << s.message();
+    EXPECT_TRUE(report.notes.empty());
+    EXPECT_EQ(UnzipRejects(dir / "work.zip"), "");
+    EXPECT_EQ(
+        PythonRejects(dir / "work.zip", "--entry FILE_ID.DIZ " + Quote(source()) + " --old " + Quote(dir / "old.zip")),
+        "");
+    // Every entry's bytes, descriptors and all, stand where they stood.
+    const std::size_t central = Load32(old, old.size() - kEndSize + 16);
+    EXPECT_EQ(ReadFile(dir / "work.zip").substr(0, central), old.substr(0, central));
+  }
+}
+
+// Near misses of the kinds above: what cannot be placed with certainty is
+// refused, and the archive is left byte for byte as it was.
+TEST_F(ZipUpdateTest, NearMissesOfTheToleratedKindsAreRefusedUntouched) {
+  using test::AfterData;
+  using test::ThreeEntries;
+  MakeOldArchive("zip -q -X -fz ../old.zip a.txt b.bin c.txt");
+  std::string zip64 = ReadFile(dir / "old.zip");
+  const std::size_t record = zip64.rfind(std::string("PK\x06\x06", 4));
+  ASSERT_EQ(Load64(zip64, record + 4), 44u);
+  Store64(zip64, record + 4, 40);
+  zip64.erase(record + 52, 4);  // 52 bytes, as its size field says: its fixed fields would take the locator's
+  std::vector<test::LaidOutEntry> last_cut_short = ThreeEntries(false, true, AfterData::kNothing);
+  last_cut_short.back().after = AfterData::kDescriptorCutShort;
+  struct Case {
+    const char* title;
+    std::string bytes;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"a ZIP64 end record whose size field gives 40 and whose fixed fields run past the locator", zip64,
+       "damaged ZIP archive (the ZIP64 end record runs into its locator)"},
+      {"a descriptor that only the central record announces, running into the central directory",
+       test::LayOutArchive(last_cut_short), "damaged ZIP archive (entry \"c.txt\" runs into the central directory)"},
+      {"descriptors without signature that only the central records announce, running into the next entry",
+       test::LayOutArchive(ThreeEntries(false, true, AfterData::kUnsignedDescriptorCutShort)),
+       "damaged ZIP archive (entries \"a.txt\" and \"b.bin\" overlap)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    WriteFile(dir / "work.zip", c.bytes);
+    CommitReport report;
+    Status s = AddDescription(dir / "work.zip", &report);
+    EXPECT_EQ(s.message(), "cannot read " + (dir / "work.zip") + ": " + c.reason);
+    EXPECT_EQ(ReadFile(dir / "work.zip"), c.bytes);
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"in", "new", "old.zip", "work.zip"}));
   }
 }
 
@@ -286,7 +400,7 @@ TEST_F(ZipUpdateTest, CommentIsStoredByteForByte) {
   }
 }
 
-TEST_F(ZipUpdateTest, MissingFileStartsANewArchiveAndAnEmptyFileIsAnEmptyArchive) {
+TEST_F(ZipUpdateTest, MissingFileStartsANewArchiveAndAnEmptyFileIsNoArchive) {
   const mode_t saved_mask = ::umask(022);
   CommitReport report;
   Status s = AddDescription(dir / "NEW.ZIP", &report);
@@ -300,14 +414,19 @@ TEST_F(ZipUpdateTest, MissingFileStartsANewArchiveAndAnEmptyFileIsAnEmptyArchive
   ASSERT_EQ(::stat((dir / "NEW.ZIP").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0644u);
 
-  WriteFile(dir / "EMPTY.ZIP", "");
-  ::chmod((dir / "EMPTY.ZIP").c_str(), 0640);
-  s = AddDescription(dir / "EMPTY.ZIP", &report);
-  ASSERT_TRUE(s) << s.message();
-  EXPECT_FALSE(report.created);
-  EXPECT_EQ(VerifyAdded(dir / "EMPTY.ZIP", false), "");
-  ASSERT_EQ(::stat((dir / "EMPTY.ZIP").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  // A failed upload's 0 bytes, or fewer bytes than an end record, are no
+  // archive: refused, and the file is left as it was.
+  const std::vector<std::tuple<std::string, std::string, std::string>> not_archives = {
+      {"EMPTY.ZIP", "", "not a ZIP archive (empty file)"},
+      {"SHORT.ZIP", std::string("PK\x05\x06", 4) + std::string(17, '\0'), "not a ZIP archive (too short)"},
+  };
+  for (const auto& [name, content, reason] : not_archives) {
+    WriteFile(dir / name, content);
+    s = AddDescription(dir / name, &report);
+    ASSERT_FALSE(s) << name;
+    EXPECT_EQ(s.message(), "cannot read " + (dir / name) + ": " + reason);
+    EXPECT_EQ(ReadFile(dir / name), content) << name;
+  }
 
   // A new archive holding only a comment.
   ZipUpdate update(dir / "COMMENT.ZIP");
@@ -320,7 +439,7 @@ TEST_F(ZipUpdateTest, MissingFileStartsANewArchiveAndAnEmptyFileIsAnEmptyArchive
   test::RunResult unzip = test::Run("unzip -tq " + Quote(dir / "COMMENT.ZIP"));
   EXPECT_EQ(unzip.output, "warning [" + (dir / "COMMENT.ZIP") + "]:  zipfile is empty\n");
   EXPECT_EQ(test::Run("7z t -bd " + Quote(dir / "COMMENT.ZIP")).exit_code, 0);
-  std::vector<std::string> expected = {"COMMENT.ZIP", "EMPTY.ZIP", "NEW.ZIP", "comment.bin", "in", "new"};
+  std::vector<std::string> expected = {"COMMENT.ZIP", "EMPTY.ZIP", "NEW.ZIP", "SHORT.ZIP", "comment.bin", "in", "new"};
   EXPECT_EQ(dir.List(), expected) << "a temporary file was left behind";
 }
 

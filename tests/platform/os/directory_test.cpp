@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "support/deep_directory.h"
 #include "ui/file_dialog_fixture.h"
 
 namespace tavro::platform {
@@ -48,6 +49,38 @@ TEST(DirectoryTest, EntriesCountAsWhatTheyAreOrPointTo) {
       {"pipe.zip", EntryKind::kOther},
   };
   EXPECT_EQ(entries, expected);  // no "." or ".."
+}
+
+// A path longer than PATH_MAX, which open() and realpath() refuse whole:
+// listed, made canonical (through "..", a link and the names themselves)
+// and its files' details read.
+TEST(DirectoryTest, APathLongerThanPathMaxIsReadThroughDescriptors) {
+  ScratchTree tree;
+  tree.Directory("elsewhere");
+  testing::DeepDirectory deep(tree.root(), 5000);
+  ASSERT_GE(deep.path().size(), 5000u);
+  deep.File("GAME.ZIP", "12345");
+  deep.Link(tree.Path("elsewhere"), "out");
+  deep.Link("GAME.ZIP", "LINKED.ZIP");
+
+  Status read = Status::Fail("not read");
+  EXPECT_EQ(Entries(deep.path(), &read),
+            (std::map<std::string, EntryKind>{
+                {"GAME.ZIP", EntryKind::kFile}, {"LINKED.ZIP", EntryKind::kFile}, {"out", EntryKind::kDirectory}}));
+  EXPECT_TRUE(read.ok()) << read.message();
+  EXPECT_EQ(Entries(deep.parent()).count(deep.component()), 1u);
+
+  EXPECT_EQ(CanonicalDirectory(deep.parent(), deep.component()), deep.path());
+  EXPECT_EQ(CanonicalDirectory(deep.path(), ".."), deep.parent());
+  EXPECT_EQ(CanonicalDirectory("/", deep.path() + "/./"), deep.path());
+  EXPECT_EQ(CanonicalDirectory(deep.path(), "out"), tree.Path("elsewhere"));
+  EXPECT_EQ(CanonicalDirectory(deep.path(), "GAME.ZIP"), std::nullopt);
+  EXPECT_EQ(CanonicalDirectory(deep.path(), "nowhere"), std::nullopt);
+
+  const std::optional<FileDetails> details = ReadFileDetails(deep.path() + "/LINKED.ZIP");
+  ASSERT_TRUE(details.has_value());
+  EXPECT_EQ(details->size, 5u);
+  EXPECT_FALSE(ReadFileDetails(deep.path() + "/missing.zip").has_value());
 }
 
 TEST(DirectoryTest, UnreadableDirectoriesFail) {

@@ -424,7 +424,9 @@ std::vector<Frame> RecordedScreens() {
   console.QueueKey(key::kInsert);
   console.QueueText("xx wrapping words");
   console.QueueKeys({key::kTab, key::kF10, 'S', key::kDown, key::kEscape});
-  (void)EditDescription(toolkit, state.DescriptionLines, state.ZipFileName, [] { return std::nullopt; });
+  EditHistory history;
+  (void)EditDescription(toolkit, state.DescriptionLines, state.DescriptionLineEnds, history, state.ZipFileName,
+                        [] { return std::nullopt; });
   (void)ChooseProcessOptions(toolkit, state.ZipFileName);
   return frames;
 }

@@ -198,7 +198,9 @@ TEST(MonochromeScreens, EditorShowsWhetherTheTextOrTheButtonHasTheFocus) {
   r.state.ZipFileName = "ARCHIVE.ZIP";
   r.state.DescriptionLines[0] = kDefaultFirstLine;
   r.console.QueueKeys({key::kTab, key::kF10, key::kEscape});  // Escape leaves the options dialog
-  ASSERT_EQ(EditDescription(r.toolkit, r.state.DescriptionLines, r.state.ZipFileName, [] { return std::nullopt; }),
+  EditHistory history;
+  ASSERT_EQ(EditDescription(r.toolkit, r.state.DescriptionLines, r.state.DescriptionLineEnds, history,
+                            r.state.ZipFileName, [] { return std::nullopt; }),
             EditorOutcome::kProcess);
   (void)ChooseProcessOptions(r.toolkit, r.state.ZipFileName);
   ASSERT_EQ(r.frames.size(), 3u);

@@ -334,6 +334,19 @@ TEST_P(KeysUnderEveryTerm, ArriveAsTheProgramsCodes) {
   EXPECT_EQ(pane.Events(), expected);
 }
 
+TEST(TerminalConsole, UnderAnAsciiLocaleTypedUtf8IsDecodedAndNothingAfterItIsLost) {
+  // ssh with no locale: the program's locale is C, the terminal sends UTF-8.
+  Pane::Options options = Term("tmux-256color");
+  options.environment = "LC_ALL=C";
+  Pane pane(options);
+  ASSERT_TRUE(pane.Start());
+  pane.Literal("a\u00e9ak\u20ac1\u2591");  // é and ░ have CP437 forms; the euro sign has none
+  pane.Keys("F5");
+  const std::vector<std::string> expected = {"key 97", "key 130", "key 97", "key 107", "key 49", "key 176", "key 319"};
+  EXPECT_TRUE(pane.WaitForEvents(7));
+  EXPECT_EQ(pane.Events(), expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Terms, KeysUnderEveryTerm,
                          ::testing::Values("xterm-256color", "tmux-256color", "xterm", "screen", "linux"),
                          [](const auto& param_info) {
@@ -638,25 +651,30 @@ TEST(TerminalConsole, CursorFollowsTheGridAndCanBeHidden) {
   EXPECT_EQ(pane.Format("#{cursor_flag}"), "0");
 }
 
-TEST(TerminalConsole, BeepsAndTonesRingTheBellAndClicksAreSilentAndTakeNoTime) {
+TEST(TerminalConsole, BeepsAndTonesRingTheBellClicksAreSilentAndOnlyTheKeyClickTakesNoTime) {
   Pane pane(Term("tmux-256color"));
   ASSERT_TRUE(pane.Start());
-  pane.Keys("t");  // a 20 ms click
+  pane.Keys("t");  // a 20 ms click, as the slide-in's steps have
   ASSERT_TRUE(pane.WaitForEvents(2));
+  pane.Keys("K");  // the key click
+  ASSERT_TRUE(pane.WaitForEvents(4));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // time for tmux to see a bell
   EXPECT_EQ(pane.Bells(), 0);
   pane.Keys("b");
-  ASSERT_TRUE(pane.WaitForEvents(4));
+  ASSERT_TRUE(pane.WaitForEvents(6));
   EXPECT_TRUE(Eventually([&] { return pane.Bells() == 1; })) << pane.Bells();
   pane.Keys("T");  // a 100 ms tone
-  ASSERT_TRUE(pane.WaitForEvents(6));
+  ASSERT_TRUE(pane.WaitForEvents(8));
   EXPECT_TRUE(Eventually([&] { return pane.Bells() == 2; })) << pane.Bells();
   const std::vector<std::string> events = pane.Events();
   const int click_ms = std::atoi(events[1].c_str() + 5);  // "took N"
-  const int beep_ms = std::atoi(events[3].c_str() + 5);
-  const int tone_ms = std::atoi(events[5].c_str() + 5);
-  EXPECT_LT(click_ms, 20);  // a 20 ms click does not wait
-  EXPECT_GE(beep_ms, 250);  // as long as the two tones of the PC speaker
+  const int key_click_ms = std::atoi(events[3].c_str() + 5);
+  const int beep_ms = std::atoi(events[5].c_str() + 5);
+  const int tone_ms = std::atoi(events[7].c_str() + 5);
+  EXPECT_GE(click_ms, 20);  // a silent click keeps its time
+  EXPECT_LT(click_ms, 1000);
+  EXPECT_LT(key_click_ms, 5);  // the key click never waits
+  EXPECT_GE(beep_ms, 250);     // as long as the two tones of the PC speaker
   EXPECT_LT(beep_ms, 1000);
   EXPECT_GE(tone_ms, 100);
   EXPECT_LT(tone_ms, 1000);

@@ -179,12 +179,15 @@ int main(int argc, char** argv) {
         break;
       case 'b':
       case 't':
+      case 'K':
       case 'T': {
         const std::uint64_t start = console->NowMs();
         if (event.key == 'b') {
           console->Beep();
         } else if (event.key == 't') {
           console->Tone(500, 20);
+        } else if (event.key == 'K') {
+          console->KeyClick(50, 5);
         } else {
           console->Tone(2000, 100);
         }
