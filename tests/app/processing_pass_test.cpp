@@ -158,6 +158,37 @@ TEST_F(ProcessingPass, AnAbortedPassKeepsItsTextForTheNextAndUndoReachesIt) {
   EXPECT_EQ(state.DescriptionLines[0], "NEW TOOLS v2");
 }
 
+// The undo steps go with the kept text: after an abort and a return to the
+// main menu, Ctrl+Z in the next Start takes back what was typed before the
+// abort; a pass that went through starts the next with none.
+TEST_F(ProcessingPass, TheUndoStepsOfAnAbortedPassGoOnToTheNextStart) {
+  ScratchDirectory::Put("FILE_ID.DIZ", "BBS TOOLS v2\r\n");
+  EditHistory history;
+  ChooseArchive("ONE.ZIP");
+  console.QueueText("NEW");  // over "BBS" in overtype mode
+  console.QueueKey(key::kF10);
+  console.QueueKey('a');  // Abort
+  RunProcessingLoop(toolkit, state, history);
+  ASSERT_EQ(state.DescriptionLines[0], "NEW TOOLS v2");
+
+  state.ProcessAborted = 0;
+  ChooseArchive("ONE.ZIP");
+  console.QueueKey(key::kCtrlZ);
+  console.QueueKey(key::kF10);
+  console.QueueKey('p');           // Process
+  console.QueueKey(key::kEscape);  // the next pass's file dialog
+  RunProcessingLoop(toolkit, state, history);
+  EXPECT_EQ(ScratchDirectory::Get("FILE_ID.DIZ"), "BBS TOOLS v2\r\n") << "undo reached the aborted pass's typing";
+
+  state.ProcessAborted = 0;
+  ChooseArchive("ONE.ZIP");
+  console.QueueKey(key::kCtrlZ);  // nothing left from the pass that went through
+  console.QueueKey(key::kF10);
+  console.QueueKey('a');
+  RunProcessingLoop(toolkit, state, history);
+  EXPECT_EQ(state.DescriptionLines[0], "BBS TOOLS v2");
+}
+
 TEST_F(ProcessingPass, AbortInTheOptionsDialogLeavesAnExistingDescriptionFileAlone) {
   ScratchDirectory::Put("FILE_ID.DIZ", "old\r\n");
   struct stat before {};
