@@ -180,7 +180,6 @@ class Wrapper {
     }
     At(i) += At(i + 1);
     SetEnd(i, EndOf(i + 1));
-    At(i + 1).clear();
     RemoveLine(i + 1);
   }
 
